@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+namespace kvt::environment {
+class Settings;
+}
+
+namespace kvt::data {
+
+enum class Backend { Sqlite, PostgreSql };
+
+// Where the shop's database is and how to reach it. The embedded default is the file
+// KVT.db in the shop folder; a shop with several tills points every workstation at one
+// PostgreSQL server instead.
+struct DatabaseConfig
+{
+    Backend backend = Backend::Sqlite;
+    QString filePath;     // embedded database file
+    QString host;         // server
+    int port = 5432;
+    QString databaseName;
+    QString user;
+    QString password;
+
+    static DatabaseConfig fromSettings(const environment::Settings& settings,
+                                       const QString& shopFolder);
+};
+
+inline const QString kDatabaseFileName = QStringLiteral("KVT.db");
+
+} // namespace kvt::data

@@ -1,0 +1,86 @@
+#include "data/identifiers.h"
+
+#include "data/session.h"
+
+#include <limits>
+
+namespace kvt::data {
+
+namespace {
+
+const IdentifierFormat kSerial{QStringLiteral("clothes"), QStringLiteral("serialno"), 10};
+const IdentifierFormat kCustomer{QStringLiteral("customer"), QStringLiteral("customerid"), 6};
+const IdentifierFormat kInvoice{QStringLiteral("invoicenumber"), QStringLiteral("faktur"), 8};
+
+QString exhausted(IdentifierKind kind, const QString& last)
+{
+    switch (kind) {
+    case IdentifierKind::ClothSerial:
+        return QStringLiteral("No new serial number can be given: the last one, %1, is the "
+                              "largest this program can count to.")
+            .arg(last);
+    case IdentifierKind::CustomerCode:
+        return QStringLiteral("No new customer code can be given: the last one, %1, is the "
+                              "largest six-digit code.")
+            .arg(last);
+    case IdentifierKind::InvoiceNumber:
+        return QStringLiteral("No new invoice number can be given: the last one, %1, is the "
+                              "largest eight-digit number. Run the year-end process to start "
+                              "again at 00000001.")
+            .arg(last);
+    }
+    return {};
+}
+
+} // namespace
+
+const IdentifierFormat& identifierFormat(IdentifierKind kind)
+{
+    switch (kind) {
+    case IdentifierKind::ClothSerial:
+        return kSerial;
+    case IdentifierKind::CustomerCode:
+        return kCustomer;
+    case IdentifierKind::InvoiceNumber:
+        break;
+    }
+    return kInvoice;
+}
+
+NextNumber nextNumberAfter(IdentifierKind kind, const std::optional<QString>& highest)
+{
+    const int width = identifierFormat(kind).width;
+    if (!highest || highest->isEmpty())
+        return {QStringLiteral("1").rightJustified(width, u'0'), {}};
+
+    bool ok = false;
+    const qint32 last = highest->toInt(&ok);
+    if (!ok)
+        return {{},
+                QStringLiteral("The identifier %1 stored in the database is not a number.")
+                    .arg(*highest)};
+    if (last == std::numeric_limits<qint32>::max())
+        return {{}, exhausted(kind, *highest)};
+
+    const QString next = QString::number(last + 1);
+    if (next.size() > width)
+        return {{}, exhausted(kind, *highest)};
+    return {next.rightJustified(width, u'0'), {}};
+}
+
+std::optional<NextNumber> NextIdentifier(IdentifierKind kind)
+{
+    const IdentifierFormat& format = identifierFormat(kind);
+    // Identifiers are zero-padded to one width, so the greatest text is the greatest number.
+    const QString statement
+        = QStringLiteral("select max(%1) as highest from %2").arg(format.column, format.table);
+    if (!OpenConnection() || !OpenRecordset(statement))
+        return std::nullopt;
+    std::optional<QString> highest;
+    if (!gRecordset->eof() && !gRecordset->field(QStringLiteral("highest")).isNull())
+        highest = gRecordset->field(QStringLiteral("highest")).toString();
+    CloseConnection();
+    return nextNumberAfter(kind, highest);
+}
+
+} // namespace kvt::data

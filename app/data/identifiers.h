@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace kvt::data {
+
+enum class IdentifierKind { ClothSerial, CustomerCode, InvoiceNumber };
+
+struct IdentifierFormat
+{
+    QString table;
+    QString column;
+    int width;
+};
+
+const IdentifierFormat& identifierFormat(IdentifierKind kind);
+
+// The next identifier of a kind, or the words that say why none can be given.
+struct NextNumber
+{
+    QString value;
+    QString refusal;
+
+    bool ok() const { return refusal.isEmpty(); }
+};
+
+// The next-number rule: one above the highest identifier, zero-padded to the kind's width;
+// the kind's first value when there is none. Refuses where the sum no longer fits the width
+// or a 32-bit whole number, rather than wrap to a value that is already taken.
+NextNumber nextNumberAfter(IdentifierKind kind, const std::optional<QString>& highest);
+
+// Reads the highest identifier in use and applies the rule. Nothing when the session failed
+// (the program is ending).
+std::optional<NextNumber> NextIdentifier(IdentifierKind kind);
+
+} // namespace kvt::data

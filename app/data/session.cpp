@@ -1,0 +1,184 @@
+#include "data/session.h"
+
+#include "data/dialect.h"
+#include "dialogs/messageboxes.h"
+#include "process/programend.h"
+
+#include <QSqlRecord>
+
+namespace kvt::data {
+
+std::unique_ptr<Connection> gConnection;
+std::unique_ptr<Recordset> gRecordset;
+
+namespace {
+
+SessionEnvironment& environment()
+{
+    static SessionEnvironment instance;
+    return instance;
+}
+
+const QString kConnectionName = QStringLiteral("kvt-session");
+
+// The numbers ADO gives for using a closed object and for opening one that is open.
+constexpr int kObjectClosed = 3704;
+constexpr int kObjectAlreadyOpen = 3705;
+
+bool reportFatal(const QSqlError& error, const QString& source)
+{
+    const SessionEnvironment& env = environment();
+    if (env.messages)
+        env.messages->show(fatalReportText(error, source),
+                           dialogs::Icon::Critical,
+                           dialogs::Buttons::Ok);
+    CloseConnection();
+    if (env.programEnd)
+        env.programEnd->endNow(1);
+    return false;
+}
+
+} // namespace
+
+Connection::Connection()
+    : m_name(kConnectionName)
+{}
+
+Connection::~Connection()
+{
+    {
+        QSqlDatabase database = QSqlDatabase::database(m_name, false);
+        if (database.isValid())
+            database.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+bool Connection::open(const DatabaseConfig& config)
+{
+    const Dialect dialect(config.backend);
+    QSqlDatabase database = QSqlDatabase::addDatabase(dialect.driverName(), m_name);
+    dialect.configure(database, config, false);
+    return database.open();
+}
+
+bool Connection::isOpen() const
+{
+    return QSqlDatabase::database(m_name, false).isOpen();
+}
+
+QSqlDatabase Connection::database() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+QSqlError Connection::lastError() const
+{
+    return database().lastError();
+}
+
+QString Connection::driverName() const
+{
+    return database().driverName();
+}
+
+bool Recordset::open(const QString& statement,
+                     const QVariantList& values,
+                     const QSqlDatabase& database)
+{
+    m_query = QSqlQuery(database);
+    m_query.setForwardOnly(true);
+    if (!m_query.prepare(statement))
+        return false;
+    for (const QVariant& value : values)
+        m_query.addBindValue(value);
+    if (!m_query.exec())
+        return false;
+    m_open = true;
+    m_eof = !(m_query.isSelect() && m_query.next());
+    return true;
+}
+
+void Recordset::close()
+{
+    m_query.finish();
+    m_query = QSqlQuery();
+    m_open = false;
+    m_eof = true;
+}
+
+QVariant Recordset::field(const QString& column) const
+{
+    return m_eof ? QVariant() : m_query.value(column);
+}
+
+void Recordset::moveNext()
+{
+    if (!m_eof)
+        m_eof = !m_query.next();
+}
+
+void configureSession(const SessionEnvironment& env)
+{
+    environment() = env;
+}
+
+const DatabaseConfig& sessionConfig()
+{
+    return environment().config;
+}
+
+bool OpenConnection()
+{
+    if (!gConnection)
+        gConnection = std::make_unique<Connection>();
+    if (gConnection->isOpen())
+        return true;
+    if (!gConnection->open(environment().config))
+        return reportFatal(gConnection->lastError(), gConnection->driverName());
+    return true;
+}
+
+bool OpenRecordset(const QString& statement, const QVariantList& values)
+{
+    if (!gConnection || !gConnection->isOpen())
+        return reportFatal(QSqlError(QStringLiteral("The connection is not open."),
+                                     QString(),
+                                     QSqlError::ConnectionError,
+                                     QString::number(kObjectClosed)),
+                           QStringLiteral("KVT"));
+    if (!gRecordset)
+        gRecordset = std::make_unique<Recordset>();
+    if (gRecordset->isOpen())
+        return reportFatal(QSqlError(QStringLiteral("The recordset of this session is already open."),
+                                     QString(),
+                                     QSqlError::StatementError,
+                                     QString::number(kObjectAlreadyOpen)),
+                           gConnection->driverName());
+    if (!gRecordset->open(statement, values, gConnection->database()))
+        return reportFatal(gRecordset->lastError(), gConnection->driverName());
+    return true;
+}
+
+void CloseConnection()
+{
+    if (gRecordset)
+        gRecordset->close();
+    gRecordset.reset();
+    gConnection.reset();
+}
+
+QString fatalReportText(const QSqlError& error, const QString& source)
+{
+    QString number = error.nativeErrorCode();
+    if (number.isEmpty())
+        number = QStringLiteral("0");
+    QString description = error.databaseText();
+    if (description.isEmpty())
+        description = error.driverText();
+    return QStringLiteral("Error Occured: ") + number + QStringLiteral(": ") + description
+           + QStringLiteral(" in: ") + source + QStringLiteral("\r\n\r\n")
+           + QStringLiteral("Please call me and tell me about this error & how it came");
+}
+
+} // namespace kvt::data

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "data/databaseconfig.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+
+namespace kvt::dialogs {
+class MessageBoxes;
+}
+namespace kvt::process {
+class ProgramEnd;
+}
+
+namespace kvt::data {
+
+// The program's one database connection.
+class Connection final
+{
+public:
+    Connection();
+    ~Connection();
+    Q_DISABLE_COPY_MOVE(Connection)
+
+    bool open(const DatabaseConfig& config);
+    bool isOpen() const;
+    QSqlDatabase database() const;
+    QSqlError lastError() const;
+    QString driverName() const;
+
+private:
+    QString m_name;
+};
+
+// The rows of the one statement of a session, read front to back.
+class Recordset final
+{
+public:
+    Recordset() = default;
+    Q_DISABLE_COPY_MOVE(Recordset)
+
+    bool open(const QString& statement, const QVariantList& values, const QSqlDatabase& database);
+    bool isOpen() const { return m_open; }
+    void close();
+
+    // True once the last row has been passed, and at once for a statement without rows.
+    bool eof() const { return m_eof; }
+    // The value of a column of the current row; the name is matched without regard to case.
+    QVariant field(const QString& column) const;
+    void moveNext();
+
+    QSqlError lastError() const { return m_query.lastError(); }
+
+private:
+    QSqlQuery m_query;
+    bool m_open = false;
+    bool m_eof = true;
+};
+
+// Both live from first use until CloseConnection releases them, so every session after a
+// close works on fresh objects.
+extern std::unique_ptr<Connection> gConnection;
+extern std::unique_ptr<Recordset> gRecordset;
+
+// What the session needs from the rest of the program: where the database is, and how to
+// tell the user of a fatal failure and end the program.
+struct SessionEnvironment
+{
+    DatabaseConfig config;
+    dialogs::MessageBoxes* messages = nullptr;
+    process::ProgramEnd* programEnd = nullptr;
+};
+
+void configureSession(const SessionEnvironment& environment);
+const DatabaseConfig& sessionConfig();
+
+// Every database operation runs OpenConnection, one OpenRecordset, reads, then
+// CloseConnection. A failure in either Open shows the fatal report, closes the session and
+// ends the program; they return false only where the end is intercepted (tests), and the
+// caller then stops what it was doing.
+[[nodiscard]] bool OpenConnection();
+[[nodiscard]] bool OpenRecordset(const QString& statement, const QVariantList& values = {});
+void CloseConnection();
+
+// The text of the fatal report for an error of the given driver.
+QString fatalReportText(const QSqlError& error, const QString& source);
+
+} // namespace kvt::data

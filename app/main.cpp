@@ -1,0 +1,69 @@
+#include "data/databaseconfig.h"
+#include "data/schema.h"
+#include "data/session.h"
+#include "desktop/fonts.h"
+#include "environment/paths.h"
+#include "environment/settings.h"
+#include "process/programend.h"
+#include "shell/qtmessageboxes.h"
+#include "users/frmlogin.h"
+
+#include <QApplication>
+#include <QTextStream>
+
+namespace {
+
+bool asksForVersion(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--version") == 0)
+            return true;
+    return false;
+}
+
+// Answers without a display, so an installation can be checked from a terminal.
+int printVersion(int argc, char* argv[])
+{
+    const QCoreApplication app(argc, argv);
+    QTextStream(stdout) << "KVT " << KVT_VERSION << '\n'
+                        << "installation folder: "
+                        << kvt::environment::installationFolder(QCoreApplication::applicationDirPath())
+                        << '\n';
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (asksForVersion(argc, argv))
+        return printVersion(argc, argv);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("KVT"));
+    QApplication::setApplicationVersion(QStringLiteral(KVT_VERSION));
+    const QStringList arguments = QApplication::arguments();
+
+    kvt::desktop::installFontSubstitutions();
+    const kvt::environment::Settings settings;
+    const QString shopFolder = kvt::environment::shopFolder(arguments);
+    const QString installationFolder
+        = kvt::environment::installationFolder(QApplication::applicationDirPath());
+    const kvt::data::DatabaseConfig config = kvt::data::DatabaseConfig::fromSettings(settings,
+                                                                                     shopFolder);
+    kvt::shell::QtMessageBoxes messages;
+    kvt::process::ImmediateProgramEnd programEnd;
+
+    const QString setupError = arguments.contains(QStringLiteral("--init-database"))
+                                   ? kvt::data::createShopTables(config, false)
+                                   : kvt::data::prepareShopFolder(shopFolder, config);
+    if (!setupError.isEmpty()) {
+        messages.critical(setupError);
+        return 1;
+    }
+    kvt::data::configureSession({config, &messages, &programEnd});
+
+    auto* login = new kvt::users::Frmlogin({messages, programEnd, installationFolder, {}, {}});
+    login->setAttribute(Qt::WA_DeleteOnClose);
+    login->show();
+    return app.exec();
+}

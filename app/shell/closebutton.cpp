@@ -1,0 +1,45 @@
+#include "shell/closebutton.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QWidget>
+
+namespace kvt::shell {
+
+namespace {
+
+// A close request that comes from the window system arrives as a spontaneous event; the
+// program's own close() does not.
+class CloseRequestFilter final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close && event->spontaneous()) {
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void DisableCloseButton(QWidget& screen)
+{
+    if (screen.findChild<CloseRequestFilter*>(QString(), Qt::FindDirectChildrenOnly))
+        return;
+    const bool visible = screen.isVisible();
+    Qt::WindowFlags flags = screen.windowFlags();
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint;
+    flags &= ~(Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+    screen.setWindowFlags(flags);
+    if (visible)
+        screen.show();
+    screen.installEventFilter(new CloseRequestFilter(&screen));
+}
+
+} // namespace kvt::shell

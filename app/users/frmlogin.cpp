@@ -1,0 +1,310 @@
+#include "users/frmlogin.h"
+
+#include "dialogs/messageboxes.h"
+#include "process/programend.h"
+#include "shell/clickablelabel.h"
+#include "shell/closebutton.h"
+#include "shell/fadescreen.h"
+#include "shell/hoverhighlight.h"
+#include "shell/screen.h"
+#include "shell/scrollingtitle.h"
+#include "shell/typedlabel.h"
+#include "users/credential.h"
+#include "users/userstore.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+
+#include <utility>
+
+namespace kvt::users {
+
+using dialogs::Answer;
+using dialogs::Buttons;
+using dialogs::Icon;
+using shell::place;
+
+namespace {
+
+const QColor kBackground(192, 255, 192);
+const QColor kOvalGreen(0, 192, 0);
+const QColor kLinkDesigned(16, 78, 118);
+const QColor kLinkRest(0, 0, 255);
+const QColor kCreditGreen(0, 192, 0);
+
+const QString kCreditLine1 = QStringLiteral("Velmora shop keeping");
+const QString kCreditLine2 = QStringLiteral("Sell with ease");
+
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+shell::ClickableLabel* makeLink(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* label = new shell::ClickableLabel(parent);
+    label->setObjectName(name);
+    label->setText(text);
+    shell::HoverHighlight::setTextColour(*label, kLinkDesigned);
+    return label;
+}
+
+QLineEdit* makeCredentialBox(QWidget* parent, const QString& name, const QString& tooltip)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setMaxLength(20);
+    box->setToolTip(tooltip);
+    QFont font(QStringLiteral("Verdana"));
+    font.setPointSizeF(11.25);
+    box->setFont(font);
+    box->setStyleSheet(QStringLiteral("QLineEdit { color: rgb(0, 0, 192); background: white; "
+                                      "lineedit-password-character: 42; }"));
+    return box;
+}
+
+} // namespace
+
+Frmlogin::Frmlogin(LoginEnvironment environment, QWidget* parent)
+    : QDialog(parent)
+    , m_environment(std::move(environment))
+{
+    setObjectName(QStringLiteral("Frmlogin"));
+    shell::setUpFixedScreen(*this, 8820, 4440);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, kBackground);
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    createControls();
+    createLinks();
+    createTimers();
+    Form_Load();
+}
+
+Frmlogin::~Frmlogin() = default;
+
+void Frmlogin::createControls()
+{
+    m_frame1 = new QGroupBox(this);
+    m_frame1->setObjectName(QStringLiteral("Frame1"));
+    place(*m_frame1, 2730, 960, 4905, 2445);
+
+    QLabel* label4 = makeLabel(m_frame1, QStringLiteral("Label4"), QStringLiteral("User ID"));
+    label4->setFrameStyle(QFrame::Box | QFrame::Plain);
+    place(*label4, 240, 540, 1545, 285);
+
+    m_txtlogin = makeCredentialBox(m_frame1, QStringLiteral("txtlogin"), QStringLiteral("Enter User ID"));
+    place(*m_txtlogin, 2025, 495, 2625, 315);
+
+    QLabel* label5 = makeLabel(m_frame1, QStringLiteral("Label5"), QStringLiteral("Password"));
+    label5->setFrameStyle(QFrame::Box | QFrame::Plain);
+    place(*label5, 240, 1140, 1545, 285);
+
+    m_txtpass = makeCredentialBox(m_frame1, QStringLiteral("txtpass"), QStringLiteral("Enter Password"));
+    m_txtpass->setEchoMode(QLineEdit::Password);
+    place(*m_txtpass, 2025, 1095, 2625, 315);
+
+    m_cmdlogin = new QPushButton(QStringLiteral("&Login"), m_frame1);
+    m_cmdlogin->setObjectName(QStringLiteral("cmdlogin"));
+    m_cmdlogin->setDefault(true);
+    place(*m_cmdlogin, 240, 1710, 2175, 375);
+    connect(m_cmdlogin, &QPushButton::clicked, this, &Frmlogin::cmdlogin_Click);
+
+    m_cmdcancel = new QPushButton(QStringLiteral("&Cancel"), m_frame1);
+    m_cmdcancel->setObjectName(QStringLiteral("cmdcancel"));
+    place(*m_cmdcancel, 2520, 1710, 2175, 375);
+    connect(m_cmdcancel, &QPushButton::clicked, this, &Frmlogin::cmdcancel_Click);
+
+    m_image10 = new shell::ClickableLabel(this);
+    m_image10->setObjectName(QStringLiteral("Image10"));
+    m_image10->setToolTip(QStringLiteral("Click To Open Help Files"));
+    m_image10->setPixmap(QPixmap(m_environment.installationFolder + QStringLiteral("/pictures/help.svg")));
+    m_image10->setScaledContents(true);
+    place(*m_image10, 2040, 1920, 480, 480);
+    connect(m_image10, &shell::ClickableLabel::clicked, this, &Frmlogin::Image10_Click);
+
+    QFont creditFont = font();
+    creditFont.setPointSizeF(7.5);
+    m_label1 = makeLabel(this, QStringLiteral("Label1"), QString());
+    place(*m_label1, 240, 4080, 2415, 255);
+    m_label2 = makeLabel(this, QStringLiteral("Label2"), QString());
+    place(*m_label2, 6960, 4080, 1815, 255);
+    for (QLabel* credit : {m_label1, m_label2}) {
+        credit->setFont(creditFont);
+        shell::HoverHighlight::setTextColour(*credit, kCreditGreen);
+    }
+
+    setTabOrder(m_txtlogin, m_txtpass);
+    setTabOrder(m_txtpass, m_cmdlogin);
+    setTabOrder(m_cmdlogin, m_cmdcancel);
+    m_txtlogin->setFocus();
+}
+
+void Frmlogin::createLinks()
+{
+    m_label6 = makeLink(this, QStringLiteral("Label6"), QStringLiteral("Create New User"));
+    place(*m_label6, 3120, 3420, 1785, 255);
+    m_label8 = makeLabel(this, QStringLiteral("Label8"), QStringLiteral("|"));
+    QFont separatorFont(QStringLiteral("Verdana"), 12);
+    separatorFont.setBold(true);
+    m_label8->setFont(separatorFont);
+    place(*m_label8, 4920, 3405, 165, 375);
+    m_label7 = makeLink(this, QStringLiteral("Label7"), QStringLiteral("Change User Password"));
+    place(*m_label7, 5025, 3420, 2325, 255);
+    m_label9 = makeLink(this, QStringLiteral("Label9"), QStringLiteral("Delete User"));
+    place(*m_label9, 4185, 3705, 1785, 255);
+
+    connect(m_label6, &shell::ClickableLabel::clicked, this, &Frmlogin::newUserRequested);
+    connect(m_label7, &shell::ClickableLabel::clicked, this, &Frmlogin::changePasswordRequested);
+    connect(m_label9, &shell::ClickableLabel::clicked, this, &Frmlogin::deleteUserRequested);
+
+    m_hover = new shell::HoverHighlight(*this);
+    m_hover->add(*m_label6, kLinkRest, QColor(0, 255, 0));
+    m_hover->add(*m_label7, kLinkRest, QColor(255, 255, 0));
+    m_hover->add(*m_label9, kLinkRest, QColor(255, 0, 0));
+    m_hover->add(*m_label8, QColor(0, 0, 0), QColor(255, 255, 255));
+}
+
+void Frmlogin::createTimers()
+{
+    m_typedLabel1 = std::make_unique<shell::TypedLabel>(*m_label1,
+                                                        kCreditLine1,
+                                                        shell::TypedLabel::Reset{40, 0});
+    m_typedLabel2 = std::make_unique<shell::TypedLabel>(*m_label2,
+                                                        kCreditLine2,
+                                                        shell::TypedLabel::Reset{34, 0});
+    m_timer1 = new QTimer(this);
+    m_timer1->setObjectName(QStringLiteral("Timer1"));
+    m_timer1->setInterval(100);
+    connect(m_timer1, &QTimer::timeout, this, &Frmlogin::Timer1_Timer);
+    m_timer1->start();
+
+    m_scrolling = new QTimer(this);
+    m_scrolling->setObjectName(QStringLiteral("Scrolling"));
+    m_scrolling->setInterval(100);
+    connect(m_scrolling, &QTimer::timeout, this, &Frmlogin::Scrolling_Timer);
+    m_scrolling->start();
+}
+
+void Frmlogin::Form_Load()
+{
+    if (m_environment.dataSourceCheck)
+        m_environment.dataSourceCheck();
+    shell::StartTitleScroll(kTitle, kTitleWidth, *this);
+    shell::DisableCloseButton(*this);
+    Tengah();
+}
+
+void Frmlogin::Tengah()
+{
+    shell::Tengah(*this, 600);
+}
+
+void Frmlogin::FadeScreen(QWidget& screen)
+{
+    shell::shrinkScreen(screen);
+    close();
+}
+
+void Frmlogin::cmdlogin_Click()
+{
+    dialogs::MessageBoxes& messages = m_environment.messages;
+    if (m_txtlogin->text().isEmpty()) {
+        messages.critical(QStringLiteral("Enter A User ID:"));
+        m_txtlogin->setFocus();
+        return;
+    }
+    if (!IsValidField(*m_txtlogin, QStringLiteral("User ID"), messages)) {
+        m_txtlogin->setFocus();
+        return;
+    }
+    if (m_txtpass->text().isEmpty()) {
+        messages.critical(QStringLiteral("Enter A Password:"));
+        m_txtpass->setFocus();
+        return;
+    }
+    if (!IsValidField(*m_txtpass, QStringLiteral("Password"), messages)) {
+        m_txtpass->setFocus();
+        return;
+    }
+
+    switch (userstore::checkLogin(m_txtlogin->text(), m_txtpass->text())) {
+    case LoginCheck::SessionFailed:
+        return;
+    case LoginCheck::Refused:
+        messages.critical(QStringLiteral("Wrong User ID Or Password! Try Again"));
+        m_txtlogin->clear();
+        m_txtpass->clear();
+        m_txtlogin->setFocus();
+        return;
+    case LoginCheck::Accepted:
+        emit loginAccepted();
+        close();
+        return;
+    }
+}
+
+void Frmlogin::cmdcancel_Click()
+{
+    const Answer answer = m_environment.messages.show(QStringLiteral("Are You Sure You Want Cancel Login...??"),
+                                                      Icon::Exclamation,
+                                                      Buttons::YesNo,
+                                                      QStringLiteral("KVT"));
+    if (answer != Answer::Yes) {
+        m_txtlogin->setFocus();
+        return;
+    }
+    emit cancelConfirmed();
+    FadeScreen(*this);
+    m_environment.programEnd.endNow(0);
+}
+
+void Frmlogin::Image10_Click()
+{
+    shell::OpenHelpDocument(m_environment.installationFolder,
+                            m_environment.messages,
+                            m_environment.openUrl);
+}
+
+void Frmlogin::Timer1_Timer()
+{
+    m_typedLabel1->tick();
+    m_typedLabel2->tick();
+}
+
+void Frmlogin::Scrolling_Timer()
+{
+    shell::ScrollTitle(kTitle, kTitleWidth, *this);
+}
+
+void Frmlogin::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(kOvalGreen, 2));
+    painter.setBrush(kOvalGreen);
+    painter.drawEllipse(QRectF(rect()).adjusted(6, 6, -6, -6));
+    painter.setBrush(kBackground);
+    painter.drawEllipse(QRectF(rect()).adjusted(16, 14, -16, -14));
+}
+
+void Frmlogin::keyPressEvent(QKeyEvent* event)
+{
+    // Esc does not leave the login screen; only Login and Cancel do.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace kvt::users

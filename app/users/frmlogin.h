@@ -1,0 +1,107 @@
+#pragma once
+
+#include "shell/helpdocument.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+namespace kvt::dialogs {
+class MessageBoxes;
+}
+namespace kvt::process {
+class ProgramEnd;
+}
+namespace kvt::shell {
+class ClickableLabel;
+class HoverHighlight;
+class TypedLabel;
+} // namespace kvt::shell
+
+namespace kvt::users {
+
+// What the login screen needs from the program around it.
+struct LoginEnvironment
+{
+    dialogs::MessageBoxes& messages;
+    process::ProgramEnd& programEnd;
+    QString installationFolder;
+    shell::UrlOpener openUrl = shell::desktopUrlOpener();
+    // The first step of the load handling: the data-source check.
+    std::function<void()> dataSourceCheck;
+};
+
+// The login screen: shown after the splash screen and whenever the main menu is locked.
+class Frmlogin final : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Frmlogin)
+
+public:
+    explicit Frmlogin(LoginEnvironment environment, QWidget* parent = nullptr);
+    ~Frmlogin() override;
+
+    void Tengah();
+    // Shrinks the given screen (always this one), then closes this screen.
+    void FadeScreen(QWidget& screen);
+
+    // Event handlers, named after their control and event; tests call the timer ticks.
+    void Form_Load();
+    void cmdlogin_Click();
+    void cmdcancel_Click();
+    void Image10_Click();
+    void Timer1_Timer();
+    void Scrolling_Timer();
+
+    static inline const QString kTitle = QStringLiteral("Welcome To Velmora");
+    static constexpr qint16 kTitleWidth = 70;
+
+signals:
+    // A user ID and password were accepted: the owner shows the main menu.
+    void loginAccepted();
+    // The user confirmed the cancel: the owner unloads the main menu before the program ends.
+    void cancelConfirmed();
+    void newUserRequested();
+    void changePasswordRequested();
+    void deleteUserRequested();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void createControls();
+    void createLinks();
+    void createTimers();
+
+    LoginEnvironment m_environment;
+
+    QGroupBox* m_frame1 = nullptr;
+    QLineEdit* m_txtlogin = nullptr;
+    QLineEdit* m_txtpass = nullptr;
+    QPushButton* m_cmdlogin = nullptr;
+    QPushButton* m_cmdcancel = nullptr;
+    shell::ClickableLabel* m_label6 = nullptr;
+    QLabel* m_label8 = nullptr;
+    shell::ClickableLabel* m_label7 = nullptr;
+    shell::ClickableLabel* m_label9 = nullptr;
+    shell::ClickableLabel* m_image10 = nullptr;
+    QLabel* m_label1 = nullptr;
+    QLabel* m_label2 = nullptr;
+    QTimer* m_timer1 = nullptr;
+    QTimer* m_scrolling = nullptr;
+
+    shell::HoverHighlight* m_hover = nullptr;
+    std::unique_ptr<shell::TypedLabel> m_typedLabel1;
+    std::unique_ptr<shell::TypedLabel> m_typedLabel2;
+};
+
+} // namespace kvt::users

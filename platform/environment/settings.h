@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QSettings>
+#include <QString>
+
+namespace kvt::environment {
+
+// The program's settings file (~/.config/KVT/KVT.conf by default). It may hold the database
+// password, so it is kept readable by its owner only, and no value of it is ever logged.
+class Settings final
+{
+public:
+    explicit Settings(const QString& filePath = defaultFilePath());
+
+    static QString defaultFilePath();
+
+    QString filePath() const;
+
+    QVariant value(const QString& key, const QVariant& defaultValue = {}) const;
+    // Writes through to the file at once and keeps the file private.
+    void setValue(const QString& key, const QVariant& value);
+
+    QString databasePassword() const;
+
+private:
+    void keepPrivate() const;
+
+    mutable QSettings m_settings;
+};
+
+namespace keys {
+inline const QString kDatabasePassword = QStringLiteral("DatabasePassword");
+inline const QString kDatabaseBackend = QStringLiteral("Database/Backend");
+inline const QString kDatabaseHost = QStringLiteral("Database/Host");
+inline const QString kDatabasePort = QStringLiteral("Database/Port");
+inline const QString kDatabaseName = QStringLiteral("Database/Name");
+inline const QString kDatabaseUser = QStringLiteral("Database/User");
+} // namespace keys
+
+// The password the shop's database is delivered with, used until the shop sets its own.
+inline const QString kDefaultDatabasePassword = QStringLiteral("#quorbex318860#");
+
+} // namespace kvt::environment

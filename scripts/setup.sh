@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Brings a Debian machine to the point where KVT builds, then configures and builds it.
+#   scripts/setup.sh          what building and running needs
+#   scripts/setup.sh --tests  also what the tests need (a PostgreSQL server)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+    g++ cmake ninja-build pkg-config
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
+    libqt6sql6-sqlite libqt6sql6-psql libqt6svg6 qt6-multimedia-dev
+    libsodium-dev
+    fonts-dejavu-core fonts-liberation fonts-urw-base35
+    xdg-utils
+)
+if [[ "${1:-}" == "--tests" ]]; then
+    packages+=(postgresql-15)
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    sudo=()
+    if [[ $(id -u) -ne 0 ]]; then
+        sudo=(sudo)
+    fi
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}"
+fi
+
+if [[ ! -f build/build.ninja ]]; then
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build build

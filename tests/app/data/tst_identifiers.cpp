@@ -1,0 +1,102 @@
+#include "data/identifiers.h"
+#include "testshop.h"
+
+#include <QTest>
+
+using namespace kvt::data;
+
+Q_DECLARE_METATYPE(kvt::data::IdentifierKind)
+
+class TestIdentifiers final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase_data() { TestShop::addBackendRows(); }
+
+    void nextNumberRule_data();
+    void nextNumberRule();
+    void emptyTablesGiveTheFirstValues();
+    void nextFollowsTheHighestStored();
+    void exhaustedRangeIsRefusedInsteadOfWrapping();
+};
+
+void TestIdentifiers::nextNumberRule_data()
+{
+    QTest::addColumn<IdentifierKind>("kind");
+    QTest::addColumn<QString>("highest");
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("serial after 5") << IdentifierKind::ClothSerial << "0000000005" << "0000000006" << false;
+    QTest::newRow("customer after 5") << IdentifierKind::CustomerCode << "000005" << "000006" << false;
+    QTest::newRow("invoice after 5") << IdentifierKind::InvoiceNumber << "00000005" << "00000006" << false;
+    QTest::newRow("carry") << IdentifierKind::CustomerCode << "000099" << "000100" << false;
+    QTest::newRow("last customer code") << IdentifierKind::CustomerCode << "999998" << "999999" << false;
+    QTest::newRow("customers run out") << IdentifierKind::CustomerCode << "999999" << "" << true;
+    QTest::newRow("invoices run out") << IdentifierKind::InvoiceNumber << "99999999" << "" << true;
+    QTest::newRow("last serial") << IdentifierKind::ClothSerial << "2147483646" << "2147483647" << false;
+    QTest::newRow("serials run out at 32 bits") << IdentifierKind::ClothSerial << "2147483647" << "" << true;
+    QTest::newRow("empty table") << IdentifierKind::ClothSerial << "" << "0000000001" << false;
+}
+
+void TestIdentifiers::nextNumberRule()
+{
+    QFETCH(IdentifierKind, kind);
+    QFETCH(QString, highest);
+    QFETCH(QString, next);
+    QFETCH(bool, refused);
+
+    const NextNumber result = nextNumberAfter(kind,
+                                              highest.isEmpty() ? std::nullopt
+                                                                : std::optional<QString>(highest));
+    QCOMPARE(result.value, next);
+    QCOMPARE(!result.ok(), refused);
+}
+
+void TestIdentifiers::emptyTablesGiveTheFirstValues()
+{
+    QFETCH_GLOBAL(Backend, backend);
+    TestShop shop(backend);
+    QCOMPARE(NextIdentifier(IdentifierKind::ClothSerial)->value, QStringLiteral("0000000001"));
+    QCOMPARE(NextIdentifier(IdentifierKind::CustomerCode)->value, QStringLiteral("000001"));
+    QCOMPARE(NextIdentifier(IdentifierKind::InvoiceNumber)->value, QStringLiteral("00000001"));
+}
+
+void TestIdentifiers::nextFollowsTheHighestStored()
+{
+    QFETCH_GLOBAL(Backend, backend);
+    TestShop shop(backend);
+    // An invoice of three lines stands three times; the next number is still one above it.
+    for (const char* faktur : {"00000007", "00000002", "00000009", "00000009", "00000009"})
+        shop.column(QStringLiteral("insert into invoicenumber (faktur, Dated) values (?, ?)"),
+                    {},
+                    {QString::fromLatin1(faktur), QDate(2026, 12, 16)});
+    for (const char* code : {"000010", "000003"})
+        shop.column(QStringLiteral("insert into customer values (?, ?, ?, ?, ?)"),
+                    {},
+                    {QString::fromLatin1(code), "Name", "Address", "123", 0});
+
+    QCOMPARE(NextIdentifier(IdentifierKind::InvoiceNumber)->value, QStringLiteral("00000010"));
+    QCOMPARE(NextIdentifier(IdentifierKind::CustomerCode)->value, QStringLiteral("000011"));
+    QVERIFY(shop.messages().shown().isEmpty());
+}
+
+void TestIdentifiers::exhaustedRangeIsRefusedInsteadOfWrapping()
+{
+    QFETCH_GLOBAL(Backend, backend);
+    TestShop shop(backend);
+    shop.column(QStringLiteral("insert into customer values (?, ?, ?, ?, ?)"),
+                {},
+                {"999999", "Last", "Street", "1", 0});
+
+    const std::optional<NextNumber> next = NextIdentifier(IdentifierKind::CustomerCode);
+    QVERIFY(next);
+    QVERIFY(next->value.isEmpty());
+    QCOMPARE(next->refusal,
+             QStringLiteral("No new customer code can be given: the last one, 999999, is the "
+                            "largest six-digit code."));
+}
+
+QTEST_GUILESS_MAIN(TestIdentifiers)
+#include "tst_identifiers.moc"

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "data/databaseconfig.h"
+#include "messagerecorder.h"
+#include "recordingprogramend.h"
+
+#include <QTemporaryDir>
+#include <QVariantList>
+
+// A fresh shop for one test: a new shop folder with a database made by the same code that
+// makes a real one, and a session that reports to a message recorder and an intercepted
+// program end. With PostgreSQL the tables are made anew in a database of this test program.
+class TestShop final
+{
+public:
+    explicit TestShop(kvt::data::Backend backend = kvt::data::Backend::Sqlite);
+    ~TestShop();
+
+    // Adds one row per backend the tests can reach to a data table (initTestCase_data):
+    // SQLite always, PostgreSQL where ./test started a server.
+    static void addBackendRows();
+
+    QString folder() const { return m_folder.path(); }
+    const kvt::data::DatabaseConfig& config() const { return m_config; }
+    MessageRecorder& messages() { return m_messages; }
+    RecordingProgramEnd& programEnd() { return m_programEnd; }
+
+    // Runs a statement in a session of its own, failing the test on error; returns the named
+    // column of every row.
+    QVariantList column(const QString& statement,
+                        const QString& column,
+                        const QVariantList& values = {});
+
+private:
+    QTemporaryDir m_folder;
+    kvt::data::DatabaseConfig m_config;
+    MessageRecorder m_messages;
+    RecordingProgramEnd m_programEnd;
+};
