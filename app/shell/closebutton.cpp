@@ -30,8 +30,9 @@ protected:
 
 void DisableCloseButton(QWidget& screen)
 {
-    if (screen.findChild<CloseRequestFilter*>(QString(), Qt::FindDirectChildrenOnly))
-        return;
+    for (QObject* child : screen.children())
+        if (dynamic_cast<CloseRequestFilter*>(child))
+            return; // already done
     const bool visible = screen.isVisible();
     Qt::WindowFlags flags = screen.windowFlags();
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint;

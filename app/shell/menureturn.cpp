@@ -17,7 +17,6 @@ public:
         , m_menu(&menu)
         , m_when(when)
     {
-        setObjectName(QStringLiteral("kvt-menu-link"));
         screen.installEventFilter(this);
     }
 
@@ -44,8 +43,10 @@ private:
 
 MenuLink* linkOf(QWidget& screen)
 {
-    return screen.findChild<MenuLink*>(QStringLiteral("kvt-menu-link"),
-                                       Qt::FindDirectChildrenOnly);
+    for (QObject* child : screen.children())
+        if (auto* link = dynamic_cast<MenuLink*>(child))
+            return link;
+    return nullptr;
 }
 
 } // namespace

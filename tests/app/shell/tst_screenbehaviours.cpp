@@ -1,0 +1,242 @@
+#include "messagerecorder.h"
+#include "shell/closebutton.h"
+#include "shell/fadescreen.h"
+#include "shell/helpdocument.h"
+#include "shell/hoverhighlight.h"
+#include "shell/menureturn.h"
+#include "shell/screen.h"
+#include "shell/scrollingtitle.h"
+#include "shell/typedlabel.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QLabel>
+#include <QSpontaneKeyEvent>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kvt::shell;
+using kvt::dialogs::Buttons;
+using kvt::dialogs::Icon;
+
+class TestScreenBehaviours final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void titleScrollRunsItsCycle();
+    void placementCentresAndTruncates_data();
+    void placementCentresAndTruncates();
+    void typedLabelCycles_data();
+    void typedLabelCycles();
+    void highlightStaysUntilTheBackground();
+    void closeBoxIsGoneButTheProgramMayClose();
+    void shrinkStopsAtTheMinimumHeight();
+    void helpDocumentOpensOrSaysSo_data();
+    void helpDocumentOpensOrSaysSo();
+    void workingScreensReturnToTheMenu();
+};
+
+void TestScreenBehaviours::titleScrollRunsItsCycle()
+{
+    QWidget screen;
+    const QString title = QStringLiteral("Add And Modify Clo"); // 18 characters
+    StartTitleScroll(title, 80, screen);
+    QCOMPARE(screen.windowTitle(), QString(80, u' ') + title);
+
+    QStringList captions{screen.windowTitle()};
+    for (int tick = 0; tick < 99; ++tick) {
+        ScrollTitle(title, 80, screen);
+        captions << screen.windowTitle();
+    }
+    // 98 captions with text, one empty, then the whole title again: 99 ticks a cycle.
+    for (int i = 0; i < 98; ++i)
+        QVERIFY2(!captions.at(i).isEmpty(), qPrintable(QString::number(i)));
+    QCOMPARE(captions.at(1), QString(79, u' ') + title);
+    QCOMPARE(captions.at(97), QStringLiteral("o"));
+    QCOMPARE(captions.at(98), QString());
+    QCOMPARE(captions.at(99), captions.at(0));
+}
+
+void TestScreenBehaviours::placementCentresAndTruncates_data()
+{
+    QTest::addColumn<double>("desktop");
+    QTest::addColumn<double>("outer");
+    QTest::addColumn<int>("left");
+
+    QTest::newRow("centred") << 19200.0 << 8820.0 << 5190;
+    QTest::newRow("odd difference truncates") << 101.0 << 0.0 << 50;
+    QTest::newRow("wider than the desktop truncates toward zero") << 10.0 << 15.0 << -2;
+    QTest::newRow("half twip rounds to even, down") << 2.5 << 0.0 << 1;
+    QTest::newRow("half twip rounds to even, up") << 3.5 << 0.0 << 2;
+}
+
+void TestScreenBehaviours::placementCentresAndTruncates()
+{
+    QFETCH(double, desktop);
+    QFETCH(double, outer);
+    QFETCH(int, left);
+    QCOMPARE(tengahLeft(desktop, outer), left);
+}
+
+void TestScreenBehaviours::typedLabelCycles_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("resetAt");
+    QTest::addColumn<int>("resetTo");
+    QTest::addColumn<QStringList>("captions");
+
+    QStringList menu{"K", "KV"};
+    for (int i = 0; i < 10; ++i)
+        menu << "KVT";
+    menu << "";
+    QTest::newRow("main menu short name, 13 ticks") << "KVT" << 12 << -1 << menu + menu;
+
+    QStringList credit{"a", "ab", "abc", "abc", "abc"};
+    QTest::newRow("credit line restarting after 5") << "abc" << 5 << 0 << credit + credit;
+
+    QTest::newRow("no reset: stays whole") << "ab" << 0 << 0
+                                           << QStringList{"a", "ab", "ab", "ab", "ab", "ab"};
+}
+
+void TestScreenBehaviours::typedLabelCycles()
+{
+    QFETCH(QString, text);
+    QFETCH(int, resetAt);
+    QFETCH(int, resetTo);
+    QFETCH(QStringList, captions);
+
+    QLabel label;
+    std::optional<TypedLabel::Reset> reset;
+    if (resetAt != 0)
+        reset = TypedLabel::Reset{qint16(resetAt), qint16(resetTo)};
+    TypedLabel typed(label, text, reset);
+    QStringList shown;
+    for (qsizetype tick = 0; tick < captions.size(); ++tick) {
+        typed.tick();
+        shown << label.text();
+    }
+    QCOMPARE(shown, captions);
+}
+
+void TestScreenBehaviours::highlightStaysUntilTheBackground()
+{
+    QWidget screen;
+    screen.resize(300, 100);
+    auto* first = new QLabel(QStringLiteral("First"), &screen);
+    first->setGeometry(10, 10, 80, 20);
+    auto* second = new QLabel(QStringLiteral("Second"), &screen);
+    second->setGeometry(90, 10, 80, 20);
+    const QColor rest(0, 0, 192);
+    HoverHighlight hover(screen);
+    hover.add(*first, rest, QColor(0, 255, 0));
+    hover.add(*second, rest, QColor(255, 0, 0));
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+
+    QTest::mouseMove(first, QPoint(5, 5));
+    QCOMPARE(HoverHighlight::textColour(*first), QColor(0, 255, 0));
+    // Straight from one label onto the next: the first keeps its highlight.
+    QTest::mouseMove(second, QPoint(5, 5));
+    QCOMPARE(HoverHighlight::textColour(*first), QColor(0, 255, 0));
+    QCOMPARE(HoverHighlight::textColour(*second), QColor(255, 0, 0));
+
+    QTest::mouseMove(&screen, QPoint(200, 80));
+    QCOMPARE(HoverHighlight::textColour(*first), rest);
+    QCOMPARE(HoverHighlight::textColour(*second), rest);
+}
+
+void TestScreenBehaviours::closeBoxIsGoneButTheProgramMayClose()
+{
+    QWidget screen;
+    DisableCloseButton(screen);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    QVERIFY(!screen.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!screen.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+
+    // What the window system sends for the close box, Alt+F4 or the window menu.
+    QCloseEvent request;
+    QSpontaneKeyEvent::setSpontaneous(&request);
+    QApplication::sendEvent(&screen, &request);
+    QVERIFY(screen.isVisible());
+
+    QVERIFY(screen.close());
+    QVERIFY(!screen.isVisible());
+}
+
+void TestScreenBehaviours::shrinkStopsAtTheMinimumHeight()
+{
+    QWidget screen;
+    screen.setFixedSize(300, 200); // 99 steps of 3 pixels would go below nothing
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    shrinkScreen(screen);
+    QCOMPARE(screen.height(), 1);
+    QCOMPARE(screen.width(), 300);
+}
+
+void TestScreenBehaviours::helpDocumentOpensOrSaysSo_data()
+{
+    QTest::addColumn<bool>("documentThere");
+    QTest::addColumn<bool>("viewerOpens");
+    QTest::addColumn<bool>("complaint");
+
+    QTest::newRow("opened") << true << true << false;
+    QTest::newRow("no document") << false << true << true;
+    QTest::newRow("no viewer") << true << false << true;
+}
+
+void TestScreenBehaviours::helpDocumentOpensOrSaysSo()
+{
+    QFETCH(bool, documentThere);
+    QFETCH(bool, viewerOpens);
+    QFETCH(bool, complaint);
+
+    QTemporaryDir installation;
+    const QString document = installation.filePath(kHelpDocumentName);
+    if (documentThere) {
+        QFile file(document);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    MessageRecorder messages;
+    if (complaint)
+        messages.expect({QStringLiteral(" An Error Accured. You Have To Open The File Manually."),
+                         Icon::Exclamation,
+                         Buttons::Ok,
+                         QStringLiteral("KVT")});
+    QList<QUrl> opened;
+    OpenHelpDocument(installation.path(), messages, [&](const QUrl& url) {
+        opened << url;
+        return viewerOpens;
+    });
+
+    QCOMPARE(messages.unanswered(), QString());
+    if (documentThere)
+        QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(document)});
+    else
+        QVERIFY(opened.isEmpty());
+}
+
+void TestScreenBehaviours::workingScreensReturnToTheMenu()
+{
+    QWidget menu;
+    menu.show();
+    QWidget clothes;
+    QWidget about;
+
+    openFromMenu(menu, clothes, MenuReturn::OnUnload);
+    QVERIFY(!menu.isVisible());
+    QVERIFY(clothes.isVisible());
+    clothes.close();
+    QVERIFY(menu.isVisible());
+
+    openFromMenu(menu, about, MenuReturn::ByExitButtons);
+    about.close();
+    QVERIFY(!menu.isVisible());
+    returnToMenu(about);
+    QVERIFY(menu.isVisible());
+}
+
+QTEST_MAIN(TestScreenBehaviours)
+#include "tst_screenbehaviours.moc"

@@ -1,0 +1,257 @@
+#include "data/session.h"
+#include "testshop.h"
+#include "users/credential.h"
+#include "users/frmlogin.h"
+#include "users/userstore.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+
+using namespace kvt::users;
+using kvt::data::Backend;
+using kvt::dialogs::Answer;
+using kvt::dialogs::Buttons;
+using kvt::dialogs::Icon;
+
+class TestFrmlogin final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase_data() { TestShop::addBackendRows(); }
+    void init();
+    void cleanup();
+
+    void loadHandlingStartsTheScreen();
+    void checksRunInOrder_data();
+    void checksRunInOrder();
+    void wrongPairEmptiesBothAndTheRightPairThenLogsIn();
+    void passwordIsStoredOnlyAsAHash();
+    void cancelAsksFirst();
+    void linksAskForTheAccountScreens();
+    void missingDatabaseEndsTheProgram();
+
+private:
+    void typeInto(const char* box, const QString& text);
+    QWidget* focused() const { return QApplication::focusWidget(); }
+    template<typename T>
+    T* control(const char* name) const
+    {
+        return m_login->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    std::unique_ptr<TestShop> m_shop;
+    std::unique_ptr<Frmlogin> m_login;
+    int m_dataSourceChecks = 0;
+};
+
+void TestFrmlogin::init()
+{
+    QFETCH_GLOBAL(Backend, backend);
+    m_shop = std::make_unique<TestShop>(backend);
+    QVERIFY(userstore::addAccount(QStringLiteral("keeper"), QStringLiteral("Secret1"), true));
+    m_dataSourceChecks = 0;
+    m_login = std::make_unique<Frmlogin>(LoginEnvironment{m_shop->messages(),
+                                                          m_shop->programEnd(),
+                                                          m_shop->folder(),
+                                                          [](const QUrl&) { return true; },
+                                                          [this] { ++m_dataSourceChecks; }});
+    // The timers are ticked by hand.
+    control<QTimer>("Timer1")->stop();
+    control<QTimer>("Scrolling")->stop();
+    m_login->show();
+    m_login->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_login.get()));
+}
+
+void TestFrmlogin::cleanup()
+{
+    QCOMPARE(m_shop->messages().unanswered(), QString());
+    m_login.reset();
+    m_shop.reset();
+}
+
+void TestFrmlogin::typeInto(const char* box, const QString& text)
+{
+    auto* edit = control<QLineEdit>(box);
+    edit->clear();
+    // The test's key tables know ASCII only; other letters arrive as an input method's text.
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 128; });
+    if (ascii)
+        QTest::keyClicks(edit, text);
+    else
+        edit->insert(text);
+}
+
+void TestFrmlogin::loadHandlingStartsTheScreen()
+{
+    QCOMPARE(m_dataSourceChecks, 1);
+    QCOMPARE(m_login->windowTitle(), QString(70, u' ') + QStringLiteral("Welcome To Velmora"));
+    QVERIFY(!m_login->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QCOMPARE(m_login->size(), QSize(588, 296));
+    QCOMPARE(focused(), control<QLineEdit>("txtlogin"));
+    QCOMPARE(control<QLineEdit>("txtpass")->echoMode(), QLineEdit::Password);
+    QCOMPARE(control<QLineEdit>("txtpass")->maxLength(), 20);
+
+    m_login->Scrolling_Timer();
+    QCOMPARE(m_login->windowTitle(), QString(69, u' ') + QStringLiteral("Welcome To Velmora"));
+    m_login->Timer1_Timer();
+    m_login->Timer1_Timer();
+    QCOMPARE(control<QLabel>("Label1")->text().size(), 2);
+    QCOMPARE(control<QLabel>("Label2")->text().size(), 2);
+}
+
+void TestFrmlogin::checksRunInOrder_data()
+{
+    QTest::addColumn<QString>("userId");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("focus");
+
+    const QString cannot = QStringLiteral("Cannot Proceed!");
+    QTest::newRow("nothing typed") << "" << "" << "Enter A User ID:" << "KVT" << "txtlogin";
+    QTest::newRow("user ID of blanks")
+        << "  " << "" << "Invalid Character ( ) Found in User ID Field" << cannot << "txtlogin";
+    QTest::newRow("injection in the user ID")
+        << "'; drop table x;--" << "x" << "Invalid Character (') Found in User ID Field"
+        << cannot << "txtlogin";
+    QTest::newRow("no password") << "keeper" << "" << "Enter A Password:" << "KVT" << "txtpass";
+    QTest::newRow("accented password")
+        << "keeper" << "pass\u00e9" << "Invalid Character (\u00e9) Found in Password Field"
+        << cannot << "txtpass";
+}
+
+void TestFrmlogin::checksRunInOrder()
+{
+    QFETCH(QString, userId);
+    QFETCH(QString, password);
+    QFETCH(QString, message);
+    QFETCH(QString, title);
+    QFETCH(QString, focus);
+
+    typeInto("txtlogin", userId);
+    typeInto("txtpass", password);
+    m_shop->messages().expect({message, Icon::Critical, Buttons::Ok, title});
+    QSignalSpy accepted(m_login.get(), &Frmlogin::loginAccepted);
+    // Enter in a box presses Login.
+    QTest::keyClick(control<QLineEdit>("txtpass"), Qt::Key_Return);
+
+    QCOMPARE(m_shop->messages().shown().size(), 1);
+    QCOMPARE(focused()->objectName(), focus);
+    QCOMPARE(control<QLineEdit>("txtlogin")->text(), userId);
+    QCOMPARE(control<QLineEdit>("txtpass")->text(), password);
+    QVERIFY(accepted.isEmpty());
+    QVERIFY(m_login->isVisible());
+}
+
+void TestFrmlogin::wrongPairEmptiesBothAndTheRightPairThenLogsIn()
+{
+    QSignalSpy accepted(m_login.get(), &Frmlogin::loginAccepted);
+    const RecordedBox wrong{QStringLiteral("Wrong User ID Or Password! Try Again")};
+
+    // The user ID is case-sensitive.
+    typeInto("txtlogin", QStringLiteral("Keeper"));
+    typeInto("txtpass", QStringLiteral("Secret1"));
+    m_shop->messages().expect(wrong);
+    QTest::keyClick(control<QLineEdit>("txtlogin"), Qt::Key_Return);
+    QCOMPARE(control<QLineEdit>("txtlogin")->text(), QString());
+    QCOMPARE(control<QLineEdit>("txtpass")->text(), QString());
+    QCOMPARE(focused(), control<QLineEdit>("txtlogin"));
+
+    typeInto("txtlogin", QStringLiteral("keeper"));
+    typeInto("txtpass", QStringLiteral("secret1"));
+    m_shop->messages().expect(wrong);
+    QTest::mouseClick(control<QPushButton>("cmdlogin"), Qt::LeftButton);
+    QCOMPARE(m_shop->messages().shown().size(), 2);
+    QVERIFY(accepted.isEmpty());
+
+    // Nothing is remembered of the failures.
+    typeInto("txtlogin", QStringLiteral("keeper"));
+    typeInto("txtpass", QStringLiteral("Secret1"));
+    QTest::keyClick(control<QLineEdit>("txtpass"), Qt::Key_Enter);
+    QCOMPARE(accepted.size(), 1);
+    QVERIFY(!m_login->isVisible());
+    QVERIFY(!m_shop->programEnd().ended());
+    QVERIFY(!kvt::data::gConnection);
+}
+
+void TestFrmlogin::passwordIsStoredOnlyAsAHash()
+{
+    const QVariantList ids = m_shop->column(QStringLiteral("select loginid from users"),
+                                            QStringLiteral("loginid"));
+    const QVariantList passes = m_shop->column(QStringLiteral("select pass from users"),
+                                               QStringLiteral("pass"));
+    QCOMPARE(ids, QVariantList{EncodeCredential(QStringLiteral("keeper"))});
+    QCOMPARE(passes.size(), 1);
+    const QString stored = passes.first().toString();
+    QVERIFY(stored.startsWith(QStringLiteral("$argon2id$")));
+    QVERIFY(!stored.contains(QStringLiteral("Secret1")));
+    QVERIFY(!stored.contains(EncodeCredential(QStringLiteral("Secret1"))));
+}
+
+void TestFrmlogin::cancelAsksFirst()
+{
+    QSignalSpy cancelled(m_login.get(), &Frmlogin::cancelConfirmed);
+    const RecordedBox question{QStringLiteral("Are You Sure You Want Cancel Login...??"),
+                               Icon::Exclamation,
+                               Buttons::YesNo,
+                               QStringLiteral("KVT")};
+    typeInto("txtpass", QStringLiteral("abc"));
+    m_shop->messages().expect(question, Answer::No);
+    QTest::mouseClick(control<QPushButton>("cmdcancel"), Qt::LeftButton);
+    QVERIFY(m_login->isVisible());
+    QCOMPARE(focused(), control<QLineEdit>("txtlogin"));
+    QCOMPARE(control<QLineEdit>("txtpass")->text(), QStringLiteral("abc"));
+    QVERIFY(cancelled.isEmpty());
+    QVERIFY(!m_shop->programEnd().ended());
+
+    m_shop->messages().expect(question, Answer::Yes);
+    QTest::mouseClick(control<QPushButton>("cmdcancel"), Qt::LeftButton);
+    QCOMPARE(cancelled.size(), 1);
+    QVERIFY(!m_login->isVisible());
+    QCOMPARE(m_shop->programEnd().exitCode(), 0);
+}
+
+void TestFrmlogin::linksAskForTheAccountScreens()
+{
+    QSignalSpy newUser(m_login.get(), &Frmlogin::newUserRequested);
+    QSignalSpy changePassword(m_login.get(), &Frmlogin::changePasswordRequested);
+    QSignalSpy deleteUser(m_login.get(), &Frmlogin::deleteUserRequested);
+    QTest::mouseClick(control<QLabel>("Label6"), Qt::LeftButton);
+    QTest::mouseClick(control<QLabel>("Label7"), Qt::LeftButton);
+    QTest::mouseClick(control<QLabel>("Label9"), Qt::LeftButton);
+    QCOMPARE(newUser.size(), 1);
+    QCOMPARE(changePassword.size(), 1);
+    QCOMPARE(deleteUser.size(), 1);
+    QVERIFY(m_login->isVisible());
+}
+
+void TestFrmlogin::missingDatabaseEndsTheProgram()
+{
+    QFETCH_GLOBAL(Backend, backend);
+    if (backend != Backend::Sqlite)
+        QSKIP("the server's failures are covered by the session tests");
+    QVERIFY(QFile::remove(m_shop->config().filePath));
+    typeInto("txtlogin", QStringLiteral("keeper"));
+    typeInto("txtpass", QStringLiteral("Secret1"));
+    m_shop->messages().expect({QStringLiteral("Error Occured: 14: unable to open database file in: "
+                                              "QSQLITE\r\n\r\nPlease call me and tell me about "
+                                              "this error & how it came")});
+    QSignalSpy accepted(m_login.get(), &Frmlogin::loginAccepted);
+    QTest::keyClick(control<QLineEdit>("txtpass"), Qt::Key_Return);
+    QCOMPARE(m_shop->programEnd().exitCode(), 1);
+    QVERIFY(accepted.isEmpty());
+}
+
+QTEST_MAIN(TestFrmlogin)
+#include "tst_frmlogin.moc"
