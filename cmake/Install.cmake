@@ -1,0 +1,1 @@
+# Installation layout, the distribution folder and the Debian package.
