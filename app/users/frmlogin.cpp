@@ -2,6 +2,7 @@
 
 #include "dialogs/messageboxes.h"
 #include "process/programend.h"
+#include "shell/artwork.h"
 #include "shell/clickablelabel.h"
 #include "shell/closebutton.h"
 #include "shell/fadescreen.h"
@@ -9,7 +10,10 @@
 #include "shell/screen.h"
 #include "shell/scrollingtitle.h"
 #include "shell/typedlabel.h"
+#include "users/changepass.h"
 #include "users/credential.h"
+#include "users/deluser.h"
+#include "users/newuser.h"
 #include "users/userstore.h"
 
 #include <QGroupBox>
@@ -126,8 +130,9 @@ void Frmlogin::createControls()
     m_image10 = new shell::ClickableLabel(this);
     m_image10->setObjectName(QStringLiteral("Image10"));
     m_image10->setToolTip(QStringLiteral("Click To Open Help Files"));
-    m_image10->setPixmap(QPixmap(m_environment.installationFolder + QStringLiteral("/pictures/help.svg")));
-    m_image10->setScaledContents(true);
+    m_image10->setPixmap(shell::picture(m_environment.installationFolder,
+                                        QStringLiteral("help.svg"),
+                                        QSize(32, 32)));
     place(*m_image10, 2040, 1920, 480, 480);
     connect(m_image10, &shell::ClickableLabel::clicked, this, &Frmlogin::Image10_Click);
 
@@ -162,9 +167,12 @@ void Frmlogin::createLinks()
     m_label9 = makeLink(this, QStringLiteral("Label9"), QStringLiteral("Delete User"));
     place(*m_label9, 4185, 3705, 1785, 255);
 
-    connect(m_label6, &shell::ClickableLabel::clicked, this, &Frmlogin::newUserRequested);
-    connect(m_label7, &shell::ClickableLabel::clicked, this, &Frmlogin::changePasswordRequested);
-    connect(m_label9, &shell::ClickableLabel::clicked, this, &Frmlogin::deleteUserRequested);
+    const QCursor pointer = shell::linkPointer(m_environment.installationFolder);
+    for (QLabel* link : {m_label6, m_label7, m_label9})
+        link->setCursor(pointer);
+    connect(m_label6, &shell::ClickableLabel::clicked, this, &Frmlogin::Label6_Click);
+    connect(m_label7, &shell::ClickableLabel::clicked, this, &Frmlogin::Label7_Click);
+    connect(m_label9, &shell::ClickableLabel::clicked, this, &Frmlogin::Label9_Click);
 
     m_hover = new shell::HoverHighlight(*this);
     m_hover->add(*m_label6, kLinkRest, QColor(0, 255, 0));
@@ -274,6 +282,27 @@ void Frmlogin::Image10_Click()
                             m_environment.openUrl);
 }
 
+void Frmlogin::Label6_Click()
+{
+    showModally(new newuser(m_environment.messages, this));
+}
+
+void Frmlogin::Label7_Click()
+{
+    showModally(new changepass(m_environment.messages, this));
+}
+
+void Frmlogin::Label9_Click()
+{
+    showModally(new deluser(m_environment.messages, this));
+}
+
+void Frmlogin::showModally(QDialog* screen)
+{
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    screen->open();
+}
+
 void Frmlogin::Timer1_Timer()
 {
     m_typedLabel1->tick();
@@ -289,12 +318,7 @@ void Frmlogin::paintEvent(QPaintEvent* event)
 {
     QDialog::paintEvent(event);
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(kOvalGreen, 2));
-    painter.setBrush(kOvalGreen);
-    painter.drawEllipse(QRectF(rect()).adjusted(6, 6, -6, -6));
-    painter.setBrush(kBackground);
-    painter.drawEllipse(QRectF(rect()).adjusted(16, 14, -16, -14));
+    shell::paintOvalBackdrop(painter, rect(), kOvalGreen, kBackground, kOvalGreen, 2);
 }
 
 void Frmlogin::keyPressEvent(QKeyEvent* event)

@@ -58,6 +58,9 @@ public:
     void cmdlogin_Click();
     void cmdcancel_Click();
     void Image10_Click();
+    void Label6_Click();
+    void Label7_Click();
+    void Label9_Click();
     void Timer1_Timer();
     void Scrolling_Timer();
 
@@ -69,9 +72,6 @@ signals:
     void loginAccepted();
     // The user confirmed the cancel: the owner unloads the main menu before the program ends.
     void cancelConfirmed();
-    void newUserRequested();
-    void changePasswordRequested();
-    void deleteUserRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -81,6 +81,7 @@ private:
     void createControls();
     void createLinks();
     void createTimers();
+    void showModally(QDialog* screen);
 
     LoginEnvironment m_environment;
 

@@ -1,5 +1,6 @@
 #include "environment/settings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 
@@ -37,6 +38,11 @@ void Settings::setValue(const QString& key, const QVariant& value)
 QString Settings::databasePassword() const
 {
     return value(keys::kDatabasePassword, kDefaultDatabasePassword).toString();
+}
+
+QString Settings::safetyCopyFolder() const
+{
+    return value(keys::kSafetyCopyFolder, QDir::homePath() + QStringLiteral("/BackupKVT")).toString();
 }
 
 void Settings::keepPrivate() const

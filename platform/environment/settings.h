@@ -21,6 +21,8 @@ public:
     void setValue(const QString& key, const QVariant& value);
 
     QString databasePassword() const;
+    // Where the main menu keeps its copy of the database; ~/BackupKVT unless set.
+    QString safetyCopyFolder() const;
 
 private:
     void keepPrivate() const;
@@ -35,6 +37,7 @@ inline const QString kDatabaseHost = QStringLiteral("Database/Host");
 inline const QString kDatabasePort = QStringLiteral("Database/Port");
 inline const QString kDatabaseName = QStringLiteral("Database/Name");
 inline const QString kDatabaseUser = QStringLiteral("Database/User");
+inline const QString kSafetyCopyFolder = QStringLiteral("SafetyCopyFolder");
 } // namespace keys
 
 // The password the shop's database is delivered with, used until the shop sets its own.

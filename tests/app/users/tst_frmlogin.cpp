@@ -37,7 +37,7 @@ private slots:
     void wrongPairEmptiesBothAndTheRightPairThenLogsIn();
     void passwordIsStoredOnlyAsAHash();
     void cancelAsksFirst();
-    void linksAskForTheAccountScreens();
+    void linksOpenTheAccountScreensModally();
     void missingDatabaseEndsTheProgram();
 
 private:
@@ -222,18 +222,21 @@ void TestFrmlogin::cancelAsksFirst()
     QCOMPARE(m_shop->programEnd().exitCode(), 0);
 }
 
-void TestFrmlogin::linksAskForTheAccountScreens()
+void TestFrmlogin::linksOpenTheAccountScreensModally()
 {
-    QSignalSpy newUser(m_login.get(), &Frmlogin::newUserRequested);
-    QSignalSpy changePassword(m_login.get(), &Frmlogin::changePasswordRequested);
-    QSignalSpy deleteUser(m_login.get(), &Frmlogin::deleteUserRequested);
-    QTest::mouseClick(control<QLabel>("Label6"), Qt::LeftButton);
-    QTest::mouseClick(control<QLabel>("Label7"), Qt::LeftButton);
-    QTest::mouseClick(control<QLabel>("Label9"), Qt::LeftButton);
-    QCOMPARE(newUser.size(), 1);
-    QCOMPARE(changePassword.size(), 1);
-    QCOMPARE(deleteUser.size(), 1);
+    typeInto("txtlogin", QStringLiteral("keeper"));
+    for (const char* link : {"Label6", "Label7", "Label9"}) {
+        QTest::mouseClick(control<QLabel>(link), Qt::LeftButton);
+        auto* screen = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY2(screen, link);
+        QCOMPARE(screen->parentWidget(), m_login.get());
+        QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("Command1")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+    }
+    // The login screen is as it was.
     QVERIFY(m_login->isVisible());
+    QCOMPARE(control<QLineEdit>("txtlogin")->text(), QStringLiteral("keeper"));
 }
 
 void TestFrmlogin::missingDatabaseEndsTheProgram()

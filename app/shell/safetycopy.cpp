@@ -1,0 +1,27 @@
+#include "shell/safetycopy.h"
+
+#include "shell/filecopy.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kvt::shell {
+
+bool makeSafetyCopy(const QString& databaseFile, const QString& safetyFolder)
+{
+    const QFileInfo database(databaseFile);
+    if (databaseFile.isEmpty() || !database.isFile())
+        return false;
+    const QFileInfo folder(safetyFolder);
+    if (!folder.absoluteDir().exists())
+        return false; // as on a machine without the drive the folder lives on
+    if (folder.exists() && !fileshell::deleteFolderWithoutForcing(folder.absoluteFilePath()))
+        return false;
+    if (!QDir().mkdir(folder.absoluteFilePath()))
+        return false;
+    return fileshell::copyFileOver(database.absoluteFilePath(),
+                                   folder.absoluteFilePath() + u'/' + database.fileName())
+        .isEmpty();
+}
+
+} // namespace kvt::shell

@@ -1,0 +1,67 @@
+#include "users/deluser.h"
+
+#include "users/userstore.h"
+
+#include <QLineEdit>
+
+namespace kvt::users {
+
+deluser::deluser(dialogs::MessageBoxes& messages, QWidget* parent)
+    : AccountScreen(messages, QStringLiteral("deluser"), kTitle, 80, parent)
+{
+    const QList<QLineEdit*> boxes = addFields(
+        {
+            {"txtlogin", "User Id", false, "Enter User ID"},
+            {"txtadmin", "Admin Password", true, "Enter Password "},
+        },
+        QStringLiteral("&Delete"));
+    m_txtlogin = boxes.at(0);
+    m_txtadmin = boxes.at(1);
+}
+
+deluser::~deluser() = default;
+
+void deluser::cmdlogin_Click()
+{
+    if (m_txtlogin->text().isEmpty())
+        return refuse(QStringLiteral("Enter A User ID:"), *m_txtlogin);
+    if (!validField(*m_txtlogin, QStringLiteral("User ID")))
+        return;
+    if (m_txtadmin->text().isEmpty())
+        return refuse(QStringLiteral("Enter An Administrator Password:"), *m_txtadmin);
+    if (!validField(*m_txtadmin, QStringLiteral("Administrator Password")))
+        return;
+    const std::optional<bool> administrator = userstore::isAdministratorPassword(m_txtadmin->text());
+    if (!administrator)
+        return;
+    if (!*administrator) {
+        m_txtadmin->clear();
+        return refuse(QStringLiteral("Wrong Administrator Password! Try Again With Correct "
+                                     "Administrator Password"),
+                      *m_txtadmin);
+    }
+
+    const std::optional<StoredAccount> account = userstore::findAccount(m_txtlogin->text());
+    if (!account)
+        return;
+    if (!account->exists) {
+        const QString userId = m_txtlogin->text();
+        m_txtlogin->clear();
+        return refuse(QStringLiteral("Login ID (") + userId
+                          + QStringLiteral(") Does Not Exist! Enter Valid Login ID"),
+                      *m_txtlogin);
+    }
+    if (account->isAdministrator) {
+        const std::optional<int> administrators = userstore::countAdministrators();
+        if (!administrators)
+            return;
+        if (*administrators <= 1)
+            return refuse(kLastAdministrator, *m_txtlogin);
+    }
+    if (!userstore::deleteAccount(m_txtlogin->text()))
+        return;
+    tellSuccess(QStringLiteral("User Deleted Successfully!"));
+    close();
+}
+
+} // namespace kvt::users

@@ -1,0 +1,126 @@
+#include "users/newuser.h"
+
+#include "shell/screen.h"
+#include "users/userstore.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace kvt::users {
+
+newuser::newuser(dialogs::MessageBoxes& messages, QWidget* parent)
+    : AccountScreen(messages, QStringLiteral("newuser"), kTitle, 70, parent)
+{
+    const QList<QLineEdit*> boxes = addFields(
+        {
+            {"txtlogin", "User Id", false, "Enter User ID"},
+            {"txtpass", "Password", true, "Enter Password"},
+            {"txtpass2", "Retype Password", true, "Enter Confirmation Password"},
+            {"txtadmin", "Admin Password", true, "Enter Admin Password"},
+        },
+        QStringLiteral("&Save"),
+        1);
+    m_txtlogin = boxes.at(0);
+    m_txtpass = boxes.at(1);
+    m_txtpass2 = boxes.at(2);
+    m_txtadmin = boxes.at(3);
+
+    m_chkadmin = new QCheckBox(QStringLiteral("Administrator"), frame());
+    m_chkadmin->setObjectName(QStringLiteral("chkadmin"));
+    m_chkadmin->setToolTip(QStringLiteral("An administrator's password is needed to add or delete "
+                                          "accounts"));
+    shell::place(*m_chkadmin, 240, rowTop(4), 2250, 345);
+
+    m_lblhint = new QLabel(frame());
+    m_lblhint->setObjectName(QStringLiteral("lblhint"));
+    m_lblhint->setWordWrap(true);
+    QFont hintFont = font();
+    hintFont.setPointSizeF(7.5);
+    m_lblhint->setFont(hintFont);
+    m_lblhint->setStyleSheet(QStringLiteral("color: rgb(16, 78, 118);"));
+    m_lblhint->setText(QStringLiteral("The shop has no account yet: this first account needs no "
+                                      "administrator password and is the administrator."));
+    shell::place(*m_lblhint, 2640, rowTop(4) - 60, 3540, 540);
+
+    setFirstAccount(userstore::countAccounts().value_or(1) == 0);
+}
+
+newuser::~newuser() = default;
+
+void newuser::setFirstAccount(bool first)
+{
+    m_firstAccount = first;
+    m_txtadmin->setEnabled(!first);
+    m_lblhint->setVisible(first);
+    m_chkadmin->setChecked(first);
+    m_chkadmin->setEnabled(!first);
+}
+
+bool newuser::administratorConfirmed()
+{
+    if (m_firstAccount) {
+        // Another till may have made the first account since this screen opened.
+        const std::optional<int> accounts = userstore::countAccounts();
+        if (!accounts)
+            return false;
+        if (*accounts == 0)
+            return true;
+        setFirstAccount(false);
+    }
+    if (m_txtadmin->text().isEmpty()) {
+        refuse(QStringLiteral("Enter An Administrator Password:"), *m_txtadmin);
+        return false;
+    }
+    if (!validField(*m_txtadmin, QStringLiteral("Administrator Password")))
+        return false;
+    const std::optional<bool> administrator = userstore::isAdministratorPassword(m_txtadmin->text());
+    if (!administrator)
+        return false;
+    if (!*administrator) {
+        m_txtadmin->clear();
+        refuse(QStringLiteral("Wrong Administrator Password! Try Again With Correct Administrator "
+                              "Password"),
+               *m_txtadmin);
+        return false;
+    }
+    return true;
+}
+
+void newuser::cmdlogin_Click()
+{
+    if (m_txtlogin->text().isEmpty())
+        return refuse(QStringLiteral("Enter A User ID:"), *m_txtlogin);
+    if (!validField(*m_txtlogin, QStringLiteral("User ID")))
+        return;
+    if (m_txtpass->text().isEmpty())
+        return refuse(QStringLiteral("Enter A Password:"), *m_txtpass);
+    if (!validField(*m_txtpass, QStringLiteral("Password")))
+        return;
+    if (m_txtpass2->text().isEmpty())
+        return refuse(QStringLiteral("Enter A Confirmation Password:"), *m_txtpass2);
+    if (!validField(*m_txtpass2, QStringLiteral("Confirmation Password")))
+        return;
+    if (m_txtpass->text() != m_txtpass2->text()) {
+        m_txtpass->clear();
+        m_txtpass2->clear();
+        return refuse(QStringLiteral("Password & Confirmation Passwords Donot Match!"), *m_txtpass);
+    }
+    if (!administratorConfirmed())
+        return;
+
+    const std::optional<StoredAccount> existing = userstore::findAccount(m_txtlogin->text());
+    if (!existing)
+        return;
+    if (existing->exists) {
+        m_txtlogin->clear();
+        return refuse(QStringLiteral("User ID Already Exists! Enter New User ID"), *m_txtlogin);
+    }
+    if (!userstore::addAccount(m_txtlogin->text(), m_txtpass->text(), m_chkadmin->isChecked()))
+        return;
+    tellSuccess(QStringLiteral("New User Created Successfully!"));
+    close();
+}
+
+} // namespace kvt::users

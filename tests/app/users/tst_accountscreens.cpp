@@ -1,0 +1,418 @@
+#include "testshop.h"
+#include "users/changepass.h"
+#include "users/credential.h"
+#include "users/deluser.h"
+#include "users/newuser.h"
+#include "users/passwordhash.h"
+#include "users/userstore.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace kvt::users;
+using kvt::data::Backend;
+using kvt::dialogs::Buttons;
+using kvt::dialogs::Icon;
+
+using Texts = QMap<QString, QString>;
+
+namespace {
+
+const QString kCannot = QStringLiteral("Cannot Proceed!");
+
+// Adds an account straight to the table. Hashing is slow by design, so each password is
+// hashed once for the whole run.
+void addAccount(TestShop& shop, const QString& userId, const QString& password, bool administrator)
+{
+    static QHash<QString, QString> hashes;
+    if (!hashes.contains(password))
+        hashes.insert(password, hashPassword(EncodeCredential(password)));
+    shop.column(QStringLiteral("insert into users (loginid, pass, isadmin) values (?, ?, ?)"),
+                {},
+                {EncodeCredential(userId), hashes.value(password), administrator});
+}
+const QString kWrongAdministrator = QStringLiteral(
+    "Wrong Administrator Password! Try Again With Correct Administrator Password");
+
+} // namespace
+
+class TestAccountScreens final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase_data() { TestShop::addBackendRows(); }
+    void init();
+    void cleanup();
+
+    void newUserChecksInOrder_data();
+    void newUserChecksInOrder();
+    void newUserCreatesAnAccount();
+    void firstAccountNeedsNoAdministrator();
+    void changePasswordChecksInOrder_data();
+    void changePasswordChecksInOrder();
+    void changedPasswordReplacesTheOld();
+    void deleteUserChecksInOrder_data();
+    void deleteUserChecksInOrder();
+    void deleteRemovesTheAccountButKeepsTheLastAdministrator();
+    void cancelChangesNothing();
+
+private:
+    template<typename Screen>
+    Screen* open();
+    void fill(const Texts& texts);
+    void press();
+    Texts texts() const;
+    void checkRefusal(const QString& message, const QString& title, const QString& focus,
+                      const Texts& after);
+
+    std::unique_ptr<TestShop> m_shop;
+    std::unique_ptr<AccountScreen> m_screen;
+};
+
+void TestAccountScreens::init()
+{
+    QFETCH_GLOBAL(Backend, backend);
+    m_shop = std::make_unique<TestShop>(backend);
+    addAccount(*m_shop, QStringLiteral("keeper"), QStringLiteral("Secret1"), true);
+    addAccount(*m_shop, QStringLiteral("clerk"), QStringLiteral("Pass2"), false);
+}
+
+void TestAccountScreens::cleanup()
+{
+    QCOMPARE(m_shop->messages().unanswered(), QString());
+    QVERIFY(!m_shop->programEnd().ended());
+    m_screen.reset();
+    m_shop.reset();
+}
+
+template<typename Screen>
+Screen* TestAccountScreens::open()
+{
+    auto* screen = new Screen(m_shop->messages());
+    m_screen.reset(screen);
+    screen->show();
+    screen->activateWindow();
+    if (!QTest::qWaitForWindowActive(screen))
+        QTest::qFail("the screen did not become active", __FILE__, __LINE__);
+    return screen;
+}
+
+void TestAccountScreens::fill(const Texts& texts)
+{
+    for (auto it = texts.begin(); it != texts.end(); ++it) {
+        auto* box = m_screen->findChild<QLineEdit*>(it.key());
+        QVERIFY2(box, qPrintable(it.key()));
+        QTest::keyClicks(box, it.value());
+    }
+}
+
+void TestAccountScreens::press()
+{
+    // Enter in a box presses the screen's default button.
+    QTest::keyClick(m_screen->findChildren<QLineEdit*>().first(), Qt::Key_Return);
+}
+
+Texts TestAccountScreens::texts() const
+{
+    Texts result;
+    for (const QLineEdit* box : m_screen->findChildren<QLineEdit*>())
+        result.insert(box->objectName(), box->text());
+    return result;
+}
+
+void TestAccountScreens::checkRefusal(const QString& message,
+                                      const QString& title,
+                                      const QString& focus,
+                                      const Texts& after)
+{
+    const qsizetype accounts = m_shop->column(QStringLiteral("select loginid from users"),
+                                              QStringLiteral("loginid"))
+                                   .size();
+    m_shop->messages().expect({message, Icon::Critical, Buttons::Ok, title});
+    press();
+    QCOMPARE(m_shop->messages().unanswered(), QString());
+    QVERIFY(m_screen->isVisible());
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    for (auto it = after.begin(); it != after.end(); ++it)
+        QCOMPARE(texts().value(it.key()), it.value());
+    QCOMPARE(m_shop->column(QStringLiteral("select loginid from users"), QStringLiteral("loginid"))
+                 .size(),
+             accounts);
+}
+
+void TestAccountScreens::newUserChecksInOrder_data()
+{
+    QTest::addColumn<Texts>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<Texts>("after");
+
+    const Texts good{{"txtlogin", "anna"}, {"txtpass", "Pw1"}, {"txtpass2", "Pw1"}, {"txtadmin", "Secret1"}};
+    auto with = [&](const QString& box, const QString& text) {
+        Texts texts = good;
+        texts[box] = text;
+        return texts;
+    };
+    QTest::newRow("no user ID") << with("txtlogin", "") << "Enter A User ID:" << "KVT" << "txtlogin"
+                                << with("txtlogin", "");
+    QTest::newRow("blank in the user ID")
+        << with("txtlogin", "an na") << "Invalid Character ( ) Found in User ID Field" << kCannot
+        << "txtlogin" << with("txtlogin", "an na");
+    QTest::newRow("no password") << with("txtpass", "") << "Enter A Password:" << "KVT" << "txtpass"
+                                 << with("txtpass", "");
+    QTest::newRow("no retyped password")
+        << with("txtpass2", "") << "Enter A Confirmation Password:" << "KVT" << "txtpass2"
+        << with("txtpass2", "");
+    QTest::newRow("bad retyped password")
+        << with("txtpass2", "P#1") << "Invalid Character (#) Found in Confirmation Password Field"
+        << kCannot << "txtpass2" << with("txtpass2", "P#1");
+    Texts mismatched = with("txtpass2", "pw1");
+    mismatched["txtpass"] = "";
+    mismatched["txtpass2"] = "";
+    QTest::newRow("passwords differ in case")
+        << with("txtpass2", "pw1") << "Password & Confirmation Passwords Donot Match!" << "KVT"
+        << "txtpass" << mismatched;
+    QTest::newRow("no administrator password")
+        << with("txtadmin", "") << "Enter An Administrator Password:" << "KVT" << "txtadmin"
+        << with("txtadmin", "");
+    QTest::newRow("a clerk's password is no administrator's")
+        << with("txtadmin", "Pass2") << kWrongAdministrator << "KVT" << "txtadmin"
+        << with("txtadmin", "");
+    QTest::newRow("user ID taken") << with("txtlogin", "clerk")
+                                   << "User ID Already Exists! Enter New User ID" << "KVT"
+                                   << "txtlogin" << with("txtlogin", "");
+}
+
+void TestAccountScreens::newUserChecksInOrder()
+{
+    QFETCH(Texts, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, title);
+    QFETCH(QString, focus);
+    QFETCH(Texts, after);
+
+    open<newuser>();
+    fill(typed);
+    checkRefusal(message, title, focus, after);
+}
+
+void TestAccountScreens::newUserCreatesAnAccount()
+{
+    for (const bool administrator : {false, true}) {
+        auto* screen = open<newuser>();
+        const QString id = administrator ? QStringLiteral("boss") : QStringLiteral("anna");
+        QVERIFY(screen->findChild<QLineEdit*>("txtadmin")->isEnabled());
+        QVERIFY(!screen->findChild<QLabel*>("lblhint")->isVisible());
+        fill({{"txtlogin", id}, {"txtpass", "Pw1"}, {"txtpass2", "Pw1"}, {"txtadmin", "Secret1"}});
+        screen->findChild<QCheckBox*>("chkadmin")->setChecked(administrator);
+        m_shop->messages().expect({QStringLiteral("New User Created Successfully!"),
+                                   Icon::Information,
+                                   Buttons::Ok,
+                                   QStringLiteral("KVT")});
+        QTest::mouseClick(screen->findChild<QPushButton*>("cmdlogin"), Qt::LeftButton);
+        QVERIFY(!screen->isVisible());
+
+        QCOMPARE(userstore::checkLogin(id, QStringLiteral("Pw1")), LoginCheck::Accepted);
+        QCOMPARE(userstore::findAccount(id)->isAdministrator, administrator);
+    }
+}
+
+void TestAccountScreens::firstAccountNeedsNoAdministrator()
+{
+    m_shop->column(QStringLiteral("delete from users"), {});
+    auto* screen = open<newuser>();
+    QVERIFY(!screen->findChild<QLineEdit*>("txtadmin")->isEnabled());
+    QVERIFY(screen->findChild<QLabel*>("lblhint")->isVisible());
+    QVERIFY(screen->findChild<QCheckBox*>("chkadmin")->isChecked());
+    fill({{"txtlogin", "owner"}, {"txtpass", "Start1"}, {"txtpass2", "Start1"}});
+    m_shop->messages().expect({QStringLiteral("New User Created Successfully!"),
+                               Icon::Information,
+                               Buttons::Ok,
+                               QStringLiteral("KVT")});
+    press();
+    QCOMPARE(userstore::findAccount(QStringLiteral("owner"))->isAdministrator, true);
+
+    // From now on the administrator's password is asked for.
+    open<newuser>();
+    QVERIFY(m_screen->findChild<QLineEdit*>("txtadmin")->isEnabled());
+    fill({{"txtlogin", "second"}, {"txtpass", "Pw1"}, {"txtpass2", "Pw1"}});
+    checkRefusal(QStringLiteral("Enter An Administrator Password:"), "KVT", "txtadmin", {});
+}
+
+void TestAccountScreens::changePasswordChecksInOrder_data()
+{
+    QTest::addColumn<Texts>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<Texts>("after");
+
+    const Texts good{{"Text1", "clerk"}, {"txtpass", "Pass2"}, {"txtpass2", "New3"}, {"txtpass3", "New3"}};
+    auto with = [&](const QString& box, const QString& text) {
+        Texts texts = good;
+        texts[box] = text;
+        return texts;
+    };
+    QTest::newRow("no user ID") << with("Text1", "") << "Enter A User ID:" << "KVT" << "Text1" << Texts{};
+    QTest::newRow("bad user ID") << with("Text1", "cl'erk")
+                                 << "Invalid Character (') Found in User ID Field" << kCannot
+                                 << "Text1" << with("Text1", "cl'erk");
+    QTest::newRow("no current password") << with("txtpass", "") << "Enter Current Password:"
+                                          << "KVT" << "txtpass" << Texts{};
+    QTest::newRow("bad current password")
+        << with("txtpass", "a b") << "Invalid Character ( ) Found in Current Password Field"
+        << kCannot << "txtpass" << Texts{};
+    QTest::newRow("no new password") << with("txtpass2", "") << "Enter A New Password:" << "KVT"
+                                     << "txtpass2" << Texts{};
+    QTest::newRow("bad new password") << with("txtpass2", "n-w")
+                                      << "Invalid Character (-) Found in New Password Field"
+                                      << kCannot << "txtpass2" << Texts{};
+    QTest::newRow("no confirmation") << with("txtpass3", "") << "Enter A Confirmation Password:"
+                                     << "KVT" << "txtpass3" << Texts{};
+    QTest::newRow("bad confirmation")
+        << with("txtpass3", "n.w") << "Invalid Character (.) Found in Confirmation Password Field"
+        << kCannot << "txtpass3" << Texts{};
+    QTest::newRow("new passwords differ")
+        << with("txtpass3", "new3") << "Password & Confirmation Passwords Donot Match!" << "KVT"
+        << "txtpass2"
+        << Texts{{"Text1", "clerk"}, {"txtpass", "Pass2"}, {"txtpass2", ""}, {"txtpass3", ""}};
+    QTest::newRow("no such user") << with("Text1", "ghost")
+                                  << "User ID Does Not Exist! Enter Correct User ID" << "KVT"
+                                  << "Text1" << with("Text1", "");
+    QTest::newRow("another account's password")
+        << with("txtpass", "Secret1")
+        << "Wrong Current Password! Try Again With Correct Current Password" << "KVT" << "txtpass"
+        << with("txtpass", "");
+}
+
+void TestAccountScreens::changePasswordChecksInOrder()
+{
+    QFETCH(Texts, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, title);
+    QFETCH(QString, focus);
+    QFETCH(Texts, after);
+
+    open<changepass>();
+    fill(typed);
+    checkRefusal(message, title, focus, after);
+    QCOMPARE(userstore::checkLogin(QStringLiteral("clerk"), QStringLiteral("Pass2")),
+             LoginCheck::Accepted);
+}
+
+void TestAccountScreens::changedPasswordReplacesTheOld()
+{
+    auto* screen = open<changepass>();
+    fill({{"Text1", "clerk"}, {"txtpass", "Pass2"}, {"txtpass2", "New3"}, {"txtpass3", "New3"}});
+    m_shop->messages().expect({QStringLiteral("Password Changed Successfully!"),
+                               Icon::Information,
+                               Buttons::Ok,
+                               QStringLiteral("KVT")});
+    press();
+    QVERIFY(!screen->isVisible());
+    QCOMPARE(userstore::checkLogin(QStringLiteral("clerk"), QStringLiteral("New3")),
+             LoginCheck::Accepted);
+    QCOMPARE(userstore::checkLogin(QStringLiteral("clerk"), QStringLiteral("Pass2")),
+             LoginCheck::Refused);
+    QCOMPARE(userstore::checkLogin(QStringLiteral("keeper"), QStringLiteral("Secret1")),
+             LoginCheck::Accepted);
+}
+
+void TestAccountScreens::deleteUserChecksInOrder_data()
+{
+    QTest::addColumn<Texts>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<Texts>("after");
+
+    QTest::newRow("no user ID") << Texts{{"txtadmin", "Secret1"}} << "Enter A User ID:" << "KVT"
+                                << "txtlogin" << Texts{{"txtadmin", "Secret1"}};
+    QTest::newRow("blank in the user ID")
+        << Texts{{"txtlogin", "cl erk"}} << "Invalid Character ( ) Found in User ID Field"
+        << kCannot << "txtlogin" << Texts{{"txtlogin", "cl erk"}};
+    QTest::newRow("no administrator password")
+        << Texts{{"txtlogin", "clerk"}} << "Enter An Administrator Password:" << "KVT"
+        << "txtadmin" << Texts{{"txtlogin", "clerk"}};
+    QTest::newRow("bad administrator password")
+        << Texts{{"txtlogin", "clerk"}, {"txtadmin", "\u00e9"}}
+        << "Invalid Character (\u00e9) Found in Administrator Password Field" << kCannot
+        << "txtadmin" << Texts{{"txtlogin", "clerk"}};
+    QTest::newRow("wrong administrator password")
+        << Texts{{"txtlogin", "clerk"}, {"txtadmin", "Pass2"}} << kWrongAdministrator << "KVT"
+        << "txtadmin" << Texts{{"txtlogin", "clerk"}, {"txtadmin", ""}};
+    QTest::newRow("no such user, named as typed")
+        << Texts{{"txtlogin", "Ghost"}, {"txtadmin", "Secret1"}}
+        << "Login ID (Ghost) Does Not Exist! Enter Valid Login ID" << "KVT" << "txtlogin"
+        << Texts{{"txtlogin", ""}, {"txtadmin", "Secret1"}};
+    QTest::newRow("the last administrator")
+        << Texts{{"txtlogin", "keeper"}, {"txtadmin", "Secret1"}} << deluser::kLastAdministrator
+        << "KVT" << "txtlogin" << Texts{{"txtlogin", "keeper"}, {"txtadmin", "Secret1"}};
+}
+
+void TestAccountScreens::deleteUserChecksInOrder()
+{
+    QFETCH(Texts, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, title);
+    QFETCH(QString, focus);
+    QFETCH(Texts, after);
+
+    open<deluser>();
+    for (auto it = typed.begin(); it != typed.end(); ++it) {
+        auto* box = m_screen->findChild<QLineEdit*>(it.key());
+        if (it.value().front().unicode() < 128)
+            QTest::keyClicks(box, it.value());
+        else
+            box->insert(it.value()); // the test's key tables know ASCII only
+    }
+    checkRefusal(message, title, focus, after);
+}
+
+void TestAccountScreens::deleteRemovesTheAccountButKeepsTheLastAdministrator()
+{
+    const RecordedBox deleted{QStringLiteral("User Deleted Successfully!"),
+                              Icon::Information,
+                              Buttons::Ok,
+                              QStringLiteral("KVT")};
+    auto* screen = open<deluser>();
+    fill({{"txtlogin", "clerk"}, {"txtadmin", "Secret1"}});
+    m_shop->messages().expect(deleted);
+    press();
+    QVERIFY(!screen->isVisible());
+    QVERIFY(!userstore::findAccount(QStringLiteral("clerk"))->exists);
+
+    // With a second administrator, either may go.
+    QVERIFY(userstore::addAccount(QStringLiteral("deputy"), QStringLiteral("Dep1"), true));
+    open<deluser>();
+    fill({{"txtlogin", "keeper"}, {"txtadmin", "Dep1"}});
+    m_shop->messages().expect(deleted);
+    press();
+    QVERIFY(!userstore::findAccount(QStringLiteral("keeper"))->exists);
+    QCOMPARE(userstore::countAdministrators(), std::optional<int>(1));
+}
+
+void TestAccountScreens::cancelChangesNothing()
+{
+    open<newuser>();
+    fill({{"txtlogin", "anna"}, {"txtpass", "Pw1"}, {"txtpass2", "Pw1"}, {"txtadmin", "Secret1"}});
+    QTest::mouseClick(m_screen->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    QVERIFY(!m_screen->isVisible());
+    open<deluser>();
+    fill({{"txtlogin", "clerk"}, {"txtadmin", "Secret1"}});
+    QTest::mouseClick(m_screen->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    QVERIFY(!m_screen->isVisible());
+    QCOMPARE(userstore::countAccounts(), std::optional<int>(2));
+    QVERIFY(m_shop->messages().shown().isEmpty());
+}
+
+QTEST_MAIN(TestAccountScreens)
+#include "tst_accountscreens.moc"
