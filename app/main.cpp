@@ -6,7 +6,7 @@
 #include "environment/settings.h"
 #include "process/programend.h"
 #include "shell/qtmessageboxes.h"
-#include "users/frmlogin.h"
+#include "startup.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -62,8 +62,13 @@ int main(int argc, char* argv[])
     }
     kvt::data::configureSession({config, &messages, &programEnd});
 
-    auto* login = new kvt::users::Frmlogin({messages, programEnd, installationFolder, {}, {}});
-    login->setAttribute(Qt::WA_DeleteOnClose);
-    login->show();
+    const QString databaseFile = config.backend == kvt::data::Backend::Sqlite ? config.filePath
+                                                                             : QString();
+    kvt::Startup startup({.messages = messages,
+                          .programEnd = programEnd,
+                          .installationFolder = installationFolder,
+                          .databaseFile = databaseFile,
+                          .safetyCopyFolder = settings.safetyCopyFolder()});
+    startup.showLogin();
     return app.exec();
 }

@@ -36,7 +36,7 @@ struct LoginEnvironment
     QString installationFolder;
     shell::UrlOpener openUrl = shell::desktopUrlOpener();
     // The first step of the load handling: the data-source check.
-    std::function<void()> dataSourceCheck;
+    std::function<void()> dataSourceCheck = {};
 };
 
 // The login screen: shown after the splash screen and whenever the main menu is locked.

@@ -1,0 +1,55 @@
+#include "startup.h"
+
+#include "shell/mainform2.h"
+#include "users/frmlogin.h"
+
+namespace kvt {
+
+Startup::Startup(StartupEnvironment environment, QObject* parent)
+    : QObject(parent)
+    , m_environment(std::move(environment))
+{}
+
+Startup::~Startup()
+{
+    delete m_login;
+}
+
+void Startup::showLogin()
+{
+    // Each showing is a fresh screen with its own load handling.
+    delete m_login;
+    m_login = new users::Frmlogin({m_environment.messages,
+                                   m_environment.programEnd,
+                                   m_environment.installationFolder,
+                                   m_environment.openUrl,
+                                   m_environment.dataSourceCheck});
+    m_login->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_login, &users::Frmlogin::loginAccepted, this, &Startup::loginAccepted);
+    connect(m_login, &users::Frmlogin::cancelConfirmed, this, &Startup::unloadMenu);
+    m_login->show();
+}
+
+void Startup::loginAccepted()
+{
+    if (!m_menu) {
+        m_menu = std::make_unique<shell::MainForm2>(shell::MenuEnvironment{
+            m_environment.messages,
+            m_environment.programEnd,
+            m_environment.installationFolder,
+            m_environment.databaseFile,
+            m_environment.safetyCopyFolder,
+            m_environment.clock,
+            m_environment.openUrl,
+        });
+        connect(m_menu.get(), &shell::MainForm2::lockRequested, this, &Startup::showLogin);
+    }
+    m_menu->loginAccepted();
+}
+
+void Startup::unloadMenu()
+{
+    m_menu.reset();
+}
+
+} // namespace kvt

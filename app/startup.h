@@ -1,0 +1,54 @@
+#pragma once
+
+#include "shell/helpdocument.h"
+#include "shell/mainform2.h"
+#include "users/frmlogin.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTime>
+
+#include <functional>
+#include <memory>
+
+namespace kvt {
+
+// Everything the screens are made with.
+struct StartupEnvironment
+{
+    dialogs::MessageBoxes& messages;
+    process::ProgramEnd& programEnd;
+    QString installationFolder;
+    QString databaseFile;
+    QString safetyCopyFolder;
+    std::function<QTime()> clock = [] { return QTime::currentTime(); };
+    shell::UrlOpener openUrl = shell::desktopUrlOpener();
+    std::function<void()> dataSourceCheck = {};
+};
+
+// The order of the screens from the login on: a login loads the main menu the first time and
+// shows it; the menu's lock brings a fresh login screen, whose login shows the same menu again.
+class Startup final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Startup)
+
+public:
+    explicit Startup(StartupEnvironment environment, QObject* parent = nullptr);
+    ~Startup() override;
+
+    void showLogin();
+
+    users::Frmlogin* login() const { return m_login; }
+    shell::MainForm2* menu() const { return m_menu.get(); }
+
+private:
+    void loginAccepted();
+    void unloadMenu();
+
+    StartupEnvironment m_environment;
+    QPointer<users::Frmlogin> m_login;
+    std::unique_ptr<shell::MainForm2> m_menu;
+};
+
+} // namespace kvt

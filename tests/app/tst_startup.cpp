@@ -1,0 +1,150 @@
+#include "startup.h"
+#include "testshop.h"
+#include "users/userstore.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace kvt;
+using dialogs::Answer;
+using dialogs::Buttons;
+using dialogs::Icon;
+
+class TestStartup final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void newShopGetsItsFirstAccountAndReachesTheMenu();
+    void lockAndLoginShowTheSameMenuWithoutASecondCopy();
+    void cancelWhileLockedUnloadsTheMenuAndEnds();
+
+private:
+    void logIn(const QString& userId, const QString& password);
+    QString safetyCopy() const { return m_backup.filePath(QStringLiteral("BackupKVT/KVT.db")); }
+    QAction* about() const
+    {
+        return m_startup->menu()->popUpMenu()->findChild<QAction*>(QStringLiteral("mnuPop(0)"));
+    }
+
+    std::unique_ptr<TestShop> m_shop;
+    QTemporaryDir m_backup;
+    std::unique_ptr<Startup> m_startup;
+};
+
+void TestStartup::init()
+{
+    m_shop = std::make_unique<TestShop>();
+    QFile::remove(safetyCopy());
+    m_startup = std::make_unique<Startup>(StartupEnvironment{
+        .messages = m_shop->messages(),
+        .programEnd = m_shop->programEnd(),
+        .installationFolder = QStringLiteral(KVT_SOURCE_DATA_DIR),
+        .databaseFile = m_shop->config().filePath,
+        .safetyCopyFolder = m_backup.filePath(QStringLiteral("BackupKVT")),
+        .openUrl = [](const QUrl&) { return true; },
+    });
+    m_startup->showLogin();
+}
+
+void TestStartup::cleanup()
+{
+    QCOMPARE(m_shop->messages().unanswered(), QString());
+    m_startup.reset();
+    m_shop.reset();
+}
+
+void TestStartup::logIn(const QString& userId, const QString& password)
+{
+    users::Frmlogin* login = m_startup->login();
+    QVERIFY(login && login->isVisible());
+    QTest::keyClicks(login->findChild<QLineEdit*>(QStringLiteral("txtlogin")), userId);
+    QTest::keyClicks(login->findChild<QLineEdit*>(QStringLiteral("txtpass")), password);
+    QTest::keyClick(login->findChild<QLineEdit*>(QStringLiteral("txtpass")), Qt::Key_Return);
+}
+
+void TestStartup::newShopGetsItsFirstAccountAndReachesTheMenu()
+{
+    QTest::mouseClick(m_startup->login()->findChild<QLabel*>(QStringLiteral("Label6")),
+                      Qt::LeftButton);
+    auto* screen = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    QVERIFY(screen);
+    QCOMPARE(screen->objectName(), QStringLiteral("newuser"));
+    QVERIFY(!screen->findChild<QLineEdit*>(QStringLiteral("txtadmin"))->isEnabled());
+    QTest::keyClicks(screen->findChild<QLineEdit*>(QStringLiteral("txtlogin")), "owner");
+    QTest::keyClicks(screen->findChild<QLineEdit*>(QStringLiteral("txtpass")), "Start1");
+    QTest::keyClicks(screen->findChild<QLineEdit*>(QStringLiteral("txtpass2")), "Start1");
+    m_shop->messages().expect({QStringLiteral("New User Created Successfully!"),
+                               Icon::Information,
+                               Buttons::Ok,
+                               QStringLiteral("KVT")});
+    QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("cmdlogin")), Qt::LeftButton);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+
+    logIn(QStringLiteral("owner"), QStringLiteral("Start1"));
+    QVERIFY(m_startup->menu());
+    QVERIFY(m_startup->menu()->isVisible());
+    QTRY_VERIFY(!m_startup->login()); // the login screen is gone
+    QVERIFY(QFile::exists(safetyCopy()));
+}
+
+void TestStartup::lockAndLoginShowTheSameMenuWithoutASecondCopy()
+{
+    QVERIFY(users::userstore::addAccount(QStringLiteral("keeper"), QStringLiteral("Secret1"), true));
+    logIn(QStringLiteral("keeper"), QStringLiteral("Secret1"));
+    shell::MainForm2* menu = m_startup->menu();
+    QVERIFY(menu && menu->isVisible());
+    QVERIFY(about()->isEnabled());
+    QVERIFY(QFile::remove(safetyCopy()));
+
+    QTest::mouseClick(menu->findChild<QLabel*>(QStringLiteral("Image11")), Qt::LeftButton);
+    QVERIFY(!menu->isVisible());
+    QVERIFY(!about()->isEnabled());
+    QVERIFY(m_startup->login()->isVisible());
+
+    logIn(QStringLiteral("keeper"), QStringLiteral("Secret1"));
+    QCOMPARE(m_startup->menu(), menu);
+    QVERIFY(menu->isVisible());
+    QVERIFY(about()->isEnabled());
+    QVERIFY(!QFile::exists(safetyCopy()));
+
+    m_shop->messages().expect({QStringLiteral("Are You Sure You Want To Exit...??"),
+                               Icon::Exclamation,
+                               Buttons::YesNo,
+                               QStringLiteral("KVT")},
+                              Answer::Yes);
+    QTest::mouseClick(menu->findChild<QLabel*>(QStringLiteral("Label7")), Qt::LeftButton);
+    QCOMPARE(m_shop->programEnd().exitCode(), 0);
+}
+
+void TestStartup::cancelWhileLockedUnloadsTheMenuAndEnds()
+{
+    QVERIFY(users::userstore::addAccount(QStringLiteral("keeper"), QStringLiteral("Secret1"), true));
+    logIn(QStringLiteral("keeper"), QStringLiteral("Secret1"));
+    QTest::mouseClick(m_startup->menu()->findChild<QLabel*>(QStringLiteral("Image11")),
+                      Qt::LeftButton);
+    m_shop->messages().expect({QStringLiteral("Are You Sure You Want Cancel Login...??"),
+                               Icon::Exclamation,
+                               Buttons::YesNo,
+                               QStringLiteral("KVT")},
+                              Answer::Yes);
+    QTest::mouseClick(m_startup->login()->findChild<QPushButton*>(QStringLiteral("cmdcancel")),
+                      Qt::LeftButton);
+    QVERIFY(!m_startup->menu());
+    QCOMPARE(m_shop->programEnd().exitCode(), 0);
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
