@@ -2,10 +2,10 @@
 #include "data/schema.h"
 #include "data/session.h"
 #include "desktop/fonts.h"
+#include "dialogs/qtmessageboxes.h"
 #include "environment/paths.h"
 #include "environment/settings.h"
 #include "process/programend.h"
-#include "shell/qtmessageboxes.h"
 #include "startup.h"
 
 #include <QApplication>
@@ -50,7 +50,7 @@ int main(int argc, char* argv[])
         = kvt::environment::installationFolder(QApplication::applicationDirPath());
     const kvt::data::DatabaseConfig config = kvt::data::DatabaseConfig::fromSettings(settings,
                                                                                      shopFolder);
-    kvt::shell::QtMessageBoxes messages;
+    kvt::dialogs::QtMessageBoxes messages;
     kvt::process::ImmediateProgramEnd programEnd;
 
     const QString setupError = arguments.contains(QStringLiteral("--init-database"))

@@ -1,13 +1,9 @@
-#include "shell/qtmessageboxes.h"
+#include "dialogs/qtmessageboxes.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
-namespace kvt::shell {
-
-using dialogs::Answer;
-using dialogs::Buttons;
-using dialogs::Icon;
+namespace kvt::dialogs {
 
 namespace {
 
@@ -71,4 +67,4 @@ Answer QtMessageBoxes::show(const QString& text, Icon icon, Buttons buttons, con
     return fromQt(box.exec(), buttons);
 }
 
-} // namespace kvt::shell
+} // namespace kvt::dialogs
