@@ -27,7 +27,8 @@ int printVersion(int argc, char* argv[])
     const QCoreApplication app(argc, argv);
     QTextStream(stdout) << "KVT " << KVT_VERSION << '\n'
                         << "installation folder: "
-                        << kvt::environment::installationFolder(QCoreApplication::applicationDirPath())
+                        << kvt::environment::installationFolder(
+                               QCoreApplication::applicationDirPath())
                         << '\n';
     return 0;
 }
@@ -46,8 +47,8 @@ int main(int argc, char* argv[])
     kvt::desktop::installFontSubstitutions();
     const kvt::environment::Settings settings;
     const QString shopFolder = kvt::environment::shopFolder(arguments);
-    const QString installationFolder
-        = kvt::environment::installationFolder(QApplication::applicationDirPath());
+    const QString installationFolder = kvt::environment::installationFolder(
+        QApplication::applicationDirPath());
     const kvt::data::DatabaseConfig config = kvt::data::DatabaseConfig::fromSettings(settings,
                                                                                      shopFolder);
     kvt::dialogs::QtMessageBoxes messages;
@@ -63,7 +64,7 @@ int main(int argc, char* argv[])
     kvt::data::configureSession({config, &messages, &programEnd});
 
     const QString databaseFile = config.backend == kvt::data::Backend::Sqlite ? config.filePath
-                                                                             : QString();
+                                                                              : QString();
     kvt::Startup startup({.messages = messages,
                           .programEnd = programEnd,
                           .installationFolder = installationFolder,

@@ -16,8 +16,8 @@ enum class Backend { Sqlite, PostgreSql };
 struct DatabaseConfig
 {
     Backend backend = Backend::Sqlite;
-    QString filePath;     // embedded database file
-    QString host;         // server
+    QString filePath; // embedded database file
+    QString host;     // server
     int port = 5432;
     QString databaseName;
     QString user;

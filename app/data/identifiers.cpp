@@ -72,8 +72,8 @@ std::optional<NextNumber> NextIdentifier(IdentifierKind kind)
 {
     const IdentifierFormat& format = identifierFormat(kind);
     // Identifiers are zero-padded to one width, so the greatest text is the greatest number.
-    const QString statement
-        = QStringLiteral("select max(%1) as highest from %2").arg(format.column, format.table);
+    const QString statement = QStringLiteral("select max(%1) as highest from %2")
+                                  .arg(format.column, format.table);
     if (!OpenConnection() || !OpenRecordset(statement))
         return std::nullopt;
     std::optional<QString> highest;

@@ -67,7 +67,8 @@ QString runStatements(QSqlDatabase& database, const QStringList& statements)
 bool isNewShopFolder(const QString& folder)
 {
     const QDir dir(folder);
-    return !dir.exists() || dir.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return !dir.exists()
+           || dir.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 QString createShopTables(const DatabaseConfig& config, bool mayCreateFile)

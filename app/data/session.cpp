@@ -150,7 +150,8 @@ bool OpenRecordset(const QString& statement, const QVariantList& values)
     if (!gRecordset)
         gRecordset = std::make_unique<Recordset>();
     if (gRecordset->isOpen())
-        return reportFatal(QSqlError(QStringLiteral("The recordset of this session is already open."),
+        return reportFatal(QSqlError(QStringLiteral(
+                                         "The recordset of this session is already open."),
                                      QString(),
                                      QSqlError::StatementError,
                                      QString::number(kObjectAlreadyOpen)),

@@ -15,7 +15,9 @@ QPixmap picture(const QString& installationFolder, const QString& name, QSize si
 
 QCursor linkPointer(const QString& installationFolder)
 {
-    const QPixmap pointer = picture(installationFolder, QStringLiteral("pointer.svg"), QSize(32, 32));
+    const QPixmap pointer = picture(installationFolder,
+                                    QStringLiteral("pointer.svg"),
+                                    QSize(32, 32));
     if (pointer.isNull())
         return QCursor(Qt::PointingHandCursor);
     return QCursor(pointer, 1, 1);

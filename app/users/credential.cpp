@@ -20,21 +20,16 @@ struct Code
 
 // Fixed for the life of the program's accounts; never change an entry.
 constexpr std::array<Code, 62> kCodes{{
-    {u'0', u"$;"}, {u'1', u"){"}, {u'2', u">="}, {u'3', u"[|"},
-    {u'4', u"_<"}, {u'5', u"~<"}, {u'6', u"(@"}, {u'7', u"+#"},
-    {u'8', u"@]"}, {u'9', u"#;"}, {u'a', u"=~"}, {u'b', u",{"},
-    {u'c', u"?:"}, {u'd', u"_-"}, {u'e', u"#["}, {u'f', u"]}"},
-    {u'g', u":?"}, {u'h', u":&"}, {u'i', u"}@"}, {u'j', u".&"},
-    {u'k', u"&;"}, {u'l', u"<)"}, {u'm', u">^"}, {u'n', u"~{"},
-    {u'o', u"^?"}, {u'p', u"{:"}, {u'q', u"#%"}, {u'r', u"%;"},
-    {u's', u"*@"}, {u't', u")="}, {u'u', u"_|"}, {u'v', u"/%"},
-    {u'w', u".}"}, {u'x', u"##"}, {u'y', u"?#"}, {u'z', u"{;"},
-    {u'A', u"@("}, {u'B', u",}"}, {u'C', u"_."}, {u'D', u"&{"},
-    {u'E', u"!."}, {u'F', u"(&"}, {u'G', u":;"}, {u'H', u"(;"},
-    {u'I', u"~}"}, {u'J', u"{<"}, {u'K', u";/"}, {u'L', u">)"},
-    {u'M', u">?"}, {u'N', u"!$"}, {u'O', u"/("}, {u'P', u"]("},
-    {u'Q', u"^*"}, {u'R', u",;"}, {u'S', u"&."}, {u'T', u")|"},
-    {u'U', u"@="}, {u'V', u"?_"}, {u'W', u"/+"}, {u'X', u"!_"},
+    {u'0', u"$;"}, {u'1', u"){"}, {u'2', u">="}, {u'3', u"[|"}, {u'4', u"_<"}, {u'5', u"~<"},
+    {u'6', u"(@"}, {u'7', u"+#"}, {u'8', u"@]"}, {u'9', u"#;"}, {u'a', u"=~"}, {u'b', u",{"},
+    {u'c', u"?:"}, {u'd', u"_-"}, {u'e', u"#["}, {u'f', u"]}"}, {u'g', u":?"}, {u'h', u":&"},
+    {u'i', u"}@"}, {u'j', u".&"}, {u'k', u"&;"}, {u'l', u"<)"}, {u'm', u">^"}, {u'n', u"~{"},
+    {u'o', u"^?"}, {u'p', u"{:"}, {u'q', u"#%"}, {u'r', u"%;"}, {u's', u"*@"}, {u't', u")="},
+    {u'u', u"_|"}, {u'v', u"/%"}, {u'w', u".}"}, {u'x', u"##"}, {u'y', u"?#"}, {u'z', u"{;"},
+    {u'A', u"@("}, {u'B', u",}"}, {u'C', u"_."}, {u'D', u"&{"}, {u'E', u"!."}, {u'F', u"(&"},
+    {u'G', u":;"}, {u'H', u"(;"}, {u'I', u"~}"}, {u'J', u"{<"}, {u'K', u";/"}, {u'L', u">)"},
+    {u'M', u">?"}, {u'N', u"!$"}, {u'O', u"/("}, {u'P', u"]("}, {u'Q', u"^*"}, {u'R', u",;"},
+    {u'S', u"&."}, {u'T', u")|"}, {u'U', u"@="}, {u'V', u"?_"}, {u'W', u"/+"}, {u'X', u"!_"},
     {u'Y', u"=["}, {u'Z', u"%("},
 }};
 
@@ -64,8 +59,7 @@ bool IsValidField(const QLineEdit& box, const QString& fieldName, dialogs::Messa
         const qsizetype length = c > 0xFFFF ? 2 : 1;
         if (!isAllowed(c)) {
             messages.show(QStringLiteral("Invalid Character (") + text.mid(at, length)
-                              + QStringLiteral(") Found in ") + fieldName
-                              + QStringLiteral(" Field"),
+                              + QStringLiteral(") Found in ") + fieldName + QStringLiteral(" Field"),
                           dialogs::Icon::Critical,
                           dialogs::Buttons::Ok,
                           QStringLiteral("Cannot Proceed!"));

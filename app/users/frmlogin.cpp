@@ -105,14 +105,18 @@ void Frmlogin::createControls()
     label4->setFrameStyle(QFrame::Box | QFrame::Plain);
     place(*label4, 240, 540, 1545, 285);
 
-    m_txtlogin = makeCredentialBox(m_frame1, QStringLiteral("txtlogin"), QStringLiteral("Enter User ID"));
+    m_txtlogin = makeCredentialBox(m_frame1,
+                                   QStringLiteral("txtlogin"),
+                                   QStringLiteral("Enter User ID"));
     place(*m_txtlogin, 2025, 495, 2625, 315);
 
     QLabel* label5 = makeLabel(m_frame1, QStringLiteral("Label5"), QStringLiteral("Password"));
     label5->setFrameStyle(QFrame::Box | QFrame::Plain);
     place(*label5, 240, 1140, 1545, 285);
 
-    m_txtpass = makeCredentialBox(m_frame1, QStringLiteral("txtpass"), QStringLiteral("Enter Password"));
+    m_txtpass = makeCredentialBox(m_frame1,
+                                  QStringLiteral("txtpass"),
+                                  QStringLiteral("Enter Password"));
     m_txtpass->setEchoMode(QLineEdit::Password);
     place(*m_txtpass, 2025, 1095, 2625, 315);
 
@@ -130,9 +134,8 @@ void Frmlogin::createControls()
     m_image10 = new shell::ClickableLabel(this);
     m_image10->setObjectName(QStringLiteral("Image10"));
     m_image10->setToolTip(QStringLiteral("Click To Open Help Files"));
-    m_image10->setPixmap(shell::picture(m_environment.installationFolder,
-                                        QStringLiteral("help.svg"),
-                                        QSize(32, 32)));
+    m_image10->setPixmap(
+        shell::picture(m_environment.installationFolder, QStringLiteral("help.svg"), QSize(32, 32)));
     place(*m_image10, 2040, 1920, 480, 480);
     connect(m_image10, &shell::ClickableLabel::clicked, this, &Frmlogin::Image10_Click);
 
@@ -262,10 +265,11 @@ void Frmlogin::cmdlogin_Click()
 
 void Frmlogin::cmdcancel_Click()
 {
-    const Answer answer = m_environment.messages.show(QStringLiteral("Are You Sure You Want Cancel Login...??"),
-                                                      Icon::Exclamation,
-                                                      Buttons::YesNo,
-                                                      QStringLiteral("KVT"));
+    const Answer answer = m_environment.messages
+                              .show(QStringLiteral("Are You Sure You Want Cancel Login...??"),
+                                    Icon::Exclamation,
+                                    Buttons::YesNo,
+                                    QStringLiteral("KVT"));
     if (answer != Answer::Yes) {
         m_txtlogin->setFocus();
         return;

@@ -52,7 +52,7 @@ Answer fromQt(int button, Buttons buttons)
         return Answer::Cancel;
     default:
         // A box closed by Esc or the window system answers as its safest button.
-        return buttons == Buttons::Ok ? Answer::Ok
+        return buttons == Buttons::Ok      ? Answer::Ok
                : buttons == Buttons::YesNo ? Answer::No
                                            : Answer::Cancel;
     }

@@ -8,10 +8,7 @@ namespace kvt::dialogs {
 class QtMessageBoxes final : public MessageBoxes
 {
 public:
-    Answer show(const QString& text,
-                Icon icon,
-                Buttons buttons,
-                         const QString& title) override;
+    Answer show(const QString& text, Icon icon, Buttons buttons, const QString& title) override;
 };
 
 } // namespace kvt::dialogs

@@ -6,8 +6,7 @@ using namespace kvt::dialogs;
 
 QString RecordedBox::describe() const
 {
-    return QStringLiteral("[%1 | %2 | %3] %4")
-        .arg(title, iconName(icon), buttonsName(buttons), text);
+    return QStringLiteral("[%1 | %2 | %3] %4").arg(title, iconName(icon), buttonsName(buttons), text);
 }
 
 void MessageRecorder::expect(const RecordedBox& box, Answer answer)

@@ -28,16 +28,26 @@ void TestIdentifiers::nextNumberRule_data()
     QTest::addColumn<QString>("next");
     QTest::addColumn<bool>("refused");
 
-    QTest::newRow("serial after 5") << IdentifierKind::ClothSerial << "0000000005" << "0000000006" << false;
-    QTest::newRow("customer after 5") << IdentifierKind::CustomerCode << "000005" << "000006" << false;
-    QTest::newRow("invoice after 5") << IdentifierKind::InvoiceNumber << "00000005" << "00000006" << false;
-    QTest::newRow("carry") << IdentifierKind::CustomerCode << "000099" << "000100" << false;
-    QTest::newRow("last customer code") << IdentifierKind::CustomerCode << "999998" << "999999" << false;
-    QTest::newRow("customers run out") << IdentifierKind::CustomerCode << "999999" << "" << true;
-    QTest::newRow("invoices run out") << IdentifierKind::InvoiceNumber << "99999999" << "" << true;
-    QTest::newRow("last serial") << IdentifierKind::ClothSerial << "2147483646" << "2147483647" << false;
-    QTest::newRow("serials run out at 32 bits") << IdentifierKind::ClothSerial << "2147483647" << "" << true;
-    QTest::newRow("empty table") << IdentifierKind::ClothSerial << "" << "0000000001" << false;
+    QTest::newRow("serial after 5") << IdentifierKind::ClothSerial << "0000000005"
+                                    << "0000000006" << false;
+    QTest::newRow("customer after 5") << IdentifierKind::CustomerCode << "000005"
+                                      << "000006" << false;
+    QTest::newRow("invoice after 5") << IdentifierKind::InvoiceNumber << "00000005"
+                                     << "00000006" << false;
+    QTest::newRow("carry") << IdentifierKind::CustomerCode << "000099"
+                           << "000100" << false;
+    QTest::newRow("last customer code") << IdentifierKind::CustomerCode << "999998"
+                                        << "999999" << false;
+    QTest::newRow("customers run out") << IdentifierKind::CustomerCode << "999999"
+                                       << "" << true;
+    QTest::newRow("invoices run out") << IdentifierKind::InvoiceNumber << "99999999"
+                                      << "" << true;
+    QTest::newRow("last serial") << IdentifierKind::ClothSerial << "2147483646"
+                                 << "2147483647" << false;
+    QTest::newRow("serials run out at 32 bits") << IdentifierKind::ClothSerial << "2147483647"
+                                                << "" << true;
+    QTest::newRow("empty table") << IdentifierKind::ClothSerial << ""
+                                 << "0000000001" << false;
 }
 
 void TestIdentifiers::nextNumberRule()

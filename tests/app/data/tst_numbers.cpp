@@ -27,19 +27,32 @@ void TestNumbers::currencyParsesAsTyped_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<qint64>("units");
 
-    QTest::newRow("whole") << "C" << "150" << qint64(1500000);
-    QTest::newRow("zero") << "C" << "0" << qint64(0);
-    QTest::newRow("decimals") << "C" << "12.5" << qint64(125000);
-    QTest::newRow("four decimals") << "C" << "0.0001" << qint64(1);
-    QTest::newRow("fifth decimal rounds half to even, down") << "C" << "0.00005" << qint64(0);
-    QTest::newRow("fifth decimal rounds half to even, up") << "C" << "0.00015" << qint64(2);
-    QTest::newRow("beyond half rounds up") << "C" << "0.000051" << qint64(1);
-    QTest::newRow("negative") << "C" << "-3" << qint64(-30000);
-    QTest::newRow("blanks around") << "C" << " 7 " << qint64(70000);
-    QTest::newRow("group separators") << "en_US" << "1,234,567.89" << qint64(12345678900);
-    QTest::newRow("German decimal comma") << "de_DE" << "1.234,5" << qint64(12345000);
-    QTest::newRow("largest") << "C" << "922337203685477.5807" << std::numeric_limits<qint64>::max();
-    QTest::newRow("smallest") << "C" << "-922337203685477.5808" << std::numeric_limits<qint64>::min();
+    QTest::newRow("whole") << "C"
+                           << "150" << qint64(1500000);
+    QTest::newRow("zero") << "C"
+                          << "0" << qint64(0);
+    QTest::newRow("decimals") << "C"
+                              << "12.5" << qint64(125000);
+    QTest::newRow("four decimals") << "C"
+                                   << "0.0001" << qint64(1);
+    QTest::newRow("fifth decimal rounds half to even, down") << "C"
+                                                             << "0.00005" << qint64(0);
+    QTest::newRow("fifth decimal rounds half to even, up") << "C"
+                                                           << "0.00015" << qint64(2);
+    QTest::newRow("beyond half rounds up") << "C"
+                                           << "0.000051" << qint64(1);
+    QTest::newRow("negative") << "C"
+                              << "-3" << qint64(-30000);
+    QTest::newRow("blanks around") << "C"
+                                   << " 7 " << qint64(70000);
+    QTest::newRow("group separators") << "en_US"
+                                      << "1,234,567.89" << qint64(12345678900);
+    QTest::newRow("German decimal comma") << "de_DE"
+                                          << "1.234,5" << qint64(12345000);
+    QTest::newRow("largest") << "C"
+                             << "922337203685477.5807" << std::numeric_limits<qint64>::max();
+    QTest::newRow("smallest") << "C"
+                              << "-922337203685477.5808" << std::numeric_limits<qint64>::min();
 }
 
 void TestNumbers::currencyParsesAsTyped()
@@ -70,10 +83,14 @@ void TestNumbers::currencyRefusesWhatDoesNotFit_data()
         << "922337203685477.58075"
         << "The amount 922337203685477.58075 is too large. An amount may not exceed "
            "922337203685477.5807.";
-    QTest::newRow("empty") << "" << " is not an amount of money.";
-    QTest::newRow("letters") << "12a" << "12a is not an amount of money.";
-    QTest::newRow("sign only") << "-" << "- is not an amount of money.";
-    QTest::newRow("two points") << "1.2.3" << "1.2.3 is not an amount of money.";
+    QTest::newRow("empty") << ""
+                           << " is not an amount of money.";
+    QTest::newRow("letters") << "12a"
+                             << "12a is not an amount of money.";
+    QTest::newRow("sign only") << "-"
+                               << "- is not an amount of money.";
+    QTest::newRow("two points") << "1.2.3"
+                                << "1.2.3 is not an amount of money.";
 }
 
 void TestNumbers::currencyRefusesWhatDoesNotFit()
@@ -119,7 +136,8 @@ void TestNumbers::quantityKeepsTo32Bits_data()
     QTest::newRow("leading zeros") << "000012" << true << 12 << "";
     QTest::newRow("largest") << "2147483647" << true << 2147483647 << "";
     QTest::newRow("smallest") << "-2147483648" << true << int(-2147483648LL) << "";
-    QTest::newRow("one past the largest") << "2147483648" << false << 0 << tooLarge.arg("2147483648");
+    QTest::newRow("one past the largest")
+        << "2147483648" << false << 0 << tooLarge.arg("2147483648");
     QTest::newRow("one below the smallest")
         << "-2147483649" << false << 0 << tooLarge.arg("-2147483649");
     QTest::newRow("would wrap to a small number")

@@ -122,7 +122,8 @@ void TestSession::sessionReadsRowsAndCloses()
     QVERIFY(OpenRecordset(QStringLiteral("delete from customer where customerid = ?"), {"000002"}));
     QVERIFY(gRecordset->eof());
     CloseConnection();
-    QCOMPARE(shop.column(QStringLiteral("select count(*) as n from customer"), "n").value(0).toInt(), 2);
+    QCOMPARE(shop.column(QStringLiteral("select count(*) as n from customer"), "n").value(0).toInt(),
+             2);
     QVERIFY(shop.messages().shown().isEmpty());
 }
 
@@ -141,7 +142,8 @@ void TestSession::hostileTextReachesTheDatabaseVerbatim()
                     {},
                     {QStringLiteral("%1").arg(++code, 6, 10, QLatin1Char('0')), name, name, "1", 0});
 
-    QVariantList stored = shop.column(QStringLiteral("select name from customer order by customerid"),
+    QVariantList stored = shop.column(QStringLiteral(
+                                          "select name from customer order by customerid"),
                                       QStringLiteral("name"));
     QStringList storedNames;
     for (const QVariant& value : stored)
@@ -153,7 +155,8 @@ void TestSession::hostileTextReachesTheDatabaseVerbatim()
                          QStringLiteral("customerid"),
                          {names.first()}),
              QVariantList{QStringLiteral("000001")});
-    QCOMPARE(shop.column(QStringLiteral("select count(*) as n from users"), "n").value(0).toInt(), 0);
+    QCOMPARE(shop.column(QStringLiteral("select count(*) as n from users"), "n").value(0).toInt(),
+             0);
     QVERIFY(shop.messages().shown().isEmpty());
 }
 

@@ -89,13 +89,14 @@ void TestMainForm2::cleanup()
 
 void TestMainForm2::load()
 {
-    m_menu = std::make_unique<MainForm2>(MenuEnvironment{m_messages,
-                                                         m_programEnd,
-                                                         QStringLiteral(KVT_SOURCE_DATA_DIR),
-                                                         m_root.filePath(QStringLiteral("shop/KVT.db")),
-                                                         m_root.filePath(QStringLiteral("BackupKVT")),
-                                                         [this] { return m_now; },
-                                                         [](const QUrl&) { return true; }});
+    m_menu = std::make_unique<MainForm2>(
+        MenuEnvironment{m_messages,
+                        m_programEnd,
+                        QStringLiteral(KVT_SOURCE_DATA_DIR),
+                        m_root.filePath(QStringLiteral("shop/KVT.db")),
+                        m_root.filePath(QStringLiteral("BackupKVT")),
+                        [this] { return m_now; },
+                        [](const QUrl&) { return true; }});
     for (QTimer* timer : m_menu->findChildren<QTimer*>())
         timer->stop();
 }
@@ -108,7 +109,8 @@ void TestMainForm2::loadsHiddenAndMakesTheSafetyCopy()
     QVERIFY(!m_menu->isVisible());
     QVERIFY(!m_menu->windowFlags().testFlag(Qt::WindowCloseButtonHint));
     QCOMPARE(m_menu->size(), QSize(741, 534));
-    QCOMPARE(readFile(m_root.filePath(QStringLiteral("BackupKVT/KVT.db"))), QByteArray("the shop's data"));
+    QCOMPARE(readFile(m_root.filePath(QStringLiteral("BackupKVT/KVT.db"))),
+             QByteArray("the shop's data"));
     QVERIFY(!QFile::exists(m_root.filePath(QStringLiteral("BackupKVT/old.txt"))));
     QVERIFY(!popUpItem(0)->isEnabled());
     QVERIFY(popUpItem(2)->isEnabled());

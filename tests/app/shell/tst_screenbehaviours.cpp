@@ -95,8 +95,8 @@ void TestScreenBehaviours::typedLabelCycles_data()
     QStringList credit{"a", "ab", "abc", "abc", "abc"};
     QTest::newRow("credit line restarting after 5") << "abc" << 5 << 0 << credit + credit;
 
-    QTest::newRow("no reset: stays whole") << "ab" << 0 << 0
-                                           << QStringList{"a", "ab", "ab", "ab", "ab", "ab"};
+    QTest::newRow("no reset: stays whole")
+        << "ab" << 0 << 0 << QStringList{"a", "ab", "ab", "ab", "ab", "ab"};
 }
 
 void TestScreenBehaviours::typedLabelCycles()

@@ -69,7 +69,9 @@ private:
     void fill(const Texts& texts);
     void press();
     Texts texts() const;
-    void checkRefusal(const QString& message, const QString& title, const QString& focus,
+    void checkRefusal(const QString& message,
+                      const QString& title,
+                      const QString& focus,
                       const Texts& after);
 
     std::unique_ptr<TestShop> m_shop;
@@ -132,8 +134,9 @@ void TestAccountScreens::checkRefusal(const QString& message,
                                       const QString& focus,
                                       const Texts& after)
 {
-    const qsizetype accounts = m_shop->column(QStringLiteral("select loginid from users"),
-                                              QStringLiteral("loginid"))
+    const qsizetype accounts = m_shop
+                                   ->column(QStringLiteral("select loginid from users"),
+                                            QStringLiteral("loginid"))
                                    .size();
     m_shop->messages().expect({message, Icon::Critical, Buttons::Ok, title});
     press();
@@ -155,22 +158,27 @@ void TestAccountScreens::newUserChecksInOrder_data()
     QTest::addColumn<QString>("focus");
     QTest::addColumn<Texts>("after");
 
-    const Texts good{{"txtlogin", "anna"}, {"txtpass", "Pw1"}, {"txtpass2", "Pw1"}, {"txtadmin", "Secret1"}};
+    const Texts good{{"txtlogin", "anna"},
+                     {"txtpass", "Pw1"},
+                     {"txtpass2", "Pw1"},
+                     {"txtadmin", "Secret1"}};
     auto with = [&](const QString& box, const QString& text) {
         Texts texts = good;
         texts[box] = text;
         return texts;
     };
-    QTest::newRow("no user ID") << with("txtlogin", "") << "Enter A User ID:" << "KVT" << "txtlogin"
-                                << with("txtlogin", "");
+    QTest::newRow("no user ID") << with("txtlogin", "") << "Enter A User ID:"
+                                << "KVT"
+                                << "txtlogin" << with("txtlogin", "");
     QTest::newRow("blank in the user ID")
         << with("txtlogin", "an na") << "Invalid Character ( ) Found in User ID Field" << kCannot
         << "txtlogin" << with("txtlogin", "an na");
-    QTest::newRow("no password") << with("txtpass", "") << "Enter A Password:" << "KVT" << "txtpass"
-                                 << with("txtpass", "");
-    QTest::newRow("no retyped password")
-        << with("txtpass2", "") << "Enter A Confirmation Password:" << "KVT" << "txtpass2"
-        << with("txtpass2", "");
+    QTest::newRow("no password") << with("txtpass", "") << "Enter A Password:"
+                                 << "KVT"
+                                 << "txtpass" << with("txtpass", "");
+    QTest::newRow("no retyped password") << with("txtpass2", "") << "Enter A Confirmation Password:"
+                                         << "KVT"
+                                         << "txtpass2" << with("txtpass2", "");
     QTest::newRow("bad retyped password")
         << with("txtpass2", "P#1") << "Invalid Character (#) Found in Confirmation Password Field"
         << kCannot << "txtpass2" << with("txtpass2", "P#1");
@@ -178,17 +186,20 @@ void TestAccountScreens::newUserChecksInOrder_data()
     mismatched["txtpass"] = "";
     mismatched["txtpass2"] = "";
     QTest::newRow("passwords differ in case")
-        << with("txtpass2", "pw1") << "Password & Confirmation Passwords Donot Match!" << "KVT"
+        << with("txtpass2", "pw1") << "Password & Confirmation Passwords Donot Match!"
+        << "KVT"
         << "txtpass" << mismatched;
     QTest::newRow("no administrator password")
-        << with("txtadmin", "") << "Enter An Administrator Password:" << "KVT" << "txtadmin"
-        << with("txtadmin", "");
+        << with("txtadmin", "") << "Enter An Administrator Password:"
+        << "KVT"
+        << "txtadmin" << with("txtadmin", "");
     QTest::newRow("a clerk's password is no administrator's")
-        << with("txtadmin", "Pass2") << kWrongAdministrator << "KVT" << "txtadmin"
-        << with("txtadmin", "");
-    QTest::newRow("user ID taken") << with("txtlogin", "clerk")
-                                   << "User ID Already Exists! Enter New User ID" << "KVT"
-                                   << "txtlogin" << with("txtlogin", "");
+        << with("txtadmin", "Pass2") << kWrongAdministrator << "KVT"
+        << "txtadmin" << with("txtadmin", "");
+    QTest::newRow("user ID taken")
+        << with("txtlogin", "clerk") << "User ID Already Exists! Enter New User ID"
+        << "KVT"
+        << "txtlogin" << with("txtlogin", "");
 }
 
 void TestAccountScreens::newUserChecksInOrder()
@@ -255,42 +266,53 @@ void TestAccountScreens::changePasswordChecksInOrder_data()
     QTest::addColumn<QString>("focus");
     QTest::addColumn<Texts>("after");
 
-    const Texts good{{"Text1", "clerk"}, {"txtpass", "Pass2"}, {"txtpass2", "New3"}, {"txtpass3", "New3"}};
+    const Texts good{{"Text1", "clerk"},
+                     {"txtpass", "Pass2"},
+                     {"txtpass2", "New3"},
+                     {"txtpass3", "New3"}};
     auto with = [&](const QString& box, const QString& text) {
         Texts texts = good;
         texts[box] = text;
         return texts;
     };
-    QTest::newRow("no user ID") << with("Text1", "") << "Enter A User ID:" << "KVT" << "Text1" << Texts{};
+    QTest::newRow("no user ID") << with("Text1", "") << "Enter A User ID:"
+                                << "KVT"
+                                << "Text1" << Texts{};
     QTest::newRow("bad user ID") << with("Text1", "cl'erk")
                                  << "Invalid Character (') Found in User ID Field" << kCannot
                                  << "Text1" << with("Text1", "cl'erk");
     QTest::newRow("no current password") << with("txtpass", "") << "Enter Current Password:"
-                                          << "KVT" << "txtpass" << Texts{};
+                                         << "KVT"
+                                         << "txtpass" << Texts{};
     QTest::newRow("bad current password")
         << with("txtpass", "a b") << "Invalid Character ( ) Found in Current Password Field"
         << kCannot << "txtpass" << Texts{};
-    QTest::newRow("no new password") << with("txtpass2", "") << "Enter A New Password:" << "KVT"
+    QTest::newRow("no new password") << with("txtpass2", "") << "Enter A New Password:"
+                                     << "KVT"
                                      << "txtpass2" << Texts{};
-    QTest::newRow("bad new password") << with("txtpass2", "n-w")
-                                      << "Invalid Character (-) Found in New Password Field"
-                                      << kCannot << "txtpass2" << Texts{};
+    QTest::newRow("bad new password")
+        << with("txtpass2", "n-w") << "Invalid Character (-) Found in New Password Field" << kCannot
+        << "txtpass2" << Texts{};
     QTest::newRow("no confirmation") << with("txtpass3", "") << "Enter A Confirmation Password:"
-                                     << "KVT" << "txtpass3" << Texts{};
+                                     << "KVT"
+                                     << "txtpass3" << Texts{};
     QTest::newRow("bad confirmation")
         << with("txtpass3", "n.w") << "Invalid Character (.) Found in Confirmation Password Field"
         << kCannot << "txtpass3" << Texts{};
     QTest::newRow("new passwords differ")
-        << with("txtpass3", "new3") << "Password & Confirmation Passwords Donot Match!" << "KVT"
+        << with("txtpass3", "new3") << "Password & Confirmation Passwords Donot Match!"
+        << "KVT"
         << "txtpass2"
         << Texts{{"Text1", "clerk"}, {"txtpass", "Pass2"}, {"txtpass2", ""}, {"txtpass3", ""}};
     QTest::newRow("no such user") << with("Text1", "ghost")
-                                  << "User ID Does Not Exist! Enter Correct User ID" << "KVT"
+                                  << "User ID Does Not Exist! Enter Correct User ID"
+                                  << "KVT"
                                   << "Text1" << with("Text1", "");
     QTest::newRow("another account's password")
         << with("txtpass", "Secret1")
-        << "Wrong Current Password! Try Again With Correct Current Password" << "KVT" << "txtpass"
-        << with("txtpass", "");
+        << "Wrong Current Password! Try Again With Correct Current Password"
+        << "KVT"
+        << "txtpass" << with("txtpass", "");
 }
 
 void TestAccountScreens::changePasswordChecksInOrder()
@@ -334,13 +356,15 @@ void TestAccountScreens::deleteUserChecksInOrder_data()
     QTest::addColumn<QString>("focus");
     QTest::addColumn<Texts>("after");
 
-    QTest::newRow("no user ID") << Texts{{"txtadmin", "Secret1"}} << "Enter A User ID:" << "KVT"
+    QTest::newRow("no user ID") << Texts{{"txtadmin", "Secret1"}} << "Enter A User ID:"
+                                << "KVT"
                                 << "txtlogin" << Texts{{"txtadmin", "Secret1"}};
     QTest::newRow("blank in the user ID")
         << Texts{{"txtlogin", "cl erk"}} << "Invalid Character ( ) Found in User ID Field"
         << kCannot << "txtlogin" << Texts{{"txtlogin", "cl erk"}};
     QTest::newRow("no administrator password")
-        << Texts{{"txtlogin", "clerk"}} << "Enter An Administrator Password:" << "KVT"
+        << Texts{{"txtlogin", "clerk"}} << "Enter An Administrator Password:"
+        << "KVT"
         << "txtadmin" << Texts{{"txtlogin", "clerk"}};
     QTest::newRow("bad administrator password")
         << Texts{{"txtlogin", "clerk"}, {"txtadmin", "\u00e9"}}
@@ -351,11 +375,13 @@ void TestAccountScreens::deleteUserChecksInOrder_data()
         << "txtadmin" << Texts{{"txtlogin", "clerk"}, {"txtadmin", ""}};
     QTest::newRow("no such user, named as typed")
         << Texts{{"txtlogin", "Ghost"}, {"txtadmin", "Secret1"}}
-        << "Login ID (Ghost) Does Not Exist! Enter Valid Login ID" << "KVT" << "txtlogin"
-        << Texts{{"txtlogin", ""}, {"txtadmin", "Secret1"}};
+        << "Login ID (Ghost) Does Not Exist! Enter Valid Login ID"
+        << "KVT"
+        << "txtlogin" << Texts{{"txtlogin", ""}, {"txtadmin", "Secret1"}};
     QTest::newRow("the last administrator")
         << Texts{{"txtlogin", "keeper"}, {"txtadmin", "Secret1"}} << deluser::kLastAdministrator
-        << "KVT" << "txtlogin" << Texts{{"txtlogin", "keeper"}, {"txtadmin", "Secret1"}};
+        << "KVT"
+        << "txtlogin" << Texts{{"txtlogin", "keeper"}, {"txtadmin", "Secret1"}};
 }
 
 void TestAccountScreens::deleteUserChecksInOrder()

@@ -63,13 +63,18 @@ void TestCredential::fieldCheckNamesTheFirstBadCharacter_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("letters and digits") << "Ab09" << "";
-    QTest::newRow("empty passes") << "" << "";
-    QTest::newRow("blank") << "  " << "Invalid Character ( ) Found in User ID Field";
-    QTest::newRow("first of several") << "ab-c'd" << "Invalid Character (-) Found in User ID Field";
-    QTest::newRow("accented letter") << "caf\u00e9" << "Invalid Character (\u00e9) Found in User ID Field";
-    QTest::newRow("outside the BMP")
-        << "x\U0001F600" << "Invalid Character (\U0001F600) Found in User ID Field";
+    QTest::newRow("letters and digits") << "Ab09"
+                                        << "";
+    QTest::newRow("empty passes") << ""
+                                  << "";
+    QTest::newRow("blank") << "  "
+                           << "Invalid Character ( ) Found in User ID Field";
+    QTest::newRow("first of several") << "ab-c'd"
+                                      << "Invalid Character (-) Found in User ID Field";
+    QTest::newRow("accented letter") << "caf\u00e9"
+                                     << "Invalid Character (\u00e9) Found in User ID Field";
+    QTest::newRow("outside the BMP") << "x\U0001F600"
+                                     << "Invalid Character (\U0001F600) Found in User ID Field";
     QTest::newRow("injection") << "'; drop table users; --"
                                << "Invalid Character (') Found in User ID Field";
 }

@@ -85,7 +85,9 @@ void TestFrmlogin::typeInto(const char* box, const QString& text)
     auto* edit = control<QLineEdit>(box);
     edit->clear();
     // The test's key tables know ASCII only; other letters arrive as an input method's text.
-    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 128; });
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() < 128;
+    });
     if (ascii)
         QTest::keyClicks(edit, text);
     else
@@ -119,16 +121,28 @@ void TestFrmlogin::checksRunInOrder_data()
     QTest::addColumn<QString>("focus");
 
     const QString cannot = QStringLiteral("Cannot Proceed!");
-    QTest::newRow("nothing typed") << "" << "" << "Enter A User ID:" << "KVT" << "txtlogin";
+    QTest::newRow("nothing typed") << ""
+                                   << ""
+                                   << "Enter A User ID:"
+                                   << "KVT"
+                                   << "txtlogin";
     QTest::newRow("user ID of blanks")
-        << "  " << "" << "Invalid Character ( ) Found in User ID Field" << cannot << "txtlogin";
+        << "  "
+        << ""
+        << "Invalid Character ( ) Found in User ID Field" << cannot << "txtlogin";
     QTest::newRow("injection in the user ID")
-        << "'; drop table x;--" << "x" << "Invalid Character (') Found in User ID Field"
-        << cannot << "txtlogin";
-    QTest::newRow("no password") << "keeper" << "" << "Enter A Password:" << "KVT" << "txtpass";
+        << "'; drop table x;--"
+        << "x"
+        << "Invalid Character (') Found in User ID Field" << cannot << "txtlogin";
+    QTest::newRow("no password") << "keeper"
+                                 << ""
+                                 << "Enter A Password:"
+                                 << "KVT"
+                                 << "txtpass";
     QTest::newRow("accented password")
-        << "keeper" << "pass\u00e9" << "Invalid Character (\u00e9) Found in Password Field"
-        << cannot << "txtpass";
+        << "keeper"
+        << "pass\u00e9"
+        << "Invalid Character (\u00e9) Found in Password Field" << cannot << "txtpass";
 }
 
 void TestFrmlogin::checksRunInOrder()
