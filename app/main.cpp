@@ -6,6 +6,7 @@
 #include "environment/paths.h"
 #include "environment/settings.h"
 #include "process/programend.h"
+#include "shell/splash.h"
 #include "startup.h"
 
 #include <QApplication>
@@ -69,7 +70,13 @@ int main(int argc, char* argv[])
                           .programEnd = programEnd,
                           .installationFolder = installationFolder,
                           .databaseFile = databaseFile,
-                          .safetyCopyFolder = settings.safetyCopyFolder()});
-    startup.showLogin();
+                          .safetyCopyFolder = settings.safetyCopyFolder(),
+                          .aboutContacts = kvt::shell::AboutContacts::fromSettings(settings)});
+
+    // The splash screen hands over to the login screen, whose load runs the data-source check.
+    auto* splash = new kvt::shell::Splash({messages, installationFolder, {}});
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(splash, &kvt::shell::Splash::handOver, &startup, &kvt::Startup::showLogin);
+    splash->start();
     return app.exec();
 }

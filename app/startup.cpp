@@ -1,6 +1,8 @@
 #include "startup.h"
 
+#include "shell/frm_copyright.h"
 #include "shell/mainform2.h"
+#include "shell/menureturn.h"
 #include "users/frmlogin.h"
 
 namespace kvt {
@@ -32,19 +34,40 @@ void Startup::showLogin()
 
 void Startup::loginAccepted()
 {
-    if (!m_menu) {
-        m_menu = std::make_unique<shell::MainForm2>(shell::MenuEnvironment{
-            m_environment.messages,
-            m_environment.programEnd,
-            m_environment.installationFolder,
-            m_environment.databaseFile,
-            m_environment.safetyCopyFolder,
-            m_environment.clock,
-            m_environment.openUrl,
-        });
-        connect(m_menu.get(), &shell::MainForm2::lockRequested, this, &Startup::showLogin);
-    }
+    if (!m_menu)
+        loadMenu();
     m_menu->loginAccepted();
+}
+
+void Startup::loadMenu()
+{
+    m_menu = std::make_unique<shell::MainForm2>(shell::MenuEnvironment{
+        m_environment.messages,
+        m_environment.programEnd,
+        m_environment.installationFolder,
+        m_environment.databaseFile,
+        m_environment.safetyCopyFolder,
+        m_environment.clock,
+        m_environment.openUrl,
+    });
+    connect(m_menu.get(), &shell::MainForm2::lockRequested, this, &Startup::showLogin);
+    connect(m_menu.get(), &shell::MainForm2::creditsRequested, this, &Startup::showCredits);
+    m_menu->setAction(shell::MenuEntry::About, [this] { showAbout(); });
+}
+
+void Startup::showAbout()
+{
+    auto* about = new shell::About(
+        {m_environment.aboutContacts, m_environment.installationFolder, m_environment.openUrl});
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    shell::openFromMenu(*m_menu, *about, shell::MenuReturn::ByExitButtons);
+}
+
+void Startup::showCredits()
+{
+    auto* notice = new shell::Frm_Copyright(m_environment.installationFolder, m_menu.get());
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    notice->open();
 }
 
 void Startup::unloadMenu()

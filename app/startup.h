@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/about.h"
 #include "shell/helpdocument.h"
 #include "shell/mainform2.h"
 #include "users/frmlogin.h"
@@ -24,6 +25,7 @@ struct StartupEnvironment
     std::function<QTime()> clock = [] { return QTime::currentTime(); };
     shell::UrlOpener openUrl = shell::desktopUrlOpener();
     std::function<void()> dataSourceCheck = {};
+    shell::AboutContacts aboutContacts = {};
 };
 
 // The order of the screens from the login on: a login loads the main menu the first time and
@@ -44,7 +46,10 @@ public:
 
 private:
     void loginAccepted();
+    void loadMenu();
     void unloadMenu();
+    void showAbout();
+    void showCredits();
 
     StartupEnvironment m_environment;
     QPointer<users::Frmlogin> m_login;

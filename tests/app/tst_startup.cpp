@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 using namespace kvt;
@@ -30,6 +31,7 @@ private slots:
     void newShopGetsItsFirstAccountAndReachesTheMenu();
     void lockAndLoginShowTheSameMenuWithoutASecondCopy();
     void cancelWhileLockedUnloadsTheMenuAndEnds();
+    void aboutAndCreditsComeFromTheMenu();
 
 private:
     void logIn(const QString& userId, const QString& password);
@@ -144,6 +146,48 @@ void TestStartup::cancelWhileLockedUnloadsTheMenuAndEnds()
                       Qt::LeftButton);
     QVERIFY(!m_startup->menu());
     QCOMPARE(m_shop->programEnd().exitCode(), 0);
+}
+
+void TestStartup::aboutAndCreditsComeFromTheMenu()
+{
+    QVERIFY(users::userstore::addAccount(QStringLiteral("keeper"), QStringLiteral("Secret1"), true));
+    logIn(QStringLiteral("keeper"), QStringLiteral("Secret1"));
+    shell::MainForm2* menu = m_startup->menu();
+
+    // The label, its picture and the pop-up menu item all open the about screen.
+    for (const auto& open : std::initializer_list<std::function<void()>>{
+             [&] {
+                 QTest::mouseClick(menu->findChild<QLabel*>(QStringLiteral("Label9")),
+                                   Qt::LeftButton);
+             },
+             [&] {
+                 QTest::mouseClick(menu->findChild<QLabel*>(QStringLiteral("Image9")),
+                                   Qt::LeftButton);
+             },
+             [&] { about()->trigger(); },
+         }) {
+        open();
+        QVERIFY(!menu->isVisible());
+        QWidget* aboutScreen = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == u"About" && widget->isVisible())
+                aboutScreen = widget;
+        QVERIFY(aboutScreen);
+        QTest::mouseClick(aboutScreen->findChild<QPushButton*>(QStringLiteral("Command1")),
+                          Qt::LeftButton);
+        QVERIFY(menu->isVisible());
+    }
+
+    QTest::mouseClick(menu->findChild<QLabel*>(QStringLiteral("Label11")),
+                      Qt::LeftButton,
+                      {},
+                      QPoint(3, 3));
+    auto* notice = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    QVERIFY(notice);
+    QCOMPARE(notice->objectName(), QStringLiteral("Frm_Copyright"));
+    QTest::keyClick(notice, Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY(menu->isVisible());
 }
 
 QTEST_MAIN(TestStartup)

@@ -11,7 +11,6 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QLabel>
-#include <QSpontaneKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -155,11 +154,19 @@ void TestScreenBehaviours::closeBoxIsGoneButTheProgramMayClose()
     QVERIFY(!screen.windowFlags().testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(!screen.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
 
-    // What the window system sends for the close box, Alt+F4 or the window menu.
+    // What the window system sends for the close box, Alt+F4 or the window menu: a close of
+    // the screen's window, which reaches the screen as a spontaneous close.
     QCloseEvent request;
-    QSpontaneKeyEvent::setSpontaneous(&request);
-    QApplication::sendEvent(&screen, &request);
+    QApplication::sendEvent(screen.windowHandle(), &request);
     QVERIFY(screen.isVisible());
+
+    // The same request closes a screen that keeps its close command.
+    QWidget ordinary;
+    ordinary.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ordinary));
+    QCloseEvent ordinaryRequest;
+    QApplication::sendEvent(ordinary.windowHandle(), &ordinaryRequest);
+    QVERIFY(!ordinary.isVisible());
 
     QVERIFY(screen.close());
     QVERIFY(!screen.isVisible());
