@@ -15,6 +15,9 @@ packages=(
 )
 if [[ "${1:-}" == "--tests" ]]; then
     packages+=(postgresql-15)
+    # The installation tests make the Debian package: dpkg-shlibdeps finds its library
+    # dependencies, and cpack looks at each file with `file`.
+    packages+=(dpkg-dev file)
 fi
 
 missing=()
