@@ -107,13 +107,13 @@ void Splash::createControls()
 // program does not link the library.
 void Splash::createBar()
 {
-    const registry::Registry registry(m_environment.registryFile.isEmpty()
-                                          ? registry::Registry::defaultFilePath()
-                                          : m_environment.registryFile);
+    const QStringList registries = m_environment.registryFile.isEmpty()
+                                       ? registry::Registry::searchPath()
+                                       : QStringList{m_environment.registryFile};
     const registry::Instance created
         = registry::createInstance(KorvelXPProgresbar::kClassId,
                                    KorvelXPProgresbar::kDefaultInterfaceId,
-                                   registry);
+                                   registries);
     auto* bar = qobject_cast<QWidget*>(created.object);
     if (!bar || bar->metaObject()->indexOfProperty("Value") < 0) {
         delete created.object;

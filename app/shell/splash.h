@@ -24,7 +24,8 @@ struct SplashEnvironment
 {
     dialogs::MessageBoxes& messages;
     QString installationFolder;
-    // The registry the progress bar control is found in; the user's own when empty.
+    // The registry the progress bar control is found in; when empty, the user's own and then
+    // the machine's.
     QString registryFile;
 };
 

@@ -88,6 +88,17 @@ Instance createInstance(const QUuid& clsid, const QUuid& iid, const Registry& re
     return {object, outcome};
 }
 
+Instance createInstance(const QUuid& clsid, const QUuid& iid, const QStringList& registryFiles)
+{
+    Instance created{nullptr, {REGDB_E_CLASSNOTREG, QStringLiteral("No registry to look in.")}};
+    for (const QString& file : registryFiles) {
+        created = createInstance(clsid, iid, Registry(file));
+        if (created.outcome.result != REGDB_E_CLASSNOTREG)
+            break;
+    }
+    return created;
+}
+
 Outcome registerServer(const QString& libraryPath)
 {
     return callServer(libraryPath, "DllRegisterServer");

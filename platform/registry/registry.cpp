@@ -188,6 +188,18 @@ QString Registry::defaultFilePath()
            + QStringLiteral("/KVT/registry.ini");
 }
 
+QString Registry::machineFilePath()
+{
+    return QStringLiteral("/etc/KVT/registry.ini");
+}
+
+QStringList Registry::searchPath()
+{
+    if (qEnvironmentVariableIsSet("KVT_REGISTRY"))
+        return {defaultFilePath()};
+    return {defaultFilePath(), machineFilePath()};
+}
+
 std::optional<QString> Registry::value(const QString& key, const QString& name) const
 {
     std::optional<Tree> tree = load(m_filePath);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <optional>
@@ -21,6 +22,12 @@ public:
 
     // $KVT_REGISTRY when set, else $XDG_CONFIG_HOME/KVT/registry.ini (~/.config/KVT/...).
     static QString defaultFilePath();
+    // The registrations made for every user of the machine (by the Debian package); a
+    // class the user's own file does not name is looked for here.
+    static QString machineFilePath();
+    // Where classes are looked for: the user's file, then the machine's; only the file named
+    // by $KVT_REGISTRY when that is set.
+    static QStringList searchPath();
 
     const QString& filePath() const { return m_filePath; }
 

@@ -143,6 +143,12 @@ package() {
         check "the package holds the progress bar library" \
             grep -qE '^\./usr/lib/libKorvelXPProgresbar\.so' <<<"$contents"
         check "the package holds the registration tool" has_line "$contents" "./usr/bin/kvtregister"
+        dpkg-deb -e "$deb" "$scratch/control"
+        check "the package registers the control for the machine" \
+            grep -qF "KVT_REGISTRY=/etc/KVT/registry.ini /usr/bin/kvtregister /usr/lib/libKorvelXPProgresbar.so" \
+            "$scratch/control/postinst"
+        check "the package takes the registration away on removal" \
+            grep -qF "kvtregister -u /usr/lib/libKorvelXPProgresbar.so" "$scratch/control/prerm"
     fi
     check "nothing lies outside /usr" test -z "$(grep -vE '^\./(usr/.*)?$' <<<"$contents")"
 }

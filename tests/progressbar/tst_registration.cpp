@@ -53,6 +53,7 @@ private slots:
     void registrationToolCallsTheEntryPoints();
     void registryFileKeepsKeysApartAndValuesWhole();
     void registryFileDefaultsToTheUsersConfiguration();
+    void classesAreFoundInTheUsersFileThenTheMachines();
 
 private:
     QTemporaryDir m_folder;
@@ -231,6 +232,29 @@ void TestRegistration::registryFileDefaultsToTheUsersConfiguration()
         qputenv("XDG_CONFIG_HOME", config);
     QCOMPARE(path, m_folder.filePath(QStringLiteral("KVT/registry.ini")));
     QCOMPARE(Registry::defaultFilePath(), m_registryFile);
+    QCOMPARE(Registry::searchPath(), QStringList{m_registryFile}); // a test's file alone
+}
+
+void TestRegistration::classesAreFoundInTheUsersFileThenTheMachines()
+{
+    // The package registers the library for every user in the machine's file.
+    QVERIFY(registerServer(kLibrary).ok());
+    const QString machine = m_folder.filePath(QStringLiteral("machine.ini"));
+    QVERIFY(QFile::rename(m_registryFile, machine));
+    const QString user = m_folder.filePath(QStringLiteral("user.ini"));
+
+    Instance created = createInstance(kClassId, kDefaultInterfaceId, QStringList{user, machine});
+    QVERIFY2(created.outcome.ok(), qPrintable(created.outcome.error));
+    delete created.object;
+
+    // A user's own registration comes first, even one that points nowhere.
+    Registry(user).setValue(serverKey(), {}, m_folder.filePath(QStringLiteral("gone.so")));
+    created = createInstance(kClassId, kDefaultInterfaceId, QStringList{user, machine});
+    QCOMPARE(created.object, nullptr);
+    QCOMPARE(created.outcome.result, CO_E_DLLNOTFOUND);
+
+    created = createInstance(kClassId, kDefaultInterfaceId, QStringList{user + "x", user + "y"});
+    QCOMPARE(created.outcome.result, REGDB_E_CLASSNOTREG);
 }
 
 QTEST_MAIN(TestRegistration)
