@@ -66,11 +66,11 @@ int main(int argc, char* argv[])
 
     const QString databaseFile = config.backend == kvt::data::Backend::Sqlite ? config.filePath
                                                                               : QString();
-    kvt::Startup startup({.messages = messages,
-                          .programEnd = programEnd,
-                          .installationFolder = installationFolder,
-                          .databaseFile = databaseFile,
-                          .safetyCopyFolder = settings.safetyCopyFolder(),
+    kvt::Startup startup({.menu = {.messages = messages,
+                                   .programEnd = programEnd,
+                                   .installationFolder = installationFolder,
+                                   .databaseFile = databaseFile,
+                                   .safetyCopyFolder = settings.safetyCopyFolder()},
                           .aboutContacts = kvt::shell::AboutContacts::fromSettings(settings)});
 
     // The splash screen hands over to the login screen, whose load runs the data-source check.

@@ -21,10 +21,11 @@ void Startup::showLogin()
 {
     // Each showing is a fresh screen with its own load handling.
     delete m_login;
-    m_login = new users::Frmlogin({m_environment.messages,
-                                   m_environment.programEnd,
-                                   m_environment.installationFolder,
-                                   m_environment.openUrl,
+    const shell::MenuEnvironment& shared = m_environment.menu;
+    m_login = new users::Frmlogin({shared.messages,
+                                   shared.programEnd,
+                                   shared.installationFolder,
+                                   shared.openUrl,
                                    m_environment.dataSourceCheck});
     m_login->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_login, &users::Frmlogin::loginAccepted, this, &Startup::loginAccepted);
@@ -41,15 +42,7 @@ void Startup::loginAccepted()
 
 void Startup::loadMenu()
 {
-    m_menu = std::make_unique<shell::MainForm2>(shell::MenuEnvironment{
-        m_environment.messages,
-        m_environment.programEnd,
-        m_environment.installationFolder,
-        m_environment.databaseFile,
-        m_environment.safetyCopyFolder,
-        m_environment.clock,
-        m_environment.openUrl,
-    });
+    m_menu = std::make_unique<shell::MainForm2>(m_environment.menu);
     connect(m_menu.get(), &shell::MainForm2::lockRequested, this, &Startup::showLogin);
     connect(m_menu.get(), &shell::MainForm2::creditsRequested, this, &Startup::showCredits);
     m_menu->setAction(shell::MenuEntry::About, [this] { showAbout(); });
@@ -57,15 +50,16 @@ void Startup::loadMenu()
 
 void Startup::showAbout()
 {
-    auto* about = new shell::About(
-        {m_environment.aboutContacts, m_environment.installationFolder, m_environment.openUrl});
+    auto* about = new shell::About({m_environment.aboutContacts,
+                                    m_environment.menu.installationFolder,
+                                    m_environment.menu.openUrl});
     about->setAttribute(Qt::WA_DeleteOnClose);
     shell::openFromMenu(*m_menu, *about, shell::MenuReturn::ByExitButtons);
 }
 
 void Startup::showCredits()
 {
-    auto* notice = new shell::Frm_Copyright(m_environment.installationFolder, m_menu.get());
+    auto* notice = new shell::Frm_Copyright(m_environment.menu.installationFolder, m_menu.get());
     notice->setAttribute(Qt::WA_DeleteOnClose);
     notice->open();
 }

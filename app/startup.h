@@ -14,16 +14,11 @@
 
 namespace kvt {
 
-// Everything the screens are made with.
+// Everything the screens are made with: the main menu's environment, which the login, about
+// and credits screens draw on too, and what only they need.
 struct StartupEnvironment
 {
-    dialogs::MessageBoxes& messages;
-    process::ProgramEnd& programEnd;
-    QString installationFolder;
-    QString databaseFile;
-    QString safetyCopyFolder;
-    std::function<QTime()> clock = [] { return QTime::currentTime(); };
-    shell::UrlOpener openUrl = shell::desktopUrlOpener();
+    shell::MenuEnvironment menu;
     std::function<void()> dataSourceCheck = {};
     shell::AboutContacts aboutContacts = {};
 };

@@ -51,12 +51,14 @@ void TestStartup::init()
     m_shop = std::make_unique<TestShop>();
     QFile::remove(safetyCopy());
     m_startup = std::make_unique<Startup>(StartupEnvironment{
-        .messages = m_shop->messages(),
-        .programEnd = m_shop->programEnd(),
-        .installationFolder = QStringLiteral(KVT_SOURCE_DATA_DIR),
-        .databaseFile = m_shop->config().filePath,
-        .safetyCopyFolder = m_backup.filePath(QStringLiteral("BackupKVT")),
-        .openUrl = [](const QUrl&) { return true; },
+        .menu = {
+            .messages = m_shop->messages(),
+            .programEnd = m_shop->programEnd(),
+            .installationFolder = QStringLiteral(KVT_SOURCE_DATA_DIR),
+            .databaseFile = m_shop->config().filePath,
+            .safetyCopyFolder = m_backup.filePath(QStringLiteral("BackupKVT")),
+            .openUrl = [](const QUrl&) { return true; },
+        },
     });
     m_startup->showLogin();
 }
