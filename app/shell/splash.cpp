@@ -190,8 +190,10 @@ void Splash::Timer1_Timer()
     } else if (value == kFull) {
         m_timer1->stop();
         m_timer2->stop();
-        close();
+        // The login screen is up before this one closes, so the program never has no window
+        // and cannot end as the last one closes.
         emit handOver();
+        close();
         restorePointer();
     }
 }
