@@ -1,4 +1,5 @@
 #include "data/session.h"
+#include "shell/hoverhighlight.h"
 #include "testshop.h"
 #include "users/credential.h"
 #include "users/frmlogin.h"
@@ -38,6 +39,7 @@ private slots:
     void passwordIsStoredOnlyAsAHash();
     void cancelAsksFirst();
     void linksOpenTheAccountScreensModally();
+    void linksLightUpUnderTheMouse();
     void missingDatabaseEndsTheProgram();
 
 private:
@@ -251,6 +253,24 @@ void TestFrmlogin::linksOpenTheAccountScreensModally()
     // The login screen is as it was.
     QVERIFY(m_login->isVisible());
     QCOMPARE(control<QLineEdit>("txtlogin")->text(), QStringLiteral("keeper"));
+}
+
+void TestFrmlogin::linksLightUpUnderTheMouse()
+{
+    using kvt::shell::HoverHighlight;
+    QCOMPARE(HoverHighlight::textColour(*control<QLabel>("Label6")), QColor(16, 78, 118));
+    const QList<std::pair<const char*, QColor>> highlights{{"Label6", QColor(0, 255, 0)},
+                                                           {"Label7", QColor(255, 255, 0)},
+                                                           {"Label9", QColor(255, 0, 0)},
+                                                           {"Label8", QColor(255, 255, 255)}};
+    for (const auto& [name, colour] : highlights) {
+        QTest::mouseMove(control<QLabel>(name), QPoint(2, 2));
+        QCOMPARE(HoverHighlight::textColour(*control<QLabel>(name)), colour);
+    }
+    QTest::mouseMove(m_login.get(), QPoint(20, 150));
+    for (const char* name : {"Label6", "Label7", "Label9"})
+        QCOMPARE(HoverHighlight::textColour(*control<QLabel>(name)), QColor(0, 0, 255));
+    QCOMPARE(HoverHighlight::textColour(*control<QLabel>("Label8")), QColor(0, 0, 0));
 }
 
 void TestFrmlogin::missingDatabaseEndsTheProgram()
