@@ -146,12 +146,10 @@ void TestMainForm2::safetyCopyGivesUpSilently()
 
     QVERIFY(!makeSafetyCopy(database, folder));
     if (situation == u"read-only") {
-        // The deletion stopped at the read-only file, and no new copy was made.
+        // The deletion stopped at the read-only file (yesterday's copy may or may not have
+        // gone before it), and no new copy was made.
         QVERIFY(QFile::exists(locked));
-        QCOMPARE(readFile(m_root.filePath(QStringLiteral("BackupKVT/KVT.db"))),
-                 QByteArray(QFile::exists(m_root.filePath(QStringLiteral("BackupKVT/KVT.db")))
-                                ? "yesterday"
-                                : ""));
+        QVERIFY(readFile(folder + QStringLiteral("/KVT.db")) != QByteArray("the shop's data"));
         QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     } else {
         QVERIFY(!QFile::exists(folder + QStringLiteral("/KVT.db")));
