@@ -78,7 +78,7 @@ AboutContacts AboutContacts::fromSettings(const environment::Settings& settings)
 }
 
 About::About(AboutEnvironment environment, QWidget* parent)
-    : QDialog(parent)
+    : ButtonsOnlyDialog(parent)
     , m_environment(std::move(environment))
 {
     setObjectName(QStringLiteral("About"));
@@ -240,16 +240,6 @@ void About::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.fillRect(rect(), kBackground);
     painter.drawPixmap(0, 0, m_background);
-}
-
-void About::keyPressEvent(QKeyEvent* event)
-{
-    // Esc would close the dialog without bringing the menu back; only "&Exit" leaves.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 } // namespace kvt::shell

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "shell/buttonsonlydialog.h"
 #include "shell/helpdocument.h"
 
-#include <QDialog>
 #include <QString>
 
 class QFrame;
@@ -46,7 +46,7 @@ struct AboutEnvironment
 // The about screen: a credit text rising through a dark panel, and the contact details with
 // their links. Opened from the main menu, which it brings back through its exit button (the
 // only way out; see openFromMenu with MenuReturn::ByExitButtons).
-class About final : public QDialog
+class About final : public ButtonsOnlyDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(About)
@@ -74,7 +74,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void createPanel();

@@ -39,7 +39,7 @@ AccountScreen::AccountScreen(dialogs::MessageBoxes& messages,
                              QString title,
                              qint16 titleWidth,
                              QWidget* parent)
-    : QDialog(parent)
+    : ButtonsOnlyDialog(parent)
     , m_messages(messages)
     , m_title(std::move(title))
     , m_titleWidth(titleWidth)
@@ -169,16 +169,6 @@ void AccountScreen::paintEvent(QPaintEvent* event)
     QDialog::paintEvent(event);
     QPainter painter(this);
     shell::paintOvalBackdrop(painter, rect(), kRing, kBackground, kBorder, 3);
-}
-
-void AccountScreen::keyPressEvent(QKeyEvent* event)
-{
-    // Only the screen's own buttons leave it.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 } // namespace kvt::users

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "shell/buttonsonlydialog.h"
+
 #include <QList>
 #include <QString>
 
@@ -18,7 +19,7 @@ namespace kvt::users {
 // The look and the load handling the three account screens share: a fixed screen over the
 // login screen with a frame of labelled boxes, an action button that is the default and a
 // Cancel button, a scrolling title, no close box.
-class AccountScreen : public QDialog
+class AccountScreen : public shell::ButtonsOnlyDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AccountScreen)
@@ -65,7 +66,6 @@ protected:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     dialogs::MessageBoxes& m_messages;

@@ -77,7 +77,7 @@ QLineEdit* makeCredentialBox(QWidget* parent, const QString& name, const QString
 } // namespace
 
 Frmlogin::Frmlogin(LoginEnvironment environment, QWidget* parent)
-    : QDialog(parent)
+    : ButtonsOnlyDialog(parent)
     , m_environment(std::move(environment))
 {
     setObjectName(QStringLiteral("Frmlogin"));
@@ -323,16 +323,6 @@ void Frmlogin::paintEvent(QPaintEvent* event)
     QDialog::paintEvent(event);
     QPainter painter(this);
     shell::paintOvalBackdrop(painter, rect(), kOvalGreen, kBackground, kOvalGreen, 2);
-}
-
-void Frmlogin::keyPressEvent(QKeyEvent* event)
-{
-    // Esc does not leave the login screen; only Login and Cancel do.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 } // namespace kvt::users

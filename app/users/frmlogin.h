@@ -1,8 +1,8 @@
 #pragma once
 
+#include "shell/buttonsonlydialog.h"
 #include "shell/helpdocument.h"
 
-#include <QDialog>
 #include <QString>
 
 #include <functional>
@@ -40,7 +40,7 @@ struct LoginEnvironment
 };
 
 // The login screen: shown after the splash screen and whenever the main menu is locked.
-class Frmlogin final : public QDialog
+class Frmlogin final : public shell::ButtonsOnlyDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Frmlogin)
@@ -75,7 +75,6 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void createControls();
