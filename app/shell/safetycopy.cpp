@@ -1,6 +1,6 @@
 #include "shell/safetycopy.h"
 
-#include "shell/filecopy.h"
+#include "filecopy/filecopy.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,11 +15,11 @@ bool makeSafetyCopy(const QString& databaseFile, const QString& safetyFolder)
     const QFileInfo folder(safetyFolder);
     if (!folder.absoluteDir().exists())
         return false; // as on a machine without the drive the folder lives on
-    if (folder.exists() && !fileshell::deleteFolderWithoutForcing(folder.absoluteFilePath()))
+    if (folder.exists() && !filecopy::deleteFolderWithoutForcing(folder.absoluteFilePath()))
         return false;
     if (!QDir().mkdir(folder.absoluteFilePath()))
         return false;
-    return fileshell::copyFileOver(database.absoluteFilePath(),
+    return filecopy::copyFileOver(database.absoluteFilePath(),
                                    folder.absoluteFilePath() + u'/' + database.fileName())
         .isEmpty();
 }

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace kvt::fileshell {
+namespace kvt::filecopy {
 
 // Copies one file over another, making the destination's folder when it is missing and
 // overwriting without asking. The copy is written beside the destination, flushed to disk and
@@ -14,4 +14,4 @@ QString copyFileOver(const QString& source, const QString& destination);
 // deletion there, leaving what was not yet deleted. True when the folder is gone.
 bool deleteFolderWithoutForcing(const QString& folder);
 
-} // namespace kvt::fileshell
+} // namespace kvt::filecopy

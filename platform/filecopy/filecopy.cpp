@@ -1,4 +1,4 @@
-#include "shell/filecopy.h"
+#include "filecopy/filecopy.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-namespace kvt::fileshell {
+namespace kvt::filecopy {
 
 QString copyFileOver(const QString& source, const QString& destination)
 {
@@ -56,4 +56,4 @@ bool deleteFolderWithoutForcing(const QString& folder)
     return QDir(folder).removeRecursively();
 }
 
-} // namespace kvt::fileshell
+} // namespace kvt::filecopy
