@@ -1,6 +1,7 @@
 #include "environment/paths.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace kvt::environment {
@@ -11,6 +12,19 @@ QString installationFolder(const QString& executableFolder)
     if (installed.exists())
         return installed.canonicalPath();
     return QStringLiteral(KVT_SOURCE_DATA_DIR);
+}
+
+bool makePrivateFolder(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (info.isDir())
+        return true;
+    const QString parent = info.absolutePath();
+    if (!QDir().mkpath(parent))
+        return false;
+    return QDir().mkdir(info.absoluteFilePath(),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)
+           || QFileInfo(folder).isDir(); // made by another till meanwhile
 }
 
 QString optionValue(const QStringList& arguments, const QString& option)

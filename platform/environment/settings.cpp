@@ -1,8 +1,13 @@
 #include "environment/settings.h"
 
+#include "environment/paths.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
 
 namespace kvt::environment {
 
@@ -30,9 +35,13 @@ QVariant Settings::value(const QString& key, const QVariant& defaultValue) const
 
 void Settings::setValue(const QString& key, const QVariant& value)
 {
+    // The file is written to a new file renamed into place; a umask that leaves others out
+    // makes that file private from its first byte, not only after a later chmod.
+    makePrivateFolder(QFileInfo(m_settings.fileName()).absolutePath());
+    const mode_t previous = ::umask(077);
     m_settings.setValue(key, value);
     m_settings.sync();
-    keepPrivate();
+    ::umask(previous);
 }
 
 QString Settings::databasePassword() const
@@ -45,6 +54,7 @@ QString Settings::safetyCopyFolder() const
     return value(keys::kSafetyCopyFolder, QDir::homePath() + QStringLiteral("/BackupKVT")).toString();
 }
 
+// A file written by an earlier version may be readable by others.
 void Settings::keepPrivate() const
 {
     QFile file(m_settings.fileName());

@@ -17,7 +17,8 @@ public:
     QString filePath() const;
 
     QVariant value(const QString& key, const QVariant& defaultValue = {}) const;
-    // Writes through to the file at once and keeps the file private.
+    // Writes through to the file at once. The file (and its folder, when it is made here)
+    // is created readable by its owner only.
     void setValue(const QString& key, const QVariant& value);
 
     QString databasePassword() const;

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace kvt::environment;
 
 class TestEnvironment final : public QObject
@@ -13,10 +15,43 @@ class TestEnvironment final : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void settingsFileIsPrivateAndHasTheDefaultPassword();
+    void settingsFileAndItsFolderArePrivateFromTheStart();
+    void privateFolderLeavesItsParentsAndExistingFoldersAlone();
     void shopFolderComesFromOptionThenEnvironment();
     void installationFolderPrefersAnInstalledTree();
+
+private:
+    mode_t m_umask = 022;
 };
+
+namespace {
+
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                | QFileDevice::ReadUser | QFileDevice::WriteUser;
+constexpr QFileDevice::Permissions kOwnerOnlyFolder = kOwnerOnly | QFileDevice::ExeOwner
+                                                      | QFileDevice::ExeUser;
+
+mode_t modeOf(const QString& path)
+{
+    struct stat status = {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+} // namespace
+
+// The usual umask, so that a file or folder made with default modes would show it.
+void TestEnvironment::initTestCase()
+{
+    m_umask = ::umask(022);
+}
+
+void TestEnvironment::cleanupTestCase()
+{
+    ::umask(m_umask);
+}
 
 void TestEnvironment::settingsFileIsPrivateAndHasTheDefaultPassword()
 {
@@ -27,15 +62,48 @@ void TestEnvironment::settingsFileIsPrivateAndHasTheDefaultPassword()
     QVERIFY(!QFile::exists(path)); // reading writes nothing
 
     settings.setValue(keys::kDatabasePassword, QStringLiteral("s3cret"));
-    QCOMPARE(QFile::permissions(path),
-             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
-                 | QFileDevice::WriteUser);
+    QCOMPARE(QFile::permissions(path), kOwnerOnly);
     QCOMPARE(Settings(path).databasePassword(), QStringLiteral("s3cret"));
 
     // A file left readable by others is closed again when the program reads it.
     QVERIFY(QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ReadOther));
     Settings again(path);
     QVERIFY(!QFile::permissions(path).testFlag(QFileDevice::ReadOther));
+}
+
+void TestEnvironment::settingsFileAndItsFolderArePrivateFromTheStart()
+{
+    QTemporaryDir home;
+    const QString folder = home.filePath(QStringLiteral("config/KVT"));
+    const QString path = folder + QStringLiteral("/KVT.conf");
+    Settings(path).setValue(keys::kSafetyCopyFolder, QStringLiteral("/somewhere"));
+
+    QCOMPARE(modeOf(path), mode_t(0600));
+    QCOMPARE(modeOf(folder), mode_t(0700));
+    QCOMPARE(modeOf(home.filePath(QStringLiteral("config"))), mode_t(0755)); // not ours
+    QCOMPARE(::umask(022), mode_t(022)); // the program's umask is given back
+    // No leftover of the write (temporary or lock file) stays beside it.
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"KVT.conf"});
+}
+
+void TestEnvironment::privateFolderLeavesItsParentsAndExistingFoldersAlone()
+{
+    QTemporaryDir root;
+    const QString existing = root.filePath(QStringLiteral("existing"));
+    QVERIFY(QDir().mkdir(existing));
+    QVERIFY(makePrivateFolder(existing));
+    QCOMPARE(modeOf(existing), mode_t(0755));
+
+    const QString deep = root.filePath(QStringLiteral("a/b/shop"));
+    QVERIFY(makePrivateFolder(deep));
+    QCOMPARE(modeOf(deep), mode_t(0700));
+    QCOMPARE(modeOf(root.filePath(QStringLiteral("a/b"))), mode_t(0755));
+    QCOMPARE(QFile::permissions(deep), kOwnerOnlyFolder);
+
+    QFile file(root.filePath(QStringLiteral("a-file")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(!makePrivateFolder(file.fileName()));
 }
 
 void TestEnvironment::shopFolderComesFromOptionThenEnvironment()
