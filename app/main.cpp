@@ -70,7 +70,8 @@ int main(int argc, char* argv[])
                                    .programEnd = programEnd,
                                    .installationFolder = installationFolder,
                                    .databaseFile = databaseFile,
-                                   .safetyCopyFolder = settings.safetyCopyFolder()},
+                                   .safetyCopyFolder = settings.safetyCopyFolder(),
+                                   .safetyCopyKeep = settings.safetyCopyKeep()},
                           .aboutContacts = kvt::shell::AboutContacts::fromSettings(settings)});
 
     // The splash screen hands over to the login screen, whose load runs the data-source check.

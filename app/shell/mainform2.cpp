@@ -223,7 +223,9 @@ void MainForm2::Form_Load()
         m_tray->show();
     }
     hide();
-    makeSafetyCopy(m_environment.databaseFile, m_environment.safetyCopyFolder);
+    makeSafetyCopy(m_environment.databaseFile,
+                   m_environment.safetyCopyFolder,
+                   m_environment.safetyCopyKeep);
     Timer2_Timer();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/helpdocument.h"
+#include "shell/safetycopy.h"
 
 #include <QHash>
 #include <QList>
@@ -40,6 +41,7 @@ struct MenuEnvironment
     QString safetyCopyFolder;
     std::function<QTime()> clock = [] { return QTime::currentTime(); };
     UrlOpener openUrl = desktopUrlOpener();
+    int safetyCopyKeep = kDefaultSafetyCopyKeep;
 };
 
 // The entries of the menu whose screens live elsewhere. An entry without an action set stays

@@ -1,5 +1,6 @@
 #include "shell/safetycopy.h"
 
+#include "environment/paths.h"
 #include "filecopy/filecopy.h"
 
 #include <QDir>
@@ -7,20 +8,52 @@
 
 namespace kvt::shell {
 
-bool makeSafetyCopy(const QString& databaseFile, const QString& safetyFolder)
+namespace {
+
+// The folder with symbolic links resolved; a folder not made yet is named through its parent.
+QString canonicalFolder(const QFileInfo& folder)
+{
+    if (folder.exists())
+        return folder.canonicalFilePath();
+    const QString parent = QFileInfo(folder.absolutePath()).canonicalFilePath();
+    return parent.isEmpty() ? QString() : QDir(parent).filePath(folder.fileName());
+}
+
+bool isSameOrInside(const QString& inner, const QString& outer)
+{
+    return inner == outer || inner.startsWith(outer.endsWith(u'/') ? outer : outer + u'/');
+}
+
+// A folder the copies may not live in: where they would mix with the shop's own files or with
+// files of the user's that are not ours.
+bool isRefused(const QString& folder, const QString& shopFolder)
+{
+    const QString home = QFileInfo(QDir::homePath()).canonicalFilePath();
+    return folder.isEmpty() || folder == u"/" || shopFolder.isEmpty()
+           || isSameOrInside(folder, shopFolder) || isSameOrInside(shopFolder, folder)
+           || folder == home;
+}
+
+} // namespace
+
+bool makeSafetyCopy(const QString& databaseFile, const QString& safetyFolder, int keep)
 {
     const QFileInfo database(databaseFile);
-    if (databaseFile.isEmpty() || !database.isFile())
+    if (databaseFile.isEmpty() || !database.isFile() || safetyFolder.isEmpty())
         return false;
     const QFileInfo folder(safetyFolder);
-    if (!folder.absoluteDir().exists())
+    if (!QFileInfo(folder.absolutePath()).isDir())
         return false; // as on a machine without the drive the folder lives on
-    if (folder.exists() && !filecopy::deleteFolderWithoutForcing(folder.absoluteFilePath()))
+    const QString canonical = canonicalFolder(folder);
+    if (isRefused(canonical, database.canonicalPath()))
         return false;
-    if (!QDir().mkdir(folder.absoluteFilePath()))
+    if (!folder.exists() && !environment::makePrivateFolder(canonical))
         return false;
-    return filecopy::copyFileOver(database.absoluteFilePath(),
-                                   folder.absoluteFilePath() + u'/' + database.fileName())
+    if (!QFileInfo(canonical).isDir())
+        return false;
+    return filecopy::copyDatabaseKeeping(database.absoluteFilePath(),
+                                         canonical + u'/' + database.fileName(),
+                                         keep)
         .isEmpty();
 }
 

@@ -4,10 +4,17 @@
 
 namespace kvt::shell {
 
-// The copy of the database the main menu makes as it loads. It makes the safety folder anew
-// and copies the database file into it. It gives up silently (returning false) when there is
-// no database file, when the folder's parent does not exist, or when the old copy cannot be
-// deleted because it holds a read-only file.
-bool makeSafetyCopy(const QString& databaseFile, const QString& safetyFolder);
+// How many safety copies are kept unless the setting says otherwise.
+inline constexpr int kDefaultSafetyCopyKeep = 7;
+
+// The copy of the database the main menu makes as it loads: the newest as KVT.db in the
+// safety folder, up to `keep` - 1 older ones dated beside it. It gives up silently (returning
+// false) when there is no database file, when the folder's parent does not exist, when the
+// folder is one whose files are not the copies' to share (the shop folder, a folder inside it
+// or holding it, the home folder itself, the root), or when the newest copy is read-only.
+// It makes the folder when it is missing and touches no file in it but its own copies.
+bool makeSafetyCopy(const QString& databaseFile,
+                    const QString& safetyFolder,
+                    int keep = kDefaultSafetyCopyKeep);
 
 } // namespace kvt::shell

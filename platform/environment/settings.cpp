@@ -9,6 +9,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 namespace kvt::environment {
 
 Settings::Settings(const QString& filePath)
@@ -52,6 +54,13 @@ QString Settings::databasePassword() const
 QString Settings::safetyCopyFolder() const
 {
     return value(keys::kSafetyCopyFolder, QDir::homePath() + QStringLiteral("/BackupKVT")).toString();
+}
+
+int Settings::safetyCopyKeep() const
+{
+    bool isNumber = false;
+    const int keep = value(keys::kSafetyCopyKeep).toInt(&isNumber);
+    return isNumber ? std::max(keep, 1) : 7;
 }
 
 // A file written by an earlier version may be readable by others.

@@ -24,6 +24,8 @@ public:
     QString databasePassword() const;
     // Where the main menu keeps its copy of the database; ~/BackupKVT unless set.
     QString safetyCopyFolder() const;
+    // How many safety copies are kept: 7 unless set, at least 1.
+    int safetyCopyKeep() const;
 
 private:
     void keepPrivate() const;
@@ -39,6 +41,7 @@ inline const QString kDatabasePort = QStringLiteral("Database/Port");
 inline const QString kDatabaseName = QStringLiteral("Database/Name");
 inline const QString kDatabaseUser = QStringLiteral("Database/User");
 inline const QString kSafetyCopyFolder = QStringLiteral("SafetyCopyFolder");
+inline const QString kSafetyCopyKeep = QStringLiteral("SafetyCopyKeep");
 } // namespace keys
 
 // The password the shop's database is delivered with, used until the shop sets its own.

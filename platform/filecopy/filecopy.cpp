@@ -1,19 +1,183 @@
 #include "filecopy/filecopy.h"
 
+#include "environment/paths.h"
+
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+#include <QUuid>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 
 namespace kvt::filecopy {
+
+namespace {
+
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+bool syncToDisk(const QString& path, int flags)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+// A rename is on disk only once the folder holding it is.
+bool syncFolder(const QString& folder)
+{
+    return syncToDisk(folder, O_RDONLY | O_DIRECTORY);
+}
+
+// The file a copy is written to before it is renamed into place. Its name marks it as ours, so
+// one left behind by an interrupted copy is taken away by the next.
+QString partialName(const QString& destination)
+{
+    return destination + QStringLiteral(".partial");
+}
+
+bool isReadOnly(const QFileInfo& file)
+{
+    return file.exists() && !file.permission(QFileDevice::WriteOwner);
+}
+
+QString vacuumInto(const QString& source, const QString& target)
+{
+    const QString connection = QStringLiteral("kvt-copy-") + QUuid::createUuid().toString();
+    QString error;
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        // Read-only, and never creating a database where the source is missing.
+        QUrl uri = QUrl::fromLocalFile(source);
+        uri.setQuery(QStringLiteral("mode=ro"));
+        database.setDatabaseName(uri.toString(QUrl::FullyEncoded));
+        database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!database.open()) {
+            error = database.lastError().text();
+        } else {
+            QSqlQuery query(database);
+            if (!query.prepare(QStringLiteral("vacuum into ?")))
+                error = query.lastError().text();
+            else {
+                query.addBindValue(target);
+                if (!query.exec())
+                    error = query.lastError().text();
+            }
+        }
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return error;
+}
+
+// Writes a consistent copy of the database to the partial file beside the destination, private
+// from its creation and flushed to disk. Gives the partial file's name, or an empty text and
+// the error.
+QString writeSnapshot(const QString& source, const QString& destination, QString& error)
+{
+    if (!QFileInfo(source).isFile()) {
+        error = QStringLiteral("Cannot read %1: no such file").arg(source);
+        return {};
+    }
+    const QString partial = partialName(destination);
+    QFile::remove(partial);
+    // SQLite writes into an existing empty file and keeps its mode.
+    QFile file(partial);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly)) {
+        error = QStringLiteral("Cannot write %1: %2").arg(partial, file.errorString());
+        return {};
+    }
+    file.close();
+    error = vacuumInto(source, partial);
+    if (error.isEmpty() && !syncToDisk(partial, O_RDONLY))
+        error = QStringLiteral("Cannot flush %1 to disk").arg(partial);
+    if (!error.isEmpty()) {
+        QFile::remove(partial);
+        return {};
+    }
+    return partial;
+}
+
+QString moveIntoPlace(const QString& partial, const QString& destination)
+{
+    std::error_code failed;
+    std::filesystem::rename(partial.toStdString(), destination.toStdString(), failed);
+    if (failed) {
+        QFile::remove(partial);
+        return QStringLiteral("Cannot replace %1: %2")
+            .arg(destination, QString::fromStdString(failed.message()));
+    }
+    syncFolder(QFileInfo(destination).absolutePath());
+    return {};
+}
+
+// Keeps the copy at the destination under its dated name. A hard link leaves the destination
+// in place until the new copy replaces it; where links are not possible the old copy moves.
+bool keepDated(const QString& destination)
+{
+    const QFileInfo current(destination);
+    if (!current.exists())
+        return true;
+    const std::string dated = datedName(destination, current.lastModified()).toStdString();
+    std::error_code failed;
+    std::filesystem::create_hard_link(destination.toStdString(), dated, failed);
+    if (!failed)
+        return true;
+    failed.clear();
+    std::filesystem::rename(destination.toStdString(), dated, failed);
+    return !failed;
+}
+
+QRegularExpression datedPattern(const QFileInfo& destination)
+{
+    return QRegularExpression(
+        QStringLiteral("^%1 \\d{4}-\\d{2}-\\d{2} \\d{2}-\\d{2}-\\d{2}%2$")
+            .arg(QRegularExpression::escape(destination.completeBaseName()),
+                 QRegularExpression::escape(
+                     destination.suffix().isEmpty() ? QString() : u'.' + destination.suffix())));
+}
+
+// The dated copies, newest first: their names sort by the time in them.
+QStringList datedCopies(const QString& destination)
+{
+    const QFileInfo info(destination);
+    const QRegularExpression pattern = datedPattern(info);
+    QStringList names = QDir(info.absolutePath())
+                            .entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::Reversed);
+    names.removeIf([&](const QString& name) { return !pattern.match(name).hasMatch(); });
+    for (QString& name : names)
+        name = info.absolutePath() + u'/' + name;
+    return names;
+}
+
+void pruneDated(const QString& destination, int keep)
+{
+    const QStringList dated = datedCopies(destination);
+    for (qsizetype i = std::max(keep - 1, 0); i < dated.size(); ++i)
+        if (!isReadOnly(QFileInfo(dated.at(i))))
+            QFile::remove(dated.at(i));
+}
+
+} // namespace
 
 QString copyFileOver(const QString& source, const QString& destination)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return QStringLiteral("Cannot read %1: %2").arg(source, in.errorString());
-    if (!QDir().mkpath(QFileInfo(destination).absolutePath()))
+    if (!environment::makePrivateFolder(QFileInfo(destination).absolutePath()))
         return QStringLiteral("Cannot make the folder of %1").arg(destination);
 
     // QSaveFile writes to a temporary file in the same folder, flushes it to disk on commit
@@ -41,19 +205,52 @@ QString copyFileOver(const QString& source, const QString& destination)
     return {};
 }
 
-bool deleteFolderWithoutForcing(const QString& folder)
+QString copyDatabaseOver(const QString& source, const QString& destination)
 {
-    QDirIterator files(folder,
-                       QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                       QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QFileInfo file(files.next());
-        if (!file.permission(QFileDevice::WriteOwner))
-            return false; // read-only: the deletion stops here
-        if (!QFile::remove(file.filePath()))
-            return false;
+    if (!environment::makePrivateFolder(QFileInfo(destination).absolutePath()))
+        return QStringLiteral("Cannot make the folder of %1").arg(destination);
+    QString error;
+    const QString partial = writeSnapshot(source, destination, error);
+    return partial.isEmpty() ? error : moveIntoPlace(partial, destination);
+}
+
+QString copyDatabaseKeeping(const QString& source, const QString& destination, int keep)
+{
+    keep = std::max(keep, 1);
+    if (isReadOnly(QFileInfo(destination)))
+        return QStringLiteral("%1 is read-only").arg(destination);
+    if (!environment::makePrivateFolder(QFileInfo(destination).absolutePath()))
+        return QStringLiteral("Cannot make the folder of %1").arg(destination);
+    QString error;
+    const QString partial = writeSnapshot(source, destination, error);
+    if (partial.isEmpty())
+        return error;
+    if (keep > 1 && !keepDated(destination)) {
+        QFile::remove(partial);
+        return QStringLiteral("Cannot keep the older copy %1").arg(destination);
     }
-    return QDir(folder).removeRecursively();
+    error = moveIntoPlace(partial, destination);
+    if (error.isEmpty())
+        pruneDated(destination, keep);
+    return error;
+}
+
+QString datedName(const QString& destination, const QDateTime& made)
+{
+    const QFileInfo info(destination);
+    QString name = info.completeBaseName() + u' '
+                   + made.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
+    if (!info.suffix().isEmpty())
+        name += u'.' + info.suffix();
+    return info.absolutePath() + u'/' + name;
+}
+
+QStringList keptCopies(const QString& destination)
+{
+    QStringList copies = datedCopies(destination);
+    if (QFileInfo(destination).isFile())
+        copies.prepend(QFileInfo(destination).absoluteFilePath());
+    return copies;
 }
 
 } // namespace kvt::filecopy

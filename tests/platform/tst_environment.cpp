@@ -19,6 +19,8 @@ private slots:
     void cleanupTestCase();
     void settingsFileIsPrivateAndHasTheDefaultPassword();
     void settingsFileAndItsFolderArePrivateFromTheStart();
+    void safetyCopyKeep_data();
+    void safetyCopyKeep();
     void privateFolderLeavesItsParentsAndExistingFoldersAlone();
     void shopFolderComesFromOptionThenEnvironment();
     void installationFolderPrefersAnInstalledTree();
@@ -84,6 +86,29 @@ void TestEnvironment::settingsFileAndItsFolderArePrivateFromTheStart()
     QCOMPARE(::umask(022), mode_t(022)); // the program's umask is given back
     // No leftover of the write (temporary or lock file) stays beside it.
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"KVT.conf"});
+}
+
+void TestEnvironment::safetyCopyKeep_data()
+{
+    QTest::addColumn<QVariant>("setting");
+    QTest::addColumn<int>("keep");
+    QTest::newRow("not set") << QVariant() << 7;
+    QTest::newRow("set") << QVariant("3") << 3;
+    QTest::newRow("one") << QVariant("1") << 1;
+    QTest::newRow("zero counts as one") << QVariant("0") << 1;
+    QTest::newRow("negative counts as one") << QVariant("-4") << 1;
+    QTest::newRow("not a number") << QVariant("many") << 7;
+}
+
+void TestEnvironment::safetyCopyKeep()
+{
+    QFETCH(QVariant, setting);
+    QFETCH(int, keep);
+    QTemporaryDir home;
+    Settings settings(home.filePath(QStringLiteral("KVT.conf")));
+    if (setting.isValid())
+        settings.setValue(keys::kSafetyCopyKeep, setting);
+    QCOMPARE(settings.safetyCopyKeep(), keep);
 }
 
 void TestEnvironment::privateFolderLeavesItsParentsAndExistingFoldersAlone()

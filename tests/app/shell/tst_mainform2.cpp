@@ -3,6 +3,7 @@
 #include "shell/hoverhighlight.h"
 #include "shell/mainform2.h"
 #include "shell/safetycopy.h"
+#include "sqlitefile.h"
 
 #include <QAction>
 #include <QDir>
@@ -77,7 +78,8 @@ void TestMainForm2::init()
 {
     m_messages.reset();
     m_programEnd.reset();
-    writeFile(m_root.filePath(QStringLiteral("shop/KVT.db")), "the shop's data");
+    QVERIFY(sqlitefile::write(m_root.filePath(QStringLiteral("shop/KVT.db")),
+                              QStringLiteral("the shop's data")));
 }
 
 void TestMainForm2::cleanup()
@@ -103,15 +105,17 @@ void TestMainForm2::load()
 
 void TestMainForm2::loadsHiddenAndMakesTheSafetyCopy()
 {
-    // An old copy with other files is replaced as a whole.
+    // The copy is renewed; a file KVT did not write stays.
+    QVERIFY(sqlitefile::write(m_root.filePath(QStringLiteral("BackupKVT/KVT.db")),
+                              QStringLiteral("yesterday")));
     writeFile(m_root.filePath(QStringLiteral("BackupKVT/old.txt")), "old");
     load();
     QVERIFY(!m_menu->isVisible());
     QVERIFY(!m_menu->windowFlags().testFlag(Qt::WindowCloseButtonHint));
     QCOMPARE(m_menu->size(), QSize(741, 534));
-    QCOMPARE(readFile(m_root.filePath(QStringLiteral("BackupKVT/KVT.db"))),
-             QByteArray("the shop's data"));
-    QVERIFY(!QFile::exists(m_root.filePath(QStringLiteral("BackupKVT/old.txt"))));
+    QCOMPARE(sqlitefile::read(m_root.filePath(QStringLiteral("BackupKVT/KVT.db"))),
+             QStringLiteral("the shop's data"));
+    QCOMPARE(readFile(m_root.filePath(QStringLiteral("BackupKVT/old.txt"))), QByteArray("old"));
     QVERIFY(!popUpItem(0)->isEnabled());
     QVERIFY(popUpItem(2)->isEnabled());
 
@@ -125,7 +129,7 @@ void TestMainForm2::safetyCopyGivesUpSilently_data()
     QTest::addColumn<QString>("situation");
     QTest::newRow("no database file") << "no database";
     QTest::newRow("the folder's parent is missing") << "no parent";
-    QTest::newRow("a read-only file in the old copy") << "read-only";
+    QTest::newRow("the old copy is read-only") << "read-only";
 }
 
 void TestMainForm2::safetyCopyGivesUpSilently()
@@ -133,23 +137,21 @@ void TestMainForm2::safetyCopyGivesUpSilently()
     QFETCH(QString, situation);
     const QString database = m_root.filePath(QStringLiteral("shop/KVT.db"));
     QString folder = m_root.filePath(QStringLiteral("BackupKVT"));
-    const QString locked = m_root.filePath(QStringLiteral("BackupKVT/a-locked.txt"));
+    const QString locked = m_root.filePath(QStringLiteral("BackupKVT/KVT.db"));
     if (situation == u"no database")
         QVERIFY(QFile::remove(database));
     if (situation == u"no parent")
         folder = m_root.filePath(QStringLiteral("no-such-drive/BackupKVT"));
     if (situation == u"read-only") {
-        writeFile(m_root.filePath(QStringLiteral("BackupKVT/KVT.db")), "yesterday");
-        writeFile(locked, "keep");
+        QVERIFY(sqlitefile::write(locked, QStringLiteral("yesterday")));
         QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner));
     }
 
     QVERIFY(!makeSafetyCopy(database, folder));
     if (situation == u"read-only") {
-        // The deletion stopped at the read-only file (yesterday's copy may or may not have
-        // gone before it), and no new copy was made.
-        QVERIFY(QFile::exists(locked));
-        QVERIFY(readFile(folder + QStringLiteral("/KVT.db")) != QByteArray("the shop's data"));
+        // Deleting it without forcing fails: no new copy, and yesterday's stays as it was.
+        QCOMPARE(sqlitefile::read(locked), QStringLiteral("yesterday"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"KVT.db"});
         QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     } else {
         QVERIFY(!QFile::exists(folder + QStringLiteral("/KVT.db")));
