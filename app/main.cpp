@@ -57,7 +57,9 @@ int main(int argc, char* argv[])
 
     const QString setupError = arguments.contains(QStringLiteral("--init-database"))
                                    ? kvt::data::createShopTables(config, false)
-                                   : kvt::data::prepareShopFolder(shopFolder, config);
+                                   : kvt::data::prepareShopFolder(shopFolder,
+                                                                  config,
+                                                                  settings.safetyCopyFolder());
     if (!setupError.isEmpty()) {
         messages.critical(setupError);
         return 1;

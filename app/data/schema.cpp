@@ -1,8 +1,12 @@
 #include "data/schema.h"
 
 #include "data/dialect.h"
+#include "environment/paths.h"
+#include "filecopy/filecopy.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -47,6 +51,43 @@ QStringList tableStatements(const Dialect& dialect)
     };
 }
 
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+QString cannotMake(const QString& folder)
+{
+    return QStringLiteral("The shop folder %1 cannot be made.").arg(folder);
+}
+
+bool writeMarker(const QString& folder)
+{
+    QFile marker(folder + u'/' + kShopMarkerFileName);
+    if (marker.exists())
+        return true;
+    if (!marker.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly))
+        return false;
+    const QByteArray text = "This folder holds a KVT shop; its database is KVT.db beside this "
+                            "file.\nWhile this file is here and KVT.db is not, KVT reports the "
+                            "database as lost instead of starting a new, empty shop.\n";
+    return marker.write(text) == text.size() && marker.flush();
+}
+
+// The shop's files hold customers' details and password hashes: only the owner reads them.
+void keepShopFilesPrivate(const QString& folder)
+{
+    constexpr QFileDevice::Permissions kOwnerBits = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                    | QFileDevice::ExeOwner | QFileDevice::ReadUser
+                                                    | QFileDevice::WriteUser | QFileDevice::ExeUser;
+    for (const QString& suffix :
+         {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        for (const QString& name : {kDatabaseFileName + suffix, kShopMarkerFileName}) {
+            const QString path = folder + u'/' + name;
+            const QFileDevice::Permissions permissions = QFile::permissions(path);
+            if (QFileInfo::exists(path) && (permissions & ~kOwnerBits))
+                QFile::setPermissions(path, permissions & kOwnerBits);
+        }
+    }
+}
+
 QString runStatements(QSqlDatabase& database, const QStringList& statements)
 {
     if (!database.transaction())
@@ -71,6 +112,24 @@ bool isNewShopFolder(const QString& folder)
            || dir.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
+bool isLostDatabase(const QString& folder)
+{
+    return QFileInfo::exists(folder + u'/' + kShopMarkerFileName)
+           && !QFileInfo::exists(folder + u'/' + kDatabaseFileName);
+}
+
+QString lostDatabaseMessage(const QString& folder, const QString& safetyCopyFolder)
+{
+    const QString newestCopy = safetyCopyFolder + u'/' + kDatabaseFileName;
+    return QStringLiteral("The shop's database %1 is missing.\n\n"
+                          "This folder holds a shop, so KVT has not made a new, empty database "
+                          "in its place. Restore the database from the safety copy %2 or from "
+                          "the backup %3 by copying it to %1, then start KVT again.")
+        .arg(QDir::toNativeSeparators(folder + u'/' + kDatabaseFileName),
+             QDir::toNativeSeparators(filecopy::keptCopies(newestCopy).value(0, newestCopy)),
+             QDir::toNativeSeparators(folder + QStringLiteral("/Backup/Backup.db")));
+}
+
 QString createShopTables(const DatabaseConfig& config, bool mayCreateFile)
 {
     QString error;
@@ -88,15 +147,37 @@ QString createShopTables(const DatabaseConfig& config, bool mayCreateFile)
     return error;
 }
 
-QString prepareShopFolder(const QString& folder, const DatabaseConfig& config)
+QString prepareShopFolder(const QString& folder,
+                          const DatabaseConfig& config,
+                          const QString& safetyCopyFolder)
 {
-    if (!isNewShopFolder(folder))
+    if (config.backend != Backend::Sqlite) {
+        return environment::makePrivateFolder(folder) ? QString() : cannotMake(folder);
+    }
+    if (isLostDatabase(folder))
+        return lostDatabaseMessage(folder, safetyCopyFolder);
+    if (!isNewShopFolder(folder)) {
+        // A shop made before folders were marked is marked now, so that a later loss of its
+        // database is recognised; files it left open to others are closed.
+        if (QFileInfo::exists(config.filePath))
+            writeMarker(folder);
+        keepShopFilesPrivate(folder);
         return {};
-    if (!QDir().mkpath(folder))
-        return QStringLiteral("The shop folder %1 cannot be made.").arg(folder);
-    if (config.backend != Backend::Sqlite)
-        return {};
-    return createShopTables(config, true);
+    }
+    if (!environment::makePrivateFolder(folder))
+        return cannotMake(folder);
+    // The database file is made private before SQLite writes to it; its journal follows it.
+    QFile database(config.filePath);
+    if (!database.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly))
+        return QStringLiteral("The database %1 cannot be made: %2")
+            .arg(config.filePath, database.errorString());
+    database.close();
+    if (QString error = createShopTables(config, false); !error.isEmpty())
+        return error;
+    // Marked last: a folder is taken for a shop whose database was lost only once it had one.
+    if (!writeMarker(folder))
+        return QStringLiteral("The shop folder %1 cannot be marked as a shop.").arg(folder);
+    return {};
 }
 
 } // namespace kvt::data

@@ -212,8 +212,9 @@ void TestSession::onlyANewShopFolderGetsADatabase()
     QVERIFY(QFile::exists(config.filePath));
     QVERIFY(!isNewShopFolder(folder));
 
-    // An existing shop whose database is gone gets nothing new.
+    // An unmarked folder that holds something, but no database, gets nothing new.
     QVERIFY(QFile::remove(config.filePath));
+    QVERIFY(QFile::remove(folder + QStringLiteral("/KVT.shop")));
     QFile flag(folder + QStringLiteral("/createDsn.ini"));
     QVERIFY(flag.open(QIODevice::WriteOnly));
     flag.close();

@@ -1,0 +1,182 @@
+#include "data/schema.h"
+#include "sqlitefile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace kvt::data;
+
+namespace {
+
+mode_t modeOf(const QString& path)
+{
+    struct stat status = {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                      | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+void writeText(const QString& path, const QByteArray& content, mode_t mode = 0644)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+
+} // namespace
+
+class TestShopFolder final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void aNewShopIsPrivateAndMarked_data();
+    void aNewShopIsPrivateAndMarked();
+    void aLostDatabaseIsReportedAndNothingIsMade();
+    void aShopOfTheEarlierVersionIsMarkedAndClosed();
+    void aServerShopNeedsNoMarker();
+
+private:
+    mode_t m_umask = 022;
+};
+
+// The usual umask, so that anything made with default modes would show it.
+void TestShopFolder::initTestCase()
+{
+    m_umask = ::umask(022);
+}
+
+void TestShopFolder::cleanupTestCase()
+{
+    ::umask(m_umask);
+}
+
+void TestShopFolder::aNewShopIsPrivateAndMarked_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("a folder not made yet") << false;
+    QTest::newRow("an empty folder") << true;
+}
+
+void TestShopFolder::aNewShopIsPrivateAndMarked()
+{
+    QFETCH(bool, exists);
+    QTemporaryDir root;
+    const QString parent = root.filePath(QStringLiteral("share"));
+    const QString folder = parent + QStringLiteral("/KVT");
+    if (exists)
+        QVERIFY(QDir().mkpath(folder));
+    DatabaseConfig config;
+    config.filePath = folder + QStringLiteral("/KVT.db");
+
+    QCOMPARE(prepareShopFolder(folder, config, root.filePath(QStringLiteral("BackupKVT"))),
+             QString());
+    QCOMPARE(entriesOf(folder), (QStringList{"KVT.db", "KVT.shop"}));
+    QVERIFY(!isNewShopFolder(folder));
+    // A folder KVT made is its own; one it found keeps its mode, and so do the parents.
+    QCOMPARE(modeOf(folder), mode_t(exists ? 0755 : 0700));
+    QCOMPARE(modeOf(parent), mode_t(0755));
+    QCOMPARE(modeOf(config.filePath), mode_t(0600));
+    QCOMPARE(modeOf(folder + QStringLiteral("/KVT.shop")), mode_t(0600));
+
+    // The tables are there, and the journal of a write is as private as the database.
+    const bool opened = sqlitefile::withDatabase(config.filePath, [&](QSqlDatabase& database) {
+        QSqlQuery query(database);
+        QVERIFY(database.transaction());
+        QVERIFY(query.exec(QStringLiteral("insert into users values ('a', 'b', 1)")));
+        QCOMPARE(modeOf(config.filePath + QStringLiteral("-journal")), mode_t(0600));
+        QVERIFY(database.rollback());
+    });
+    QVERIFY(opened);
+}
+
+void TestShopFolder::aLostDatabaseIsReportedAndNothingIsMade()
+{
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("shop"));
+    DatabaseConfig config;
+    config.filePath = folder + QStringLiteral("/KVT.db");
+    QCOMPARE(prepareShopFolder(folder, config), QString());
+    QVERIFY(QFile::remove(config.filePath));
+    const QStringList left = entriesOf(folder);
+
+    // The newest safety copy is named: the undated one, or the newest dated one without it.
+    const QString safety = root.filePath(QStringLiteral("BackupKVT"));
+    writeText(safety + QStringLiteral("/KVT 2026-12-14 09-00-00.db"), "older");
+    writeText(safety + QStringLiteral("/KVT 2026-12-15 09-00-00.db"), "newer");
+    const QString message = prepareShopFolder(folder, config, safety);
+    QCOMPARE(message,
+             QStringLiteral("The shop's database %1/KVT.db is missing.\n\n"
+                            "This folder holds a shop, so KVT has not made a new, empty "
+                            "database in its place. Restore the database from the safety copy "
+                            "%2/KVT 2026-12-15 09-00-00.db or from the backup "
+                            "%1/Backup/Backup.db by copying it to %1/KVT.db, then start KVT "
+                            "again.")
+                 .arg(folder, safety));
+    QVERIFY(isLostDatabase(folder));
+    QVERIFY(!isNewShopFolder(folder));
+    QCOMPARE(entriesOf(folder), left);
+
+    writeText(safety + QStringLiteral("/KVT.db"), "newest");
+    QVERIFY(prepareShopFolder(folder, config, safety)
+                .contains(QStringLiteral("the safety copy %1/KVT.db or").arg(safety)));
+    QCOMPARE(entriesOf(folder), left);
+}
+
+void TestShopFolder::aShopOfTheEarlierVersionIsMarkedAndClosed()
+{
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("shop"));
+    DatabaseConfig config;
+    config.filePath = folder + QStringLiteral("/KVT.db");
+    QVERIFY(sqlitefile::write(config.filePath, QStringLiteral("the shop's data")));
+    QCOMPARE(::chmod(QFile::encodeName(config.filePath).constData(), 0644), 0);
+    writeText(folder + QStringLiteral("/createDsn.ini"), "[Times]\nTimesUsed=1\n");
+
+    QCOMPARE(prepareShopFolder(folder, config), QString());
+    QCOMPARE(modeOf(config.filePath), mode_t(0600));
+    QCOMPARE(modeOf(folder + QStringLiteral("/KVT.shop")), mode_t(0600));
+    QCOMPARE(modeOf(folder + QStringLiteral("/createDsn.ini")), mode_t(0644)); // not the data
+    QCOMPARE(sqlitefile::read(config.filePath), QStringLiteral("the shop's data"));
+
+    // Once marked, losing the database is recognised.
+    QVERIFY(QFile::remove(config.filePath));
+    QVERIFY(!prepareShopFolder(folder, config).isEmpty());
+    QVERIFY(!QFile::exists(config.filePath));
+}
+
+void TestShopFolder::aServerShopNeedsNoMarker()
+{
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("shop"));
+    DatabaseConfig config;
+    config.backend = Backend::PostgreSql;
+    config.filePath = folder + QStringLiteral("/KVT.db");
+
+    QCOMPARE(prepareShopFolder(folder, config), QString());
+    QCOMPARE(entriesOf(folder), QStringList());
+    QCOMPARE(modeOf(folder), mode_t(0700));
+    writeText(folder + QStringLiteral("/KVT.shop"), "left from an embedded shop");
+    QCOMPARE(prepareShopFolder(folder, config), QString());
+}
+
+QTEST_GUILESS_MAIN(TestShopFolder)
+#include "tst_shopfolder.moc"
