@@ -151,9 +151,8 @@ QString prepareShopFolder(const QString& folder,
                           const DatabaseConfig& config,
                           const QString& safetyCopyFolder)
 {
-    if (config.backend != Backend::Sqlite) {
+    if (config.backend != Backend::Sqlite)
         return environment::makePrivateFolder(folder) ? QString() : cannotMake(folder);
-    }
     if (isLostDatabase(folder))
         return lostDatabaseMessage(folder, safetyCopyFolder);
     if (!isNewShopFolder(folder)) {
@@ -172,8 +171,10 @@ QString prepareShopFolder(const QString& folder,
         return QStringLiteral("The database %1 cannot be made: %2")
             .arg(config.filePath, database.errorString());
     database.close();
-    if (QString error = createShopTables(config, false); !error.isEmpty())
+    if (QString error = createShopTables(config, false); !error.isEmpty()) {
+        QFile::remove(config.filePath); // half a shop would be taken for one next time
         return error;
+    }
     // Marked last: a folder is taken for a shop whose database was lost only once it had one.
     if (!writeMarker(folder))
         return QStringLiteral("The shop folder %1 cannot be marked as a shop.").arg(folder);
