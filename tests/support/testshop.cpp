@@ -58,40 +58,61 @@ bool runOn(const DatabaseConfig& config, const QStringList& statements)
 }
 
 // One database per test program, so programs running side by side do not meet; each test
-// gets its tables anew.
+// gets its tables anew. Empty when the database could not be made.
 QString testDatabase()
 {
     static const QString name = [] {
         const QString database = QStringLiteral("kvt_%1_%2")
                                      .arg(QCoreApplication::applicationName().toLower())
                                      .arg(QCoreApplication::applicationPid());
-        runOn(serverConfig(QStringLiteral("postgres")),
-              {QStringLiteral("drop database if exists %1").arg(database),
-               QStringLiteral("create database %1").arg(database)});
-        return database;
+        const bool made = runOn(serverConfig(QStringLiteral("postgres")),
+                                {QStringLiteral("drop database if exists %1").arg(database),
+                                 QStringLiteral("create database %1").arg(database)});
+        return made ? database : QString();
     }();
     return name;
 }
 
 } // namespace
 
-TestShop::TestShop(Backend backend)
+std::unique_ptr<TestShop> TestShop::make(Backend backend)
 {
+    std::unique_ptr<TestShop> shop(new TestShop);
+    const QString failure = shop->setUp(backend);
+    if (failure.isEmpty())
+        return shop;
+    qWarning().noquote() << "The test shop could not be made:" << failure;
+    return nullptr;
+}
+
+QString TestShop::setUp(Backend backend)
+{
+    if (!m_folder.isValid())
+        return QStringLiteral("no temporary folder: ") + m_folder.errorString();
     if (backend == Backend::PostgreSql) {
-        m_config = serverConfig(testDatabase());
+        const QString database = testDatabase();
+        if (database.isEmpty())
+            return QStringLiteral("the test program's PostgreSQL database was not made");
+        m_config = serverConfig(database);
         m_config.filePath = folder() + QStringLiteral("/KVT.db");
-        QVERIFY(runOn(m_config,
-                      {QStringLiteral("drop table if exists clothes, selling, invoicenumber, "
-                                      "income, customer, users")}));
-        QCOMPARE(createShopTables(m_config, false), QString());
+        if (!runOn(m_config,
+                   {QStringLiteral("drop table if exists clothes, selling, invoicenumber, "
+                                   "income, customer, users")}))
+            return QStringLiteral("the tables of the last test were not dropped");
+        const QString error = createShopTables(m_config, false);
+        if (!error.isEmpty())
+            return QStringLiteral("the shop tables were not made: ") + error;
     } else {
         DatabaseConfig config;
         config.filePath = folder() + QStringLiteral("/KVT.db");
         m_config = config;
         // The folder exists but is empty: a new shop.
-        QCOMPARE(prepareShopFolder(folder(), m_config), QString());
+        const QString error = prepareShopFolder(folder(), m_config);
+        if (!error.isEmpty())
+            return QStringLiteral("the shop folder was not prepared: ") + error;
     }
     configureSession({m_config, &m_messages, &m_programEnd});
+    return QString();
 }
 
 TestShop::~TestShop()

@@ -7,13 +7,17 @@
 #include <QTemporaryDir>
 #include <QVariantList>
 
+#include <memory>
+
 // A fresh shop for one test: a new shop folder with a database made by the same code that
 // makes a real one, and a session that reports to a message recorder and an intercepted
 // program end. With PostgreSQL the tables are made anew in a database of this test program.
 class TestShop final
 {
 public:
-    explicit TestShop(kvt::data::Backend backend = kvt::data::Backend::Sqlite);
+    // Nothing, after a warning that says why, when the shop could not be made: the test then
+    // stops at its QVERIFY instead of running on half a shop.
+    static std::unique_ptr<TestShop> make(kvt::data::Backend backend = kvt::data::Backend::Sqlite);
     ~TestShop();
 
     // Adds one row per backend the tests can reach to a data table (initTestCase_data):
@@ -32,6 +36,9 @@ public:
                         const QVariantList& values = {});
 
 private:
+    TestShop() = default;
+    QString setUp(kvt::data::Backend backend);
+
     QTemporaryDir m_folder;
     kvt::data::DatabaseConfig m_config;
     MessageRecorder m_messages;
