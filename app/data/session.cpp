@@ -19,11 +19,11 @@ SessionEnvironment& environment()
     return instance;
 }
 
-const QString kConnectionName = QStringLiteral("kvt-session");
-
 // The numbers ADO gives for using a closed object and for opening one that is open.
 constexpr int kObjectClosed = 3704;
 constexpr int kObjectAlreadyOpen = 3705;
+
+} // namespace
 
 bool reportFatal(const QSqlError& error, const QString& source)
 {
@@ -38,10 +38,8 @@ bool reportFatal(const QSqlError& error, const QString& source)
     return false;
 }
 
-} // namespace
-
-Connection::Connection()
-    : m_name(kConnectionName)
+Connection::Connection(const QString& name)
+    : m_name(name)
 {}
 
 Connection::~Connection()
@@ -56,6 +54,7 @@ Connection::~Connection()
 
 bool Connection::open(const DatabaseConfig& config)
 {
+    m_backend = config.backend;
     const Dialect dialect(config.backend);
     QSqlDatabase database = QSqlDatabase::addDatabase(dialect.driverName(), m_name);
     dialect.configure(database, config, false);
@@ -95,6 +94,7 @@ bool Recordset::open(const QString& statement,
     if (!m_query.exec())
         return false;
     m_open = true;
+    m_rowsAffected = m_query.isSelect() ? 0 : m_query.numRowsAffected();
     m_eof = !(m_query.isSelect() && m_query.next());
     return true;
 }
@@ -105,6 +105,7 @@ void Recordset::close()
     m_query = QSqlQuery();
     m_open = false;
     m_eof = true;
+    m_rowsAffected = 0;
 }
 
 QVariant Recordset::field(const QString& column) const
