@@ -25,14 +25,15 @@ constexpr int kObjectAlreadyOpen = 3705;
 
 } // namespace
 
-bool reportFatal(const QSqlError& error, const QString& source)
+bool reportFatal(const QSqlError& error, const QString& source, bool closeSession)
 {
     const SessionEnvironment& env = environment();
     if (env.messages)
         env.messages->show(fatalReportText(error, source),
                            dialogs::Icon::Critical,
                            dialogs::Buttons::Ok);
-    CloseConnection();
+    if (closeSession)
+        CloseConnection();
     if (env.programEnd)
         env.programEnd->endNow(1);
     return false;

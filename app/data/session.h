@@ -102,7 +102,8 @@ void CloseConnection();
 QString fatalReportText(const QSqlError& error, const QString& source);
 
 // Shows the fatal report, closes the session and ends the program; gives false where the end
-// is intercepted. For failures outside the session calls too (the scope, a password hash).
-bool reportFatal(const QSqlError& error, const QString& source);
+// is intercepted. Also for failures outside the session's calls (a password hash), and for a
+// connection of its own, which leaves the program's session to the program's end.
+bool reportFatal(const QSqlError& error, const QString& source, bool closeSession = true);
 
 } // namespace kvt::data

@@ -64,12 +64,20 @@ bool SessionScope::fail(const QSqlError& error)
     const QString source = connection().driverName();
     closeRows();
     m_open = false;
-    return reportFatal(error, source);
+    return reportFatal(error, source, !m_own);
+}
+
+bool SessionScope::stillOpen() const
+{
+    // The program's session may have been closed under the scope by a fatal report.
+    if (m_open && !m_own && !(gConnection && gConnection->isOpen()))
+        m_open = false;
+    return m_open;
 }
 
 bool SessionScope::run(const QString& statement, const QVariantList& values)
 {
-    if (!m_open)
+    if (!stillOpen())
         return false;
     closeRows();
     if (!m_own) {
@@ -83,7 +91,7 @@ bool SessionScope::run(const QString& statement, const QVariantList& values)
 
 bool SessionScope::control(const QString& statement)
 {
-    if (!m_open)
+    if (!stillOpen())
         return false;
     // A select still being read would keep SQLite from committing.
     closeRows();
@@ -95,7 +103,7 @@ bool SessionScope::control(const QString& statement)
 
 void SessionScope::controlQuietly(const QString& statement)
 {
-    if (!m_open)
+    if (!stillOpen())
         return;
     closeRows();
     QSqlQuery query(connection().database());

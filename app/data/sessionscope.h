@@ -22,7 +22,7 @@ public:
     ~SessionScope();
     Q_DISABLE_COPY_MOVE(SessionScope)
 
-    bool isOpen() const { return m_open; }
+    bool isOpen() const { return stillOpen(); }
     [[nodiscard]] bool run(const QString& statement, const QVariantList& values = {});
     // The rows of the last statement.
     Recordset& rows();
@@ -37,13 +37,14 @@ public:
 
 private:
     bool fail(const QSqlError& error);
+    bool stillOpen() const;
     Connection& connection() const;
     void closeRows();
 
     Connection* m_own = nullptr;
     Recordset m_ownRows;
     Dialect m_dialect;
-    bool m_open = false;
+    mutable bool m_open = false;
 };
 
 } // namespace kvt::data

@@ -3,8 +3,11 @@
 #include "data/schema.h"
 #include "data/session.h"
 
+#include <sqlite3.h>
+
 #include <QCoreApplication>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -142,4 +145,92 @@ QVariantList TestShop::column(const QString& statement,
         result.append(gRecordset->field(column));
     CloseConnection();
     return result;
+}
+
+namespace {
+
+// SQLite answers a busy database through the connection's busy handler: it says the till waits.
+int noteBusy(void* blocked, int attempts)
+{
+    static_cast<std::atomic<bool>*>(blocked)->store(true);
+    sqlite3_sleep(2);
+    return attempts < 10000 ? 1 : 0;
+}
+
+} // namespace
+
+OtherTill::OtherTill(const DatabaseConfig& config, Work work)
+    : m_config(config)
+{
+    static std::atomic<int> tills = 0;
+    const QString name = QStringLiteral("other-till-%1").arg(++tills);
+    m_thread = std::thread([this, name, work = std::move(work)] {
+        {
+            Connection connection(name);
+            if (connection.open(m_config)) {
+                if (m_config.backend == Backend::Sqlite) {
+                    const QVariant handle = connection.database().driver()->handle();
+                    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+                        sqlite3_busy_handler(*static_cast<sqlite3* const*>(handle.constData()),
+                                             noteBusy,
+                                             &m_blocked);
+                }
+                work(connection);
+            } else {
+                qWarning() << "the other till cannot open the shop:" << connection.lastError();
+            }
+        }
+        m_done = true;
+    });
+}
+
+OtherTill::~OtherTill()
+{
+    finish();
+}
+
+void OtherTill::finish()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+bool OtherTill::serverShowsAWaitingLock() const
+{
+    static std::atomic<int> watches = 0;
+    const QString name = QStringLiteral("till-watch-%1").arg(++watches);
+    bool waiting = false;
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        database.setHostName(m_config.host);
+        database.setPort(m_config.port);
+        database.setUserName(m_config.user);
+        database.setPassword(m_config.password);
+        database.setDatabaseName(m_config.databaseName);
+        if (database.open()) {
+            QSqlQuery query(database);
+            waiting = query.exec(QStringLiteral(
+                          "select count(*) from pg_locks where not granted and database = "
+                          "(select oid from pg_database where datname = current_database())"))
+                      && query.next() && query.value(0).toInt() > 0;
+        }
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return waiting;
+}
+
+bool OtherTill::waitUntilBlockedOrDone()
+{
+    for (int round = 0; round < 20000; ++round) {
+        if (m_done)
+            return false;
+        if (m_config.backend == Backend::PostgreSql ? serverShowsAWaitingLock() : m_blocked.load()) {
+            m_blocked = true;
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    qWarning("the other till neither waited nor finished");
+    return false;
 }

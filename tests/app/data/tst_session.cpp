@@ -1,9 +1,14 @@
 #include "data/schema.h"
 #include "data/session.h"
+#include "data/sessionscope.h"
+#include "data/storedvalue.h"
+#include "data/transaction.h"
 #include "testshop.h"
 
 #include <QFile>
 #include <QTest>
+
+#include <limits>
 
 using namespace kvt::data;
 using kvt::dialogs::Icon;
@@ -33,7 +38,31 @@ private slots:
     void hostileTextReachesTheDatabaseVerbatim();
     void tablesKeepTheirColumnOrderKeysAndCaseFreeNames();
     void onlyANewShopFolderGetsADatabase();
+
+    void scopeRunsStatementsInTurnAndAlwaysCloses();
+    void failureInAScopeIsFatalAndEndsIt();
+    void transactionKeepsOnlyWhatItCommits();
+    void connectionOfItsOwnLeavesTheSessionAlone();
+    void lockingTransactionHoldsOffAnotherTill();
+    void moneyAndDaysRoundTrip_data();
+    void moneyAndDaysRoundTrip();
+    void storedDaysSortAndSelectAcrossYears();
 };
+
+namespace {
+
+int countOf(TestShop& shop, const QString& table)
+{
+    return shop.column(QStringLiteral("select count(*) as n from ") + table, "n").value(0).toInt();
+}
+
+void addCustomer(SessionScope& scope, const QString& code)
+{
+    QVERIFY(scope.run(QStringLiteral("insert into customer values (?, ?, ?, ?, ?)"),
+                      {code, "N", "A", "1", 0}));
+}
+
+} // namespace
 
 void TestSession::unreachableDatabaseIsFatalAndNotRecreated()
 {
@@ -225,6 +254,253 @@ void TestSession::onlyANewShopFolderGetsADatabase()
     flag.close();
     QCOMPARE(prepareShopFolder(folder, config), QString());
     QVERIFY(!QFile::exists(config.filePath));
+}
+
+void TestSession::scopeRunsStatementsInTurnAndAlwaysCloses()
+{
+    QFETCH_GLOBAL(Backend, backend);
+    const auto shop = TestShop::make(backend);
+    QVERIFY(shop);
+    {
+        SessionScope scope;
+        QVERIFY(scope.isOpen());
+        for (const char* code : {"000001", "000002", "000003"}) {
+            addCustomer(scope, QString::fromLatin1(code));
+            QCOMPARE(scope.rowsAffected(), 1);
+        }
+        // A select left half read does not stand in the way of the next statement.
+        QVERIFY(scope.run(QStringLiteral("select customerid from customer order by customerid")));
+        QCOMPARE(scope.rows().field("customerid").toString(), QStringLiteral("000001"));
+        QVERIFY(scope.run(QStringLiteral("update customer set dues = ? where customerid <> ?"),
+                          {7, "000002"}));
+        QCOMPARE(scope.rowsAffected(), 2);
+        QVERIFY(scope.run(QStringLiteral("delete from customer where customerid = ?"), {"none"}));
+        QCOMPARE(scope.rowsAffected(), 0);
+        QVERIFY(scope.run(QStringLiteral("select sum(dues) as total from customer")));
+        QCOMPARE(scope.rows().field("total").toInt(), 14);
+    }
+    QVERIFY(!gConnection);
+    QVERIFY(!gRecordset);
+
+    // Leaving early, between statements, closes the session too.
+    const auto leaveEarly = [] {
+        SessionScope scope;
+        if (scope.run(QStringLiteral("select customerid from customer")))
+            return;
+        QFAIL("the select failed");
+    };
+    leaveEarly();
+    QVERIFY(!gConnection);
+    // And the next single-statement session works as before.
+    QVERIFY(OpenConnection());
+    QVERIFY(OpenRecordset(QStringLiteral("select count(*) as n from customer")));
+    QCOMPARE(gRecordset->field("n").toInt(), 3);
+    CloseConnection();
+    QVERIFY(shop->messages().shown().isEmpty());
+}
+
+void TestSession::failureInAScopeIsFatalAndEndsIt()
+{
+    QFETCH_GLOBAL(Backend, backend);
+    const auto shop = TestShop::make(backend);
+    QVERIFY(shop);
+    shop->messages().expectMatching(
+        QRegularExpression(QStringLiteral(
+                               "^Error Occured: .*missing_table.* in: %1\r\n\r\nPlease call me")
+                               .arg(backend == Backend::Sqlite ? "QSQLITE" : "QPSQL"),
+                           QRegularExpression::DotMatchesEverythingOption));
+    {
+        SessionScope scope;
+        Transaction transaction(scope);
+        addCustomer(scope, QStringLiteral("000001"));
+        QVERIFY(!scope.run(QStringLiteral("select * from missing_table")));
+        QVERIFY(shop->programEnd().ended());
+        QVERIFY(!gConnection);
+        // Nothing more runs on a scope whose program is ending.
+        QVERIFY(!scope.isOpen());
+        QVERIFY(!scope.run(QStringLiteral("select count(*) as n from customer")));
+        QVERIFY(!transaction.commit());
+    }
+    QCOMPARE(shop->messages().shown().size(), 1);
+    QCOMPARE(countOf(*shop, QStringLiteral("customer")), 0);
+}
+
+void TestSession::transactionKeepsOnlyWhatItCommits()
+{
+    QFETCH_GLOBAL(Backend, backend);
+    const auto shop = TestShop::make(backend);
+    QVERIFY(shop);
+    const auto write = [](const QString& code, bool commit) {
+        SessionScope scope;
+        Transaction transaction(scope);
+        QVERIFY(transaction.isActive());
+        addCustomer(scope, code);
+        QVERIFY(scope.run(QStringLiteral("update customer set dues = dues + 1")));
+        // A select still open at the commit must not keep it from happening.
+        QVERIFY(scope.run(QStringLiteral("select customerid from customer")));
+        if (commit)
+            QVERIFY(transaction.commit());
+    };
+    write(QStringLiteral("000001"), true);
+    write(QStringLiteral("000002"), false);
+    write(QStringLiteral("000003"), true);
+    QCOMPARE(shop->column(QStringLiteral("select customerid from customer order by customerid"),
+                          "customerid"),
+             QVariantList({"000001", "000003"}));
+    QCOMPARE(shop->column(QStringLiteral("select sum(dues) as n from customer"), "n")
+                 .value(0)
+                 .toInt(),
+             3);
+    QVERIFY(shop->messages().shown().isEmpty());
+}
+
+void TestSession::connectionOfItsOwnLeavesTheSessionAlone()
+{
+    QFETCH_GLOBAL(Backend, backend);
+    const auto shop = TestShop::make(backend);
+    QVERIFY(shop);
+    Connection adoCon(QStringLiteral("adoCon"));
+    {
+        SessionScope scope(adoCon);
+        addCustomer(scope, QStringLiteral("000001"));
+        QCOMPARE(scope.rowsAffected(), 1);
+    }
+    // The screen's connection stays open for its next statements.
+    QVERIFY(adoCon.isOpen());
+
+    QVERIFY(OpenConnection());
+    QVERIFY(OpenRecordset(QStringLiteral("select customerid from customer")));
+    QCOMPARE(gConnection->database().connectionName(), kSessionConnectionName);
+    {
+        SessionScope scope(adoCon);
+        QVERIFY(scope.run(QStringLiteral("select count(*) as n from customer")));
+        QCOMPARE(scope.rows().field("n").toInt(), 1);
+    }
+    // The session was neither replaced nor closed by the screen's connection.
+    QVERIFY(gConnection && gConnection->isOpen());
+    QCOMPARE(gRecordset->field("customerid").toString(), QStringLiteral("000001"));
+    CloseConnection();
+    QVERIFY(adoCon.isOpen());
+    QVERIFY(shop->messages().shown().isEmpty());
+}
+
+void TestSession::lockingTransactionHoldsOffAnotherTill()
+{
+    QFETCH_GLOBAL(Backend, backend);
+    const auto shop = TestShop::make(backend);
+    QVERIFY(shop);
+    std::atomic<int> seenByTheOther = -1;
+    std::atomic<bool> otherCommitted = false;
+    {
+        SessionScope scope;
+        Transaction transaction(scope, {QStringLiteral("customer")});
+        addCustomer(scope, QStringLiteral("000001"));
+
+        // The other till counts and adds under the same lock: it must wait for this one's
+        // commit, not read around it and not fail at its own commit.
+        OtherTill till(shop->config(), [&](Connection& connection) {
+            SessionScope other(connection);
+            Transaction otherTransaction(other, {QStringLiteral("customer")});
+            if (other.run(QStringLiteral("select count(*) as n from customer")))
+                seenByTheOther = other.rows().field("n").toInt();
+            otherCommitted = other.run(QStringLiteral(
+                                           "insert into customer values (?, ?, ?, ?, ?)"),
+                                       {"000002", "N", "A", "1", 0})
+                             && otherTransaction.commit();
+        });
+        QVERIFY(till.waitUntilBlockedOrDone());
+        QVERIFY(transaction.commit());
+        till.finish();
+    }
+    QCOMPARE(seenByTheOther.load(), 1);
+    QVERIFY(otherCommitted);
+    QCOMPARE(countOf(*shop, QStringLiteral("customer")), 2);
+    QVERIFY(shop->messages().shown().isEmpty());
+}
+
+void TestSession::moneyAndDaysRoundTrip_data()
+{
+    QTest::addColumn<qint64>("units");
+    QTest::addColumn<QDate>("day");
+    QTest::newRow("zero, a leap day") << qint64(0) << QDate(2024, 2, 29);
+    QTest::newRow("a price with four decimals") << qint64(1250075) << QDate(2026, 12, 31);
+    QTest::newRow("a negative amount") << qint64(-999999) << QDate(1999, 1, 1);
+    QTest::newRow("the largest amount") << std::numeric_limits<qint64>::max() << QDate(2100, 6, 15);
+    QTest::newRow("the smallest amount") << std::numeric_limits<qint64>::min() << QDate(1900, 3, 1);
+    QTest::newRow("no day") << qint64(1) << QDate();
+}
+
+void TestSession::moneyAndDaysRoundTrip()
+{
+    QFETCH_GLOBAL(Backend, backend);
+    QFETCH(qint64, units);
+    QFETCH(QDate, day);
+    const auto shop = TestShop::make(backend);
+    QVERIFY(shop);
+    {
+        SessionScope scope;
+        QVERIFY(scope.run(QStringLiteral("insert into income (customerid, amount, Dated) "
+                                         "values (?, ?, ?)"),
+                          {"000001", storedValue(Currency::fromUnits(units)), storedValue(day)}));
+        QVERIFY(scope.run(QStringLiteral("select amount, Dated from income")));
+        QCOMPARE(currencyFromStored(scope.rows().field("amount")),
+                 std::optional(Currency::fromUnits(units)));
+        QCOMPARE(dateFromStored(scope.rows().field("Dated")), day);
+        QCOMPARE(scope.rows().field("Dated").isNull(), !day.isValid());
+    }
+    // The engine holds a whole number and a day of its own kind, not text in some form.
+    const QString kinds = backend == Backend::Sqlite
+                              ? QStringLiteral("select typeof(amount) || ' ' || typeof(Dated) "
+                                               "as k, Dated as d from income")
+                              : QStringLiteral("select pg_typeof(amount)::text || ' ' || "
+                                               "pg_typeof(Dated)::text as k, Dated as d "
+                                               "from income");
+    const QString expected = backend == Backend::Sqlite
+                                 ? (day.isValid() ? QStringLiteral("integer text")
+                                                  : QStringLiteral("integer null"))
+                                 : QStringLiteral("bigint date");
+    QCOMPARE(shop->column(kinds, "k").value(0).toString(), expected);
+    if (backend == Backend::Sqlite && day.isValid())
+        QCOMPARE(shop->column(kinds, "d").value(0).toString(), day.toString(Qt::ISODate));
+}
+
+void TestSession::storedDaysSortAndSelectAcrossYears()
+{
+    QFETCH_GLOBAL(Backend, backend);
+    const auto shop = TestShop::make(backend);
+    QVERIFY(shop);
+    const QList<QDate> days{QDate(2026, 1, 5),
+                            QDate(2025, 12, 31),
+                            QDate(2026, 10, 1),
+                            QDate(2025, 2, 1),
+                            QDate(2024, 12, 30)};
+    {
+        SessionScope scope;
+        for (const QDate& day : days)
+            QVERIFY(scope.run(QStringLiteral("insert into invoicenumber (faktur, Dated) "
+                                             "values (?, ?)"),
+                              {"00000001", storedValue(day)}));
+    }
+    QList<QDate> sorted;
+    for (const QVariant& value :
+         shop->column(QStringLiteral("select Dated from invoicenumber order by Dated"), "Dated"))
+        sorted << dateFromStored(value);
+    QCOMPARE(sorted,
+             QList<QDate>({QDate(2024, 12, 30),
+                           QDate(2025, 2, 1),
+                           QDate(2025, 12, 31),
+                           QDate(2026, 1, 5),
+                           QDate(2026, 10, 1)}));
+
+    // A period over the turn of a year, bound as days.
+    QList<QDate> inPeriod;
+    for (const QVariant& value :
+         shop->column(QStringLiteral("select Dated from invoicenumber where Dated between ? and ? "
+                                     "order by Dated"),
+                      "Dated",
+                      {storedValue(QDate(2025, 12, 1)), storedValue(QDate(2026, 1, 31))}))
+        inPeriod << dateFromStored(value);
+    QCOMPARE(inPeriod, QList<QDate>({QDate(2025, 12, 31), QDate(2026, 1, 5)}));
 }
 
 QTEST_GUILESS_MAIN(TestSession)
