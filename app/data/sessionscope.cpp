@@ -46,11 +46,6 @@ Recordset& SessionScope::rows()
     return m_own ? m_ownRows : *gRecordset;
 }
 
-int SessionScope::rowsAffected() const
-{
-    return m_own ? m_ownRows.rowsAffected() : (gRecordset ? gRecordset->rowsAffected() : 0);
-}
-
 void SessionScope::closeRows()
 {
     if (m_own)
@@ -80,12 +75,16 @@ bool SessionScope::run(const QString& statement, const QVariantList& values)
     if (!stillOpen())
         return false;
     closeRows();
+    m_rowsAffected = 0;
     if (!m_own) {
         m_open = OpenRecordset(statement, values);
+        if (m_open)
+            m_rowsAffected = gRecordset->rowsAffected();
         return m_open;
     }
     if (!m_ownRows.open(statement, values, m_own->database()))
         return fail(m_ownRows.lastError());
+    m_rowsAffected = m_ownRows.rowsAffected();
     return true;
 }
 

@@ -26,8 +26,8 @@ public:
     [[nodiscard]] bool run(const QString& statement, const QVariantList& values = {});
     // The rows of the last statement.
     Recordset& rows();
-    // The rows the last change (insert, update, delete) touched.
-    int rowsAffected() const;
+    // The rows the last change (insert, update, delete) touched; still there after a commit.
+    int rowsAffected() const { return m_rowsAffected; }
     const Dialect& dialect() const { return m_dialect; }
 
     // A statement of the engine's own (begin, lock, commit) with no values and no rows.
@@ -45,6 +45,7 @@ private:
     Recordset m_ownRows;
     Dialect m_dialect;
     mutable bool m_open = false;
+    int m_rowsAffected = 0;
 };
 
 } // namespace kvt::data
