@@ -59,6 +59,9 @@ bool SessionScope::fail(const QSqlError& error)
     const QString source = connection().driverName();
     closeRows();
     m_open = false;
+    // A connection of its own outlives the scope: leave no half-done transaction on it.
+    if (m_own && m_own->isOpen())
+        QSqlQuery(m_own->database()).exec(QStringLiteral("rollback"));
     return reportFatal(error, source, !m_own);
 }
 
