@@ -93,7 +93,8 @@ const DatabaseConfig& sessionConfig();
 // Every database operation runs OpenConnection, one OpenRecordset, reads, then
 // CloseConnection. A failure in either Open shows the fatal report, closes the session and
 // ends the program; they return false only where the end is intercepted (tests), and the
-// caller then stops what it was doing.
+// caller then stops what it was doing. Stores run these through a SessionScope
+// (data/sessionscope.h), which closes on every path and can hold a transaction.
 [[nodiscard]] bool OpenConnection();
 [[nodiscard]] bool OpenRecordset(const QString& statement, const QVariantList& values = {});
 void CloseConnection();
