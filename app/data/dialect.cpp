@@ -9,6 +9,20 @@ QString Dialect::driverName() const
     return m_backend == Backend::PostgreSql ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE");
 }
 
+QString Dialect::beginStatement() const
+{
+    return m_backend == Backend::PostgreSql ? QStringLiteral("begin")
+                                            : QStringLiteral("begin immediate");
+}
+
+QString Dialect::writeLockStatement(const QString& table) const
+{
+    // Share row exclusive conflicts with itself and with every writer, not with readers.
+    return m_backend == Backend::PostgreSql
+               ? QStringLiteral("lock table %1 in share row exclusive mode").arg(table)
+               : QString();
+}
+
 void Dialect::configure(QSqlDatabase& database, const DatabaseConfig& config, bool mayCreate) const
 {
     if (m_backend == Backend::PostgreSql) {

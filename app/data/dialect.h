@@ -25,6 +25,13 @@ public:
     QString flagType() const { return QStringLiteral("boolean"); }
     QString dateType() const { return QStringLiteral("date"); }
 
+    // SQLite takes the write lock at the begin, so two tills wait for each other there instead
+    // of one failing at its commit.
+    QString beginStatement() const;
+    // Keeps every other till from writing the table until the transaction ends, while reads go
+    // on. Empty where the begin already holds the database's one write lock (SQLite).
+    QString writeLockStatement(const QString& table) const;
+
 private:
     Backend m_backend;
 };

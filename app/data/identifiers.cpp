@@ -1,6 +1,6 @@
 #include "data/identifiers.h"
 
-#include "data/session.h"
+#include "data/sessionscope.h"
 
 #include <limits>
 
@@ -74,12 +74,15 @@ std::optional<NextNumber> NextIdentifier(IdentifierKind kind)
     // Identifiers are zero-padded to one width, so the greatest text is the greatest number.
     const QString statement = QStringLiteral("select max(%1) as highest from %2")
                                   .arg(format.column, format.table);
-    if (!OpenConnection() || !OpenRecordset(statement))
-        return std::nullopt;
     std::optional<QString> highest;
-    if (!gRecordset->eof() && !gRecordset->field(QStringLiteral("highest")).isNull())
-        highest = gRecordset->field(QStringLiteral("highest")).toString();
-    CloseConnection();
+    {
+        SessionScope scope;
+        if (!scope.run(statement))
+            return std::nullopt;
+        const QVariant value = scope.rows().field(QStringLiteral("highest"));
+        if (!value.isNull())
+            highest = value.toString();
+    }
     return nextNumberAfter(kind, highest);
 }
 

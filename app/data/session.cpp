@@ -19,29 +19,28 @@ SessionEnvironment& environment()
     return instance;
 }
 
-const QString kConnectionName = QStringLiteral("kvt-session");
-
 // The numbers ADO gives for using a closed object and for opening one that is open.
 constexpr int kObjectClosed = 3704;
 constexpr int kObjectAlreadyOpen = 3705;
 
-bool reportFatal(const QSqlError& error, const QString& source)
+} // namespace
+
+bool reportFatal(const QSqlError& error, const QString& source, bool closeSession)
 {
     const SessionEnvironment& env = environment();
     if (env.messages)
         env.messages->show(fatalReportText(error, source),
                            dialogs::Icon::Critical,
                            dialogs::Buttons::Ok);
-    CloseConnection();
+    if (closeSession)
+        CloseConnection();
     if (env.programEnd)
         env.programEnd->endNow(1);
     return false;
 }
 
-} // namespace
-
-Connection::Connection()
-    : m_name(kConnectionName)
+Connection::Connection(const QString& name)
+    : m_name(name)
 {}
 
 Connection::~Connection()
@@ -56,6 +55,7 @@ Connection::~Connection()
 
 bool Connection::open(const DatabaseConfig& config)
 {
+    m_backend = config.backend;
     const Dialect dialect(config.backend);
     QSqlDatabase database = QSqlDatabase::addDatabase(dialect.driverName(), m_name);
     dialect.configure(database, config, false);
@@ -95,6 +95,7 @@ bool Recordset::open(const QString& statement,
     if (!m_query.exec())
         return false;
     m_open = true;
+    m_rowsAffected = m_query.isSelect() ? 0 : m_query.numRowsAffected();
     m_eof = !(m_query.isSelect() && m_query.next());
     return true;
 }
@@ -105,6 +106,7 @@ void Recordset::close()
     m_query = QSqlQuery();
     m_open = false;
     m_eof = true;
+    m_rowsAffected = 0;
 }
 
 QVariant Recordset::field(const QString& column) const

@@ -20,22 +20,29 @@ class ProgramEnd;
 
 namespace kvt::data {
 
-// The program's one database connection.
+// The name of the program's session connection (gConnection).
+inline const QString kSessionConnectionName = QStringLiteral("kvt-session");
+
+// A database connection under a name of its own: the program's session, or a screen's own
+// connection (the year-end screen's), which then does not replace the session's.
 class Connection final
 {
 public:
-    Connection();
+    explicit Connection(const QString& name = kSessionConnectionName);
     ~Connection();
     Q_DISABLE_COPY_MOVE(Connection)
 
     bool open(const DatabaseConfig& config);
     bool isOpen() const;
+    QString name() const { return m_name; }
+    Backend backend() const { return m_backend; }
     QSqlDatabase database() const;
     QSqlError lastError() const;
     QString driverName() const;
 
 private:
     QString m_name;
+    Backend m_backend = Backend::Sqlite;
 };
 
 // The rows of the one statement of a session, read front to back.
@@ -56,11 +63,14 @@ public:
     void moveNext();
 
     QSqlError lastError() const { return m_query.lastError(); }
+    // The rows a change (insert, update, delete) touched.
+    int rowsAffected() const { return m_rowsAffected; }
 
 private:
     QSqlQuery m_query;
     bool m_open = false;
     bool m_eof = true;
+    int m_rowsAffected = 0;
 };
 
 // Both live from first use until CloseConnection releases them, so every session after a
@@ -83,12 +93,18 @@ const DatabaseConfig& sessionConfig();
 // Every database operation runs OpenConnection, one OpenRecordset, reads, then
 // CloseConnection. A failure in either Open shows the fatal report, closes the session and
 // ends the program; they return false only where the end is intercepted (tests), and the
-// caller then stops what it was doing.
+// caller then stops what it was doing. Stores run these through a SessionScope
+// (data/sessionscope.h), which closes on every path and can hold a transaction.
 [[nodiscard]] bool OpenConnection();
 [[nodiscard]] bool OpenRecordset(const QString& statement, const QVariantList& values = {});
 void CloseConnection();
 
 // The text of the fatal report for an error of the given driver.
 QString fatalReportText(const QSqlError& error, const QString& source);
+
+// Shows the fatal report, closes the session and ends the program; gives false where the end
+// is intercepted. Also for failures outside the session's calls (a password hash), and for a
+// connection of its own, which leaves the program's session to the program's end.
+bool reportFatal(const QSqlError& error, const QString& source, bool closeSession = true);
 
 } // namespace kvt::data

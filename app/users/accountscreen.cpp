@@ -5,7 +5,7 @@
 #include "shell/closebutton.h"
 #include "shell/screen.h"
 #include "shell/scrollingtitle.h"
-#include "users/credential.h"
+#include "users/validfield.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>

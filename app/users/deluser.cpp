@@ -41,25 +41,26 @@ void deluser::cmdlogin_Click()
                       *m_txtadmin);
     }
 
+    const auto refuseMissing = [this] {
+        const QString userId = m_txtlogin->text();
+        m_txtlogin->clear();
+        refuse(QStringLiteral("Login ID (") + userId
+                   + QStringLiteral(") Does Not Exist! Enter Valid Login ID"),
+               *m_txtlogin);
+    };
     const std::optional<StoredAccount> account = userstore::findAccount(m_txtlogin->text());
     if (!account)
         return;
-    if (!account->exists) {
-        const QString userId = m_txtlogin->text();
-        m_txtlogin->clear();
-        return refuse(QStringLiteral("Login ID (") + userId
-                          + QStringLiteral(") Does Not Exist! Enter Valid Login ID"),
-                      *m_txtlogin);
-    }
-    if (account->isAdministrator) {
-        const std::optional<int> administrators = userstore::countAdministrators();
-        if (!administrators)
-            return;
-        if (*administrators <= 1)
-            return refuse(kLastAdministrator, *m_txtlogin);
-    }
-    if (!userstore::deleteAccount(m_txtlogin->text()))
+    if (!account->exists)
+        return refuseMissing();
+    // The store decides the last administrator under a lock, so two tills cannot both pass.
+    const std::optional<Deletion> deletion = userstore::deleteAccount(m_txtlogin->text());
+    if (!deletion)
         return;
+    if (*deletion == Deletion::LastAdministrator)
+        return refuse(kLastAdministrator, *m_txtlogin);
+    if (*deletion == Deletion::NoSuchAccount)
+        return refuseMissing();
     tellSuccess(QStringLiteral("User Deleted Successfully!"));
     close();
 }

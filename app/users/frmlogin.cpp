@@ -11,10 +11,10 @@
 #include "shell/scrollingtitle.h"
 #include "shell/typedlabel.h"
 #include "users/changepass.h"
-#include "users/credential.h"
 #include "users/deluser.h"
 #include "users/newuser.h"
 #include "users/userstore.h"
+#include "users/validfield.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>

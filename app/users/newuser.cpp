@@ -117,8 +117,23 @@ void newuser::cmdlogin_Click()
         m_txtlogin->clear();
         return refuse(QStringLiteral("User ID Already Exists! Enter New User ID"), *m_txtlogin);
     }
-    if (!userstore::addAccount(m_txtlogin->text(), m_txtpass->text(), m_chkadmin->isChecked()))
+    if (m_firstAccount) {
+        const std::optional<bool> made = userstore::addFirstAccount(m_txtlogin->text(),
+                                                                    m_txtpass->text());
+        if (!made)
+            return;
+        if (!*made) {
+            // Another till made the first account meanwhile: from now on this one needs an
+            // administrator's password like any other.
+            setFirstAccount(false);
+            administratorConfirmed();
+            return;
+        }
+    } else if (!userstore::addAccount(m_txtlogin->text(),
+                                      m_txtpass->text(),
+                                      m_chkadmin->isChecked())) {
         return;
+    }
     tellSuccess(QStringLiteral("New User Created Successfully!"));
     close();
 }

@@ -1,6 +1,7 @@
 #include "users/userstore.h"
 
-#include "data/session.h"
+#include "data/sessionscope.h"
+#include "data/transaction.h"
 #include "users/credential.h"
 #include "users/passwordhash.h"
 
@@ -8,46 +9,50 @@
 
 namespace kvt::users::userstore {
 
-using data::CloseConnection;
-using data::gRecordset;
-using data::OpenConnection;
-using data::OpenRecordset;
+using data::SessionScope;
+using data::Transaction;
 
 namespace {
 
-// Runs a statement that changes rows, in a session of its own.
-bool change(const QString& statement, const QVariantList& values)
-{
-    if (!OpenConnection() || !OpenRecordset(statement, values))
-        return false;
-    CloseConnection();
-    return true;
-}
+const QString kUsers = QStringLiteral("users");
 
 std::optional<int> count(const QString& statement, const QVariantList& values = {})
 {
-    if (!OpenConnection() || !OpenRecordset(statement, values))
+    SessionScope scope;
+    if (!scope.run(statement, values))
         return std::nullopt;
-    const int result = gRecordset->field(QStringLiteral("n")).toInt();
-    CloseConnection();
-    return result;
+    return scope.rows().field(QStringLiteral("n")).toInt();
+}
+
+// The hash of a typed password, or nothing after the fatal report when none could be made.
+std::optional<QString> hashOf(const QString& password)
+{
+    HashFailure failure;
+    const QString hash = hashPassword(EncodeCredential(password), &failure);
+    if (!hash.isEmpty())
+        return hash;
+    data::reportFatal(QSqlError(QString(),
+                                failure.reason,
+                                QSqlError::UnknownError,
+                                QString::number(failure.number)),
+                      QStringLiteral("KVT"));
+    return std::nullopt;
 }
 
 } // namespace
 
 std::optional<StoredAccount> findAccount(const QString& userId)
 {
-    if (!OpenConnection()
-        || !OpenRecordset(QStringLiteral("select pass, isadmin from users where loginid = ?"),
-                          {EncodeCredential(userId)}))
+    SessionScope scope;
+    if (!scope.run(QStringLiteral("select pass, isadmin from users where loginid = ?"),
+                   {EncodeCredential(userId)}))
         return std::nullopt;
     StoredAccount account;
-    if (!gRecordset->eof()) {
+    if (!scope.rows().eof()) {
         account.exists = true;
-        account.passwordHash = gRecordset->field(QStringLiteral("pass")).toString();
-        account.isAdministrator = gRecordset->field(QStringLiteral("isadmin")).toBool();
+        account.passwordHash = scope.rows().field(QStringLiteral("pass")).toString();
+        account.isAdministrator = scope.rows().field(QStringLiteral("isadmin")).toBool();
     }
-    CloseConnection();
     return account;
 }
 
@@ -76,14 +81,15 @@ std::optional<int> countAdministrators()
 
 std::optional<bool> isAdministratorPassword(const QString& password)
 {
-    if (!OpenConnection()
-        || !OpenRecordset(QStringLiteral("select pass from users where isadmin = ?"), {true}))
-        return std::nullopt;
     QStringList hashes;
-    for (; !gRecordset->eof(); gRecordset->moveNext())
-        hashes << gRecordset->field(QStringLiteral("pass")).toString();
-    CloseConnection();
-
+    {
+        SessionScope scope;
+        if (!scope.run(QStringLiteral("select pass from users where isadmin = ?"), {true}))
+            return std::nullopt;
+        for (; !scope.rows().eof(); scope.rows().moveNext())
+            hashes << scope.rows().field(QStringLiteral("pass")).toString();
+    }
+    // Verifying is slow on purpose: the session is closed first.
     const QString encoded = EncodeCredential(password);
     for (const QString& hash : std::as_const(hashes))
         if (verifyPassword(hash, encoded))
@@ -93,21 +99,58 @@ std::optional<bool> isAdministratorPassword(const QString& password)
 
 bool addAccount(const QString& userId, const QString& password, bool isAdministrator)
 {
-    return change(QStringLiteral("insert into users (loginid, pass, isadmin) values (?, ?, ?)"),
-                  {EncodeCredential(userId),
-                   hashPassword(EncodeCredential(password)),
-                   isAdministrator});
+    const std::optional<QString> hash = hashOf(password);
+    if (!hash)
+        return false;
+    SessionScope scope;
+    return scope.run(QStringLiteral("insert into users (loginid, pass, isadmin) values (?, ?, ?)"),
+                     {EncodeCredential(userId), *hash, isAdministrator});
+}
+
+std::optional<bool> addFirstAccount(const QString& userId,
+                                    const QString& password,
+                                    data::Connection* connection)
+{
+    const std::optional<QString> hash = hashOf(password);
+    if (!hash)
+        return std::nullopt;
+    SessionScope scope = connection ? SessionScope(*connection) : SessionScope();
+    Transaction transaction(scope, {kUsers});
+    // Under the lock no other till can add an account between the test and the insert.
+    if (!scope.run(QStringLiteral("insert into users (loginid, pass, isadmin) "
+                                  "select ?, ?, ? where not exists (select 1 from users)"),
+                   {EncodeCredential(userId), *hash, true})
+        || !transaction.commit())
+        return std::nullopt;
+    return scope.rowsAffected() == 1;
 }
 
 bool setPassword(const QString& userId, const QString& newPassword)
 {
-    return change(QStringLiteral("update users set pass = ? where loginid = ?"),
-                  {hashPassword(EncodeCredential(newPassword)), EncodeCredential(userId)});
+    const std::optional<QString> hash = hashOf(newPassword);
+    if (!hash)
+        return false;
+    SessionScope scope;
+    return scope.run(QStringLiteral("update users set pass = ? where loginid = ?"),
+                     {*hash, EncodeCredential(userId)});
 }
 
-bool deleteAccount(const QString& userId)
+std::optional<Deletion> deleteAccount(const QString& userId, data::Connection* connection)
 {
-    return change(QStringLiteral("delete from users where loginid = ?"), {EncodeCredential(userId)});
+    SessionScope scope = connection ? SessionScope(*connection) : SessionScope();
+    Transaction transaction(scope, {kUsers});
+    const QString loginId = EncodeCredential(userId);
+    // Under the lock the count of administrators cannot change before the delete it decides.
+    if (!scope.run(QStringLiteral("delete from users where loginid = ? and (isadmin = ? or "
+                                  "(select count(*) from users where isadmin = ?) > 1)"),
+                   {loginId, false, true}))
+        return std::nullopt;
+    if (scope.rowsAffected() == 1)
+        return transaction.commit() ? std::optional(Deletion::Deleted) : std::nullopt;
+    if (!scope.run(QStringLiteral("select count(*) as n from users where loginid = ?"), {loginId}))
+        return std::nullopt;
+    return scope.rows().field(QStringLiteral("n")).toInt() > 0 ? Deletion::LastAdministrator
+                                                               : Deletion::NoSuchAccount;
 }
 
 } // namespace kvt::users::userstore

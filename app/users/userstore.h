@@ -4,6 +4,10 @@
 
 #include <optional>
 
+namespace kvt::data {
+class Connection;
+}
+
 namespace kvt::users {
 
 // The outcome of looking up a typed user ID and password.
@@ -16,9 +20,14 @@ struct StoredAccount
     QString passwordHash;
 };
 
+enum class Deletion { Deleted, NoSuchAccount, LastAdministrator };
+
 // The store of the `users` table. Every call takes the texts exactly as typed, encodes them,
-// and runs one session of its own (open, one statement, close). Results are empty, and
-// operations give false, only when the session failed and the program is ending.
+// and runs in a session scope of its own. Results are empty, and operations give false, only
+// when the session (or hashing a password) failed: the fatal report was shown and the program
+// is ending. The rules that must hold for every till at once (the first account, the last
+// administrator) run on the program's session or, for another till in tests, on the given
+// connection.
 namespace userstore {
 
 LoginCheck checkLogin(const QString& userId, const QString& password);
@@ -32,8 +41,14 @@ std::optional<bool> isAdministratorPassword(const QString& password);
 bool passwordMatches(const StoredAccount& account, const QString& password);
 
 bool addAccount(const QString& userId, const QString& password, bool isAdministrator);
+// Makes the shop's first account, an administrator, only while the shop has no account at
+// all; false when some till has made one meanwhile.
+std::optional<bool> addFirstAccount(const QString& userId,
+                                    const QString& password,
+                                    data::Connection* connection = nullptr);
 bool setPassword(const QString& userId, const QString& newPassword);
-bool deleteAccount(const QString& userId);
+// Deletes the account unless it is the last administrator.
+std::optional<Deletion> deleteAccount(const QString& userId, data::Connection* connection = nullptr);
 
 } // namespace userstore
 

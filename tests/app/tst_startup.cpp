@@ -48,7 +48,8 @@ private:
 
 void TestStartup::init()
 {
-    m_shop = std::make_unique<TestShop>();
+    m_shop = TestShop::make();
+    QVERIFY(m_shop);
     QFile::remove(safetyCopy());
     m_startup = std::make_unique<Startup>(StartupEnvironment{
         .menu = {

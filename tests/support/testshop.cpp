@@ -3,8 +3,11 @@
 #include "data/schema.h"
 #include "data/session.h"
 
+#include <sqlite3.h>
+
 #include <QCoreApplication>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -58,40 +61,61 @@ bool runOn(const DatabaseConfig& config, const QStringList& statements)
 }
 
 // One database per test program, so programs running side by side do not meet; each test
-// gets its tables anew.
+// gets its tables anew. Empty when the database could not be made.
 QString testDatabase()
 {
     static const QString name = [] {
         const QString database = QStringLiteral("kvt_%1_%2")
                                      .arg(QCoreApplication::applicationName().toLower())
                                      .arg(QCoreApplication::applicationPid());
-        runOn(serverConfig(QStringLiteral("postgres")),
-              {QStringLiteral("drop database if exists %1").arg(database),
-               QStringLiteral("create database %1").arg(database)});
-        return database;
+        const bool made = runOn(serverConfig(QStringLiteral("postgres")),
+                                {QStringLiteral("drop database if exists %1").arg(database),
+                                 QStringLiteral("create database %1").arg(database)});
+        return made ? database : QString();
     }();
     return name;
 }
 
 } // namespace
 
-TestShop::TestShop(Backend backend)
+std::unique_ptr<TestShop> TestShop::make(Backend backend)
 {
+    std::unique_ptr<TestShop> shop(new TestShop);
+    const QString failure = shop->setUp(backend);
+    if (failure.isEmpty())
+        return shop;
+    qWarning().noquote() << "The test shop could not be made:" << failure;
+    return nullptr;
+}
+
+QString TestShop::setUp(Backend backend)
+{
+    if (!m_folder.isValid())
+        return QStringLiteral("no temporary folder: ") + m_folder.errorString();
     if (backend == Backend::PostgreSql) {
-        m_config = serverConfig(testDatabase());
+        const QString database = testDatabase();
+        if (database.isEmpty())
+            return QStringLiteral("the test program's PostgreSQL database was not made");
+        m_config = serverConfig(database);
         m_config.filePath = folder() + QStringLiteral("/KVT.db");
-        QVERIFY(runOn(m_config,
-                      {QStringLiteral("drop table if exists clothes, selling, invoicenumber, "
-                                      "income, customer, users")}));
-        QCOMPARE(createShopTables(m_config, false), QString());
+        if (!runOn(m_config,
+                   {QStringLiteral("drop table if exists clothes, selling, invoicenumber, "
+                                   "income, customer, users")}))
+            return QStringLiteral("the tables of the last test were not dropped");
+        const QString error = createShopTables(m_config, false);
+        if (!error.isEmpty())
+            return QStringLiteral("the shop tables were not made: ") + error;
     } else {
         DatabaseConfig config;
         config.filePath = folder() + QStringLiteral("/KVT.db");
         m_config = config;
         // The folder exists but is empty: a new shop.
-        QCOMPARE(prepareShopFolder(folder(), m_config), QString());
+        const QString error = prepareShopFolder(folder(), m_config);
+        if (!error.isEmpty())
+            return QStringLiteral("the shop folder was not prepared: ") + error;
     }
     configureSession({m_config, &m_messages, &m_programEnd});
+    return QString();
 }
 
 TestShop::~TestShop()
@@ -121,4 +145,92 @@ QVariantList TestShop::column(const QString& statement,
         result.append(gRecordset->field(column));
     CloseConnection();
     return result;
+}
+
+namespace {
+
+// SQLite answers a busy database through the connection's busy handler: it says the till waits.
+int noteBusy(void* blocked, int attempts)
+{
+    static_cast<std::atomic<bool>*>(blocked)->store(true);
+    sqlite3_sleep(2);
+    return attempts < 10000 ? 1 : 0;
+}
+
+} // namespace
+
+OtherTill::OtherTill(const DatabaseConfig& config, Work work)
+    : m_config(config)
+{
+    static std::atomic<int> tills = 0;
+    const QString name = QStringLiteral("other-till-%1").arg(++tills);
+    m_thread = std::thread([this, name, work = std::move(work)] {
+        {
+            Connection connection(name);
+            if (connection.open(m_config)) {
+                if (m_config.backend == Backend::Sqlite) {
+                    const QVariant handle = connection.database().driver()->handle();
+                    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+                        sqlite3_busy_handler(*static_cast<sqlite3* const*>(handle.constData()),
+                                             noteBusy,
+                                             &m_blocked);
+                }
+                work(connection);
+            } else {
+                qWarning() << "the other till cannot open the shop:" << connection.lastError();
+            }
+        }
+        m_done = true;
+    });
+}
+
+OtherTill::~OtherTill()
+{
+    finish();
+}
+
+void OtherTill::finish()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+bool OtherTill::serverShowsAWaitingLock() const
+{
+    static std::atomic<int> watches = 0;
+    const QString name = QStringLiteral("till-watch-%1").arg(++watches);
+    bool waiting = false;
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        database.setHostName(m_config.host);
+        database.setPort(m_config.port);
+        database.setUserName(m_config.user);
+        database.setPassword(m_config.password);
+        database.setDatabaseName(m_config.databaseName);
+        if (database.open()) {
+            QSqlQuery query(database);
+            waiting = query.exec(QStringLiteral(
+                          "select count(*) from pg_locks where not granted and database = "
+                          "(select oid from pg_database where datname = current_database())"))
+                      && query.next() && query.value(0).toInt() > 0;
+        }
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return waiting;
+}
+
+bool OtherTill::waitUntilBlockedOrDone()
+{
+    for (int round = 0; round < 20000; ++round) {
+        if (m_done)
+            return false;
+        if (m_config.backend == Backend::PostgreSql ? serverShowsAWaitingLock() : m_blocked.load()) {
+            m_blocked = true;
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    qWarning("the other till neither waited nor finished");
+    return false;
 }

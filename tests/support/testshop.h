@@ -7,13 +7,24 @@
 #include <QTemporaryDir>
 #include <QVariantList>
 
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace kvt::data {
+class Connection;
+}
+
 // A fresh shop for one test: a new shop folder with a database made by the same code that
 // makes a real one, and a session that reports to a message recorder and an intercepted
 // program end. With PostgreSQL the tables are made anew in a database of this test program.
 class TestShop final
 {
 public:
-    explicit TestShop(kvt::data::Backend backend = kvt::data::Backend::Sqlite);
+    // Nothing, after a warning that says why, when the shop could not be made: the test then
+    // stops at its QVERIFY instead of running on half a shop.
+    static std::unique_ptr<TestShop> make(kvt::data::Backend backend = kvt::data::Backend::Sqlite);
     ~TestShop();
 
     // Adds one row per backend the tests can reach to a data table (initTestCase_data):
@@ -32,8 +43,39 @@ public:
                         const QVariantList& values = {});
 
 private:
+    TestShop() = default;
+    QString setUp(kvt::data::Backend backend);
+
     QTemporaryDir m_folder;
     kvt::data::DatabaseConfig m_config;
     MessageRecorder m_messages;
     RecordingProgramEnd m_programEnd;
+};
+
+// Another till on the same shop: a connection of its own, in a thread of its own, doing the
+// given work once. The test holds a lock on its own session, starts the till, and waits until
+// the till either waits for that lock or is done, so the two meet at a known point.
+class OtherTill final
+{
+public:
+    using Work = std::function<void(kvt::data::Connection& connection)>;
+
+    OtherTill(const kvt::data::DatabaseConfig& config, Work work);
+    ~OtherTill();
+    Q_DISABLE_COPY_MOVE(OtherTill)
+
+    // True once the till waits for a lock held elsewhere; false when it finished without
+    // waiting. Gives up (false) only after a long time, so a test never hangs.
+    bool waitUntilBlockedOrDone();
+    bool wasBlocked() const { return m_blocked; }
+    // Waits for the work to end.
+    void finish();
+
+private:
+    bool serverShowsAWaitingLock() const;
+
+    kvt::data::DatabaseConfig m_config;
+    std::atomic<bool> m_blocked = false;
+    std::atomic<bool> m_done = false;
+    std::thread m_thread;
 };

@@ -67,7 +67,8 @@ void TestIdentifiers::nextNumberRule()
 void TestIdentifiers::emptyTablesGiveTheFirstValues()
 {
     QFETCH_GLOBAL(Backend, backend);
-    TestShop shop(backend);
+    const auto shop = TestShop::make(backend);
+    QVERIFY(shop);
     QCOMPARE(NextIdentifier(IdentifierKind::ClothSerial)->value, QStringLiteral("0000000001"));
     QCOMPARE(NextIdentifier(IdentifierKind::CustomerCode)->value, QStringLiteral("000001"));
     QCOMPARE(NextIdentifier(IdentifierKind::InvoiceNumber)->value, QStringLiteral("00000001"));
@@ -76,29 +77,31 @@ void TestIdentifiers::emptyTablesGiveTheFirstValues()
 void TestIdentifiers::nextFollowsTheHighestStored()
 {
     QFETCH_GLOBAL(Backend, backend);
-    TestShop shop(backend);
+    const auto shop = TestShop::make(backend);
+    QVERIFY(shop);
     // An invoice of three lines stands three times; the next number is still one above it.
     for (const char* faktur : {"00000007", "00000002", "00000009", "00000009", "00000009"})
-        shop.column(QStringLiteral("insert into invoicenumber (faktur, Dated) values (?, ?)"),
-                    {},
-                    {QString::fromLatin1(faktur), QDate(2026, 12, 16)});
+        shop->column(QStringLiteral("insert into invoicenumber (faktur, Dated) values (?, ?)"),
+                     {},
+                     {QString::fromLatin1(faktur), QDate(2026, 12, 16)});
     for (const char* code : {"000010", "000003"})
-        shop.column(QStringLiteral("insert into customer values (?, ?, ?, ?, ?)"),
-                    {},
-                    {QString::fromLatin1(code), "Name", "Address", "123", 0});
+        shop->column(QStringLiteral("insert into customer values (?, ?, ?, ?, ?)"),
+                     {},
+                     {QString::fromLatin1(code), "Name", "Address", "123", 0});
 
     QCOMPARE(NextIdentifier(IdentifierKind::InvoiceNumber)->value, QStringLiteral("00000010"));
     QCOMPARE(NextIdentifier(IdentifierKind::CustomerCode)->value, QStringLiteral("000011"));
-    QVERIFY(shop.messages().shown().isEmpty());
+    QVERIFY(shop->messages().shown().isEmpty());
 }
 
 void TestIdentifiers::exhaustedRangeIsRefusedInsteadOfWrapping()
 {
     QFETCH_GLOBAL(Backend, backend);
-    TestShop shop(backend);
-    shop.column(QStringLiteral("insert into customer values (?, ?, ?, ?, ?)"),
-                {},
-                {"999999", "Last", "Street", "1", 0});
+    const auto shop = TestShop::make(backend);
+    QVERIFY(shop);
+    shop->column(QStringLiteral("insert into customer values (?, ?, ?, ?, ?)"),
+                 {},
+                 {"999999", "Last", "Street", "1", 0});
 
     const std::optional<NextNumber> next = NextIdentifier(IdentifierKind::CustomerCode);
     QVERIFY(next);

@@ -81,7 +81,8 @@ private:
 void TestAccountScreens::init()
 {
     QFETCH_GLOBAL(Backend, backend);
-    m_shop = std::make_unique<TestShop>(backend);
+    m_shop = TestShop::make(backend);
+    QVERIFY(m_shop);
     addAccount(*m_shop, QStringLiteral("keeper"), QStringLiteral("Secret1"), true);
     addAccount(*m_shop, QStringLiteral("clerk"), QStringLiteral("Pass2"), false);
 }

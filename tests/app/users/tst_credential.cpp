@@ -1,6 +1,7 @@
 #include "messagerecorder.h"
 #include "users/credential.h"
 #include "users/passwordhash.h"
+#include "users/validfield.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -59,7 +59,8 @@ private:
 void TestFrmlogin::init()
 {
     QFETCH_GLOBAL(Backend, backend);
-    m_shop = std::make_unique<TestShop>(backend);
+    m_shop = TestShop::make(backend);
+    QVERIFY(m_shop);
     QVERIFY(userstore::addAccount(QStringLiteral("keeper"), QStringLiteral("Secret1"), true));
     m_dataSourceChecks = 0;
     m_login = std::make_unique<Frmlogin>(LoginEnvironment{m_shop->messages(),

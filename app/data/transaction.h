@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QStringList>
+#include <QtGlobal>
+
+#include <functional>
+
+namespace kvt::data {
+
+class SessionScope;
+
+// One transaction on a scope's connection. It begins when made, commits only by commit(), and
+// rolls back when it ends uncommitted, whatever way the caller leaves. Tables named at the
+// start cannot be written by any other till until it ends, so a check and the change it
+// decides stay true together. A failing begin or commit is fatal as any statement is.
+class Transaction final
+{
+public:
+    explicit Transaction(SessionScope& scope, const QStringList& writeLockedTables = {});
+    ~Transaction();
+    Q_DISABLE_COPY_MOVE(Transaction)
+
+    bool isActive() const { return m_active; }
+    [[nodiscard]] bool commit();
+
+    // Called on the transaction's thread once it holds its locks; lets a test put another
+    // till's work exactly there. Empty to stop.
+    static void setLockedObserver(std::function<void()> observer);
+
+private:
+    SessionScope& m_scope;
+    bool m_active = false;
+};
+
+} // namespace kvt::data
