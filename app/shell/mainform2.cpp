@@ -43,19 +43,20 @@ struct EntryLayout
     int labelTop;
     const char* button;
     int buttonTop;
+    MenuEntry entry;
 };
 
 // Top to bottom, as the entries stand on the screen.
 constexpr EntryLayout kEntries[] = {
-    {"Label1", "Add/Modify Clothes", 600, "Image1", 600},
-    {"Label3", "Customers", 1320, "Image3", 1320},
-    {"Label2", "Clothes Selling", 2070, "Image2", 2040},
-    {"Label5", "Reports", 2820, "Image4", 2760},
-    {"Label4", "Backup Database", 3495, "Image7", 3480},
-    {"Label8", "Restore Database", 4260, "Image8", 4200},
-    {"Label6", "End Year Process", 4980, "Image5", 4920},
-    {"Label9", "About", 5685, "Image9", 5640},
-    {"Label7", "Exit", 6405, "Image6", 6360},
+    {"Label1", "Add/Modify Clothes", 600, "Image1", 600, MenuEntry::Clothes},
+    {"Label3", "Customers", 1320, "Image3", 1320, MenuEntry::Customers},
+    {"Label2", "Clothes Selling", 2070, "Image2", 2040, MenuEntry::Selling},
+    {"Label5", "Reports", 2820, "Image4", 2760, MenuEntry::Reports},
+    {"Label4", "Backup Database", 3495, "Image7", 3480, MenuEntry::Backup},
+    {"Label8", "Restore Database", 4260, "Image8", 4200, MenuEntry::Restore},
+    {"Label6", "End Year Process", 4980, "Image5", 4920, MenuEntry::YearEnd},
+    {"Label9", "About", 5685, "Image9", 5640, MenuEntry::About},
+    {"Label7", "Exit", 6405, "Image6", 6360, MenuEntry::Exit},
 };
 constexpr int kLabelLeft = 4920;
 constexpr int kButtonLeft = 3600;
@@ -104,7 +105,7 @@ void MainForm2::createEntries()
         label->setCursor(pointer);
         HoverHighlight::setTextColour(*label, kLabelDesigned);
         place(*label, kLabelLeft, entry.labelTop, 5700, 600);
-        const bool isExit = label->objectName() == u"Label7";
+        const bool isExit = entry.entry == MenuEntry::Exit;
         m_hover->add(*label, kLabelRest, isExit ? kExitHighlight : kLabelHighlight);
 
         auto* button = new ClickableLabel(this);
@@ -113,23 +114,7 @@ void MainForm2::createEntries()
         button->setCursor(pointer);
         place(*button, kButtonLeft, entry.buttonTop, 1050, 675);
 
-        const QString name = label->objectName();
-        const auto click = [this, name] {
-            static const QHash<QString, MenuEntry> entries{
-                {QStringLiteral("Label1"), MenuEntry::Clothes},
-                {QStringLiteral("Label3"), MenuEntry::Customers},
-                {QStringLiteral("Label2"), MenuEntry::Selling},
-                {QStringLiteral("Label5"), MenuEntry::Reports},
-                {QStringLiteral("Label4"), MenuEntry::Backup},
-                {QStringLiteral("Label8"), MenuEntry::Restore},
-                {QStringLiteral("Label6"), MenuEntry::YearEnd},
-                {QStringLiteral("Label9"), MenuEntry::About},
-            };
-            if (name == u"Label7")
-                Label7_Click();
-            else
-                run(entries.value(name));
-        };
+        const auto click = [this, which = entry.entry] { run(which); };
         connect(label, &ClickableLabel::clicked, this, click);
         connect(button, &ClickableLabel::clicked, this, click);
     }
@@ -314,11 +299,13 @@ void MainForm2::mnuPop_Click(int index)
     if (index == 0)
         run(MenuEntry::About);
     else if (index == 2)
-        Label7_Click();
+        run(MenuEntry::Exit);
 }
 
 void MainForm2::run(MenuEntry entry)
 {
+    if (entry == MenuEntry::Exit)
+        return Label7_Click();
     const auto action = m_actions.value(entry);
     if (action)
         action();

@@ -42,9 +42,19 @@ struct MenuEnvironment
     UrlOpener openUrl = desktopUrlOpener();
 };
 
-// The entries of the menu whose screens live elsewhere. An entry without an action set stays
-// on the menu and does nothing.
-enum class MenuEntry { Clothes, Customers, Selling, Reports, Backup, Restore, YearEnd, About };
+// The entries of the menu. Those whose screens live elsewhere run the action set for them (an
+// entry without one stays on the menu and does nothing); Exit is the menu's own.
+enum class MenuEntry {
+    Clothes,
+    Customers,
+    Selling,
+    Reports,
+    Backup,
+    Restore,
+    YearEnd,
+    About,
+    Exit
+};
 
 // The main menu: the hub of the program after login. It is made once, by the first
 // successful login, and lives until the program ends.
