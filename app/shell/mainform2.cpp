@@ -5,6 +5,7 @@
 #include "shell/artwork.h"
 #include "shell/clickablelabel.h"
 #include "shell/closebutton.h"
+#include "shell/colours.h"
 #include "shell/fadescreen.h"
 #include "shell/hoverhighlight.h"
 #include "shell/safetycopy.h"
@@ -29,8 +30,8 @@ using dialogs::Icon;
 
 namespace {
 
-const QColor kBackground(192, 255, 192);
-const QColor kGreen(0, 192, 0);
+const QColor& kBackground = colours::kPaleGreen;
+const QColor& kGreen = colours::kGreen;
 const QColor kLabelDesigned(0, 0, 128);
 const QColor kLabelRest(0, 0, 192);
 const QColor kLabelHighlight(0, 255, 0);
@@ -69,6 +70,7 @@ MainForm2::MainForm2(MenuEnvironment environment, QWidget* parent)
 {
     setObjectName(QStringLiteral("MainForm2"));
     setUpFixedScreen(*this, 11115, 8010);
+    setTitleBarButtons(*this, MinimiseBox::With);
     m_background = picture(m_environment.installationFolder,
                            QStringLiteral("background.svg"),
                            size());
