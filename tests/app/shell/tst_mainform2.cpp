@@ -1,3 +1,4 @@
+#include "desktop/windowfunctions.h"
 #include "messagerecorder.h"
 #include "recordingprogramend.h"
 #include "shell/artwork.h"
@@ -110,6 +111,9 @@ void TestMainForm2::loadsHiddenAndMakesTheSafetyCopy()
     load();
     QVERIFY(!m_menu->isVisible());
     QVERIFY(!m_menu->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(m_menu->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QCOMPARE(kvt::desktop::requestedWindowFunctions(*m_menu),
+             std::optional(kvt::desktop::WindowFunctions(kvt::desktop::WindowFunction::Minimise)));
     QCOMPARE(m_menu->size(), QSize(741, 534));
     QCOMPARE(readFile(m_root.filePath(QStringLiteral("BackupKVT/KVT.db"))),
              QByteArray("the shop's data"));
