@@ -4,12 +4,10 @@
 #include "environment/twips.h"
 #include "shell/artwork.h"
 #include "shell/clickablelabel.h"
-#include "shell/closebutton.h"
 #include "shell/colours.h"
 #include "shell/hoverhighlight.h"
 #include "shell/menureturn.h"
 #include "shell/screenbase.h"
-#include "shell/scrollingtitle.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -79,10 +77,15 @@ AboutContacts AboutContacts::fromSettings(const environment::Settings& settings)
 About::About(AboutEnvironment environment, QWidget* parent)
     : ButtonsOnlyDialog(parent)
     , m_environment(std::move(environment))
+    , m_base(*this,
+             {.name = QStringLiteral("About"),
+              .width = 6120,
+              .height = 2910,
+              .top = 600,
+              .title = kTitle,
+              .titleWidth = kTitleWidth,
+              .minimise = MinimiseBox::Without})
 {
-    setObjectName(QStringLiteral("About"));
-    setUpFixedScreen(*this, 6120, 2910);
-    setTitleBarButtons(*this, MinimiseBox::Without);
     m_background = picture(m_environment.installationFolder, QStringLiteral("about.svg"), size());
 
     createPanel();
@@ -179,23 +182,17 @@ void About::createTimers()
     connect(m_scroll, &QTimer::timeout, this, &About::Scroll_Timer);
     m_scroll->start();
 
-    m_scrolling = new QTimer(this);
-    m_scrolling->setObjectName(QStringLiteral("Scrolling"));
-    m_scrolling->setInterval(100);
-    connect(m_scrolling, &QTimer::timeout, this, &About::Scrolling_Timer);
-    m_scrolling->start();
+    connect(m_base.scrolling(), &QTimer::timeout, this, &About::Scrolling_Timer);
 }
 
 void About::Form_Load()
 {
-    DisableCloseButton(*this);
-    StartTitleScroll(kTitle, kTitleWidth, *this);
-    Tengah();
+    m_base.load();
 }
 
 void About::Tengah()
 {
-    shell::Tengah(*this, 600);
+    m_base.Tengah();
 }
 
 void About::Label11_Click()
@@ -234,7 +231,7 @@ void About::Scroll_Timer()
 
 void About::Scrolling_Timer()
 {
-    ScrollTitle(kTitle, kTitleWidth, *this);
+    m_base.scrollTitle();
 }
 
 void About::moveL1()

@@ -4,7 +4,6 @@
 #include "process/programend.h"
 #include "shell/artwork.h"
 #include "shell/clickablelabel.h"
-#include "shell/closebutton.h"
 #include "shell/colours.h"
 #include "shell/fadescreen.h"
 #include "shell/hoverhighlight.h"
@@ -67,10 +66,13 @@ constexpr int kButtonLeft = 3600;
 MainForm2::MainForm2(MenuEnvironment environment, QWidget* parent)
     : QWidget(parent)
     , m_environment(std::move(environment))
+    , m_base(*this,
+             {.name = QStringLiteral("MainForm2"),
+              .width = 11115,
+              .height = 8010,
+              .top = 0,
+              .minimise = MinimiseBox::With})
 {
-    setObjectName(QStringLiteral("MainForm2"));
-    setUpFixedScreen(*this, 11115, 8010);
-    setTitleBarButtons(*this, MinimiseBox::With);
     m_background = picture(m_environment.installationFolder,
                            QStringLiteral("background.svg"),
                            size());
@@ -202,8 +204,7 @@ void MainForm2::createTimers()
 
 void MainForm2::Form_Load()
 {
-    Tengah();
-    DisableCloseButton(*this);
+    m_base.load();
     setWindowIcon(m_iconFrames.value(0));
     if (m_tray) {
         m_tray->setIcon(m_iconFrames.value(0));
@@ -229,7 +230,7 @@ void MainForm2::loginAccepted()
 
 void MainForm2::Tengah()
 {
-    shell::Tengah(*this, 0);
+    m_base.Tengah();
 }
 
 void MainForm2::FadeScreen(QWidget& screen)

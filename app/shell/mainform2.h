@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/helpdocument.h"
+#include "shell/screenbase.h"
 
 #include <QHash>
 #include <QList>
@@ -112,6 +113,7 @@ private:
     void removeNotificationIcon();
 
     MenuEnvironment m_environment;
+    ScreenBase m_base;
     QHash<MenuEntry, std::function<void()>> m_actions;
 
     QLabel* m_label10 = nullptr;
