@@ -17,14 +17,14 @@ class HoverHighlight;
 // What sets one screen apart from the others in the set-up they all share.
 struct ScreenLook
 {
-    QString name;  // the form's name, also the object name
-    int width = 0; // client size, twips
+    QString name = {}; // the form's name, also the object name
+    int width = 0;     // client size, twips
     int height = 0;
-    int top = 600; // the top `Tengah` gives the screen, twips
-    QString title; // the scrolling title; none when empty
+    int top = 600;      // the top `Tengah` gives the screen, twips
+    QString title = {}; // the scrolling title; none when empty
     qint16 titleWidth = 0;
     MinimiseBox minimise = MinimiseBox::Without;
-    QColor background;
+    QColor background = {}; // none: the screen paints its own
     // The large product-name heading `Label1` of the working screens, with its hover colours.
     bool heading = false;
 };
