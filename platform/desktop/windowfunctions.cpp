@@ -100,13 +100,29 @@ public:
             writeHints(*m_window);
     }
 
+    // Some window managers take the hints for the frame's buttons but still offer to minimise
+    // from their own menus and keys: a window that may not be minimised comes straight back.
+    void restoreIfMinimised()
+    {
+        if (!m_window || !m_window->isMinimized())
+            return;
+        const std::optional<WindowFunctions> functions = requestedWindowFunctions(*m_window);
+        if (functions && !functions->testFlag(WindowFunction::Minimise))
+            m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_window
-            && (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange)) {
-            write();
-            QMetaObject::invokeMethod(this, &HintsKeeper::write, Qt::QueuedConnection);
+        if (watched == m_window) {
+            if (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange) {
+                write();
+                QMetaObject::invokeMethod(this, &HintsKeeper::write, Qt::QueuedConnection);
+            } else if (event->type() == QEvent::WindowStateChange) {
+                QMetaObject::invokeMethod(this,
+                                          &HintsKeeper::restoreIfMinimised,
+                                          Qt::QueuedConnection);
+            }
         }
         return QObject::eventFilter(watched, event);
     }

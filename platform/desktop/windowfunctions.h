@@ -62,7 +62,8 @@ MotifHints motifHints(WindowFunctions functions, bool titleBar);
 // without a title bar. The request is kept with the window and made again whenever the
 // toolkit writes its own hints (a new native window, every show), so it survives changes of
 // the window flags. Where the window system has no such hints (off-screen, Wayland) only the
-// request is kept.
+// request is kept. A window without the minimise function that is minimised all the same (from
+// a window manager's own menu or keys) is restored at once.
 void requestWindowFunctions(QWidget& window, WindowFunctions functions, bool titleBar = true);
 // What was last asked for this window; nothing when nothing was.
 std::optional<WindowFunctions> requestedWindowFunctions(const QWidget& window);

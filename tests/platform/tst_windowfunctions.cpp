@@ -14,6 +14,8 @@ private slots:
     void hintsAllowExactlyTheFunctions_data();
     void hintsAllowExactlyTheFunctions();
     void requestIsKeptWithTheWindow();
+    void minimisedAgainstTheRequestComesBack_data();
+    void minimisedAgainstTheRequestComesBack();
     void xServerHoldsTheRequestedHints();
 };
 
@@ -64,6 +66,31 @@ void TestWindowFunctions::requestIsKeptWithTheWindow()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     if (QGuiApplication::platformName() != u"xcb")
         QCOMPARE(currentMotifHints(window), std::nullopt);
+}
+
+void TestWindowFunctions::minimisedAgainstTheRequestComesBack_data()
+{
+    QTest::addColumn<WindowFunctions>("functions");
+    QTest::addColumn<bool>("staysMinimised");
+
+    QTest::newRow("no minimise") << WindowFunctions(WindowFunction::Close) << false;
+    QTest::newRow("minimise allowed") << WindowFunctions(WindowFunction::Minimise) << true;
+}
+
+void TestWindowFunctions::minimisedAgainstTheRequestComesBack()
+{
+    QFETCH(WindowFunctions, functions);
+    QFETCH(bool, staysMinimised);
+
+    QWidget window;
+    requestWindowFunctions(window, functions);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // What a window manager's menu does, as the window hears of it.
+    window.setWindowState(Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    QCOMPARE(window.isMinimized(), staysMinimised);
+    QVERIFY(window.isVisible());
 }
 
 void TestWindowFunctions::xServerHoldsTheRequestedHints()
