@@ -34,6 +34,8 @@ struct ScreenLook
 // and, for working screens, the heading. `load` is the shared part of the load handling.
 class ScreenBase final
 {
+    Q_DISABLE_COPY_MOVE(ScreenBase)
+
 public:
     ScreenBase(QWidget& screen, ScreenLook look);
 
@@ -112,7 +114,7 @@ struct FieldGrid
     int rowTop(int row) const { return firstTop + row * rowHeight; }
 };
 
-// Lays out one row a field: a bordered caption label (named Label1, Label2, ... from
+// Lays out one field a row: a bordered caption label (named Label1, Label2, ... from
 // `firstLabel`) in the caption colour, and the control beside it. Gives the labels.
 QList<QLabel*> layOutFields(QWidget& parent,
                             const QList<FieldRow>& rows,
