@@ -129,10 +129,13 @@ KorvelXPBars::DrawError KorvelXPBars::DrawProgressBar()
         m_lastError = compose(painter);
     }
     if (buffer) {
-        if (m_painting)
+        if (m_painting) {
             pDraw(this, 0, 0, width(), height(), 0, 0);
-        else
-            repaint(); // the paint event makes the one copy to the screen
+        } else {
+            // The paint event this asks for only copies the picture just composed.
+            const QScopedValueRollback composed(m_bufferComposed, true);
+            repaint();
+        }
     }
     return m_lastError;
 }
@@ -184,7 +187,9 @@ QVariantMap KorvelXPBars::WriteProperties() const
 void KorvelXPBars::paintEvent(QPaintEvent* event)
 {
     Q_UNUSED(event)
-    {
+    if (m_bufferComposed) {
+        pDraw(this, 0, 0, width(), height(), 0, 0);
+    } else {
         const QScopedValueRollback painting(m_painting, true);
         DrawProgressBar();
     }
@@ -206,6 +211,7 @@ Rect KorvelXPBars::clientRect() const
 
 KorvelXPBars::DrawError KorvelXPBars::compose(QPainter& painter)
 {
+    ++m_drawings;
     m_client = clientRect();
     FillSolid(painter, m_client, kWhite);
     const BarLayout layout = ComputeBarLayout(m_orientation, m_client, m_value, m_minimum, m_maximum);

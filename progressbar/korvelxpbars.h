@@ -109,6 +109,9 @@ public:
     {
         return m_lastError;
     }
+    // How many pictures the control has composed so far: a setting composes one, however
+    // many paints follow it.
+    quint64 drawings() const { return m_drawings; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -137,6 +140,9 @@ private:
 
     DrawError m_lastError = NoError;
     bool m_painting = false;
+    // Set while a drawing's own repaint runs: the buffer already holds the picture.
+    bool m_bufferComposed = false;
+    quint64 m_drawings = 0;
 };
 
 } // namespace KorvelXPProgresbar

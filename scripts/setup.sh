@@ -9,12 +9,14 @@ packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
     libqt6sql6-sqlite libqt6sql6-psql libqt6svg6 qt6-multimedia-dev
-    libsodium-dev
+    libsodium-dev libxcb1-dev
     fonts-dejavu-core fonts-liberation fonts-urw-base35
     xdg-utils
 )
 if [[ "${1:-}" == "--tests" ]]; then
     packages+=(postgresql-15)
+    # The window functions are also read back from a real X server.
+    packages+=(xvfb xauth)
     # The installation tests make the Debian package: dpkg-shlibdeps finds its library
     # dependencies, and cpack looks at each file with `file`.
     packages+=(dpkg-dev file)

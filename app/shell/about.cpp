@@ -4,11 +4,10 @@
 #include "environment/twips.h"
 #include "shell/artwork.h"
 #include "shell/clickablelabel.h"
-#include "shell/closebutton.h"
+#include "shell/colours.h"
 #include "shell/hoverhighlight.h"
 #include "shell/menureturn.h"
-#include "shell/screen.h"
-#include "shell/scrollingtitle.h"
+#include "shell/screenbase.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -27,8 +26,8 @@ namespace {
 
 const QColor kBackground(192, 192, 255);
 const QColor kDesignedGreen(128, 255, 128);
-const QColor kLinkRest(0, 192, 0);
-const QColor kLinkHighlight(0, 255, 0);
+const QColor& kLinkRest = colours::kGreen;
+const QColor& kLinkHighlight = colours::kBrightGreen;
 
 // Addresses reserved for documentation and fiction, until the shop or its reseller sets its own.
 const QString kDefaultEMail = QStringLiteral("support@example.org");
@@ -58,11 +57,9 @@ QFont boldFont(const QString& family, qreal points)
 }
 
 template<typename Label>
-Label* makeLabel(QWidget* parent, const QString& name, const QString& text, const QFont& font)
+Label* makeContactLabel(QWidget* parent, const QString& name, const QString& text, const QFont& font)
 {
-    auto* label = new Label(parent);
-    label->setObjectName(name);
-    label->setText(text);
+    auto* label = makeLabel<Label>(parent, name, text);
     label->setFont(font);
     HoverHighlight::setTextColour(*label, kDesignedGreen);
     return label;
@@ -80,9 +77,15 @@ AboutContacts AboutContacts::fromSettings(const environment::Settings& settings)
 About::About(AboutEnvironment environment, QWidget* parent)
     : ButtonsOnlyDialog(parent)
     , m_environment(std::move(environment))
+    , m_base(*this,
+             {.name = QStringLiteral("About"),
+              .width = 6120,
+              .height = 2910,
+              .top = 600,
+              .title = kTitle,
+              .titleWidth = kTitleWidth,
+              .minimise = MinimiseBox::Without})
 {
-    setObjectName(QStringLiteral("About"));
-    setUpFixedScreen(*this, 6120, 2910);
     m_background = picture(m_environment.installationFolder, QStringLiteral("about.svg"), size());
 
     createPanel();
@@ -117,37 +120,46 @@ void About::createContacts()
     const QFont font = boldFont(QStringLiteral("Arial"), 9);
     const AboutContacts& contacts = m_environment.contacts;
 
-    place(*makeLabel<QLabel>(this,
-                             QStringLiteral("Label1"),
-                             QStringLiteral("E-Mail         :"),
-                             font),
+    place(*makeContactLabel<QLabel>(this,
+                                    QStringLiteral("Label1"),
+                                    QStringLiteral("E-Mail         :"),
+                                    font),
           240,
           1920,
           1080,
           255);
-    m_label11 = makeLabel<ClickableLabel>(this,
-                                          QStringLiteral("Label11"),
-                                          contacts.email,
-                                          boldFont(QStringLiteral("MS Sans Serif"), 8.25));
+    m_label11 = makeContactLabel<ClickableLabel>(this,
+                                                 QStringLiteral("Label11"),
+                                                 contacts.email,
+                                                 boldFont(QStringLiteral("MS Sans Serif"), 8.25));
     m_label11->setCursor(linkPointer(m_environment.installationFolder));
     m_label11->setToolTip(QStringLiteral("For Comments and Problems Please Contact me !"));
     place(*m_label11, 1320, 1920, 2040, 255);
     connect(m_label11, &ClickableLabel::clicked, this, &About::Label11_Click);
 
-    place(*makeLabel<QLabel>(this, QStringLiteral("Label3"), QStringLiteral("Phone        :"), font),
+    place(*makeContactLabel<QLabel>(this,
+                                    QStringLiteral("Label3"),
+                                    QStringLiteral("Phone        :"),
+                                    font),
           240,
           2220,
           1665,
           195);
-    m_label4 = makeLabel<QLabel>(this, QStringLiteral("Label4"), contacts.phone, font);
+    m_label4 = makeContactLabel<QLabel>(this, QStringLiteral("Label4"), contacts.phone, font);
     place(*m_label4, 1440, 2220, 3645, 255);
 
-    place(*makeLabel<QLabel>(this, QStringLiteral("Label5"), QStringLiteral("Website    :"), font),
+    place(*makeContactLabel<QLabel>(this,
+                                    QStringLiteral("Label5"),
+                                    QStringLiteral("Website    :"),
+                                    font),
           240,
           2520,
           1695,
           255);
-    m_label6 = makeLabel<ClickableLabel>(this, QStringLiteral("Label6"), contacts.website, font);
+    m_label6 = makeContactLabel<ClickableLabel>(this,
+                                                QStringLiteral("Label6"),
+                                                contacts.website,
+                                                font);
     place(*m_label6, 1440, 2520, 2775, 255);
     connect(m_label6, &ClickableLabel::clicked, this, &About::Label6_Click);
 
@@ -170,24 +182,17 @@ void About::createTimers()
     connect(m_scroll, &QTimer::timeout, this, &About::Scroll_Timer);
     m_scroll->start();
 
-    m_scrolling = new QTimer(this);
-    m_scrolling->setObjectName(QStringLiteral("Scrolling"));
-    m_scrolling->setInterval(100);
-    connect(m_scrolling, &QTimer::timeout, this, &About::Scrolling_Timer);
-    m_scrolling->start();
+    connect(m_base.scrolling(), &QTimer::timeout, this, &About::Scrolling_Timer);
 }
 
 void About::Form_Load()
 {
-    DisableCloseButton(*this);
-    setWindowFlag(Qt::WindowMinimizeButtonHint, false);
-    StartTitleScroll(kTitle, kTitleWidth, *this);
-    Tengah();
+    m_base.load();
 }
 
 void About::Tengah()
 {
-    shell::Tengah(*this, 600);
+    m_base.Tengah();
 }
 
 void About::Label11_Click()
@@ -226,7 +231,7 @@ void About::Scroll_Timer()
 
 void About::Scrolling_Timer()
 {
-    ScrollTitle(kTitle, kTitleWidth, *this);
+    m_base.scrollTitle();
 }
 
 void About::moveL1()

@@ -2,6 +2,7 @@
 
 #include "shell/buttonsonlydialog.h"
 #include "shell/helpdocument.h"
+#include "shell/screenbase.h"
 
 #include <QString>
 
@@ -82,6 +83,7 @@ private:
     void moveL1();
 
     AboutEnvironment m_environment;
+    ScreenBase m_base;
     QPixmap m_background;
 
     QFrame* m_panel = nullptr;
@@ -91,7 +93,6 @@ private:
     ClickableLabel* m_label6 = nullptr;
     QPushButton* m_command1 = nullptr;
     QTimer* m_scroll = nullptr;
-    QTimer* m_scrolling = nullptr;
     HoverHighlight* m_hover = nullptr;
 
     int m_l1Top = 120;

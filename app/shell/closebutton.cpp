@@ -1,5 +1,7 @@
 #include "shell/closebutton.h"
 
+#include "shell/screen.h"
+
 #include <QCloseEvent>
 #include <QEvent>
 #include <QWidget>
@@ -35,11 +37,13 @@ void DisableCloseButton(QWidget& screen)
             return; // already done
     const bool visible = screen.isVisible();
     Qt::WindowFlags flags = screen.windowFlags();
-    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint;
-    flags &= ~(Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+    // Spelled out, the hints the screen has now stay without the close box.
+    flags |= Qt::CustomizeWindowHint;
+    flags &= ~Qt::WindowCloseButtonHint;
     screen.setWindowFlags(flags);
     if (visible)
         screen.show();
+    askFixedWindowFunctions(screen);
     screen.installEventFilter(new CloseRequestFilter(&screen));
 }
 

@@ -33,6 +33,7 @@ Frm_Copyright::Frm_Copyright(const QString& installationFolder, QWidget* parent)
     setObjectName(QStringLiteral("Frm_Copyright"));
     setWindowTitle(kCaption);
     setUpFixedScreen(*this, 4500, 3390);
+    setTitleBarButtons(*this, MinimiseBox::Without);
     m_background = picture(installationFolder, QStringLiteral("credits.svg"), size());
 
     m_label1 = new QLabel(kNotice, this);
@@ -66,7 +67,6 @@ QTimer* Frm_Copyright::makeTimer(const QString& name, void (Frm_Copyright::*tick
 void Frm_Copyright::Form_Load()
 {
     DisableCloseButton(*this);
-    setWindowFlag(Qt::WindowMinimizeButtonHint, false);
 }
 
 void Frm_Copyright::Form_KeyPress(int keyAscii)

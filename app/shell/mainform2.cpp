@@ -4,7 +4,7 @@
 #include "process/programend.h"
 #include "shell/artwork.h"
 #include "shell/clickablelabel.h"
-#include "shell/closebutton.h"
+#include "shell/colours.h"
 #include "shell/fadescreen.h"
 #include "shell/hoverhighlight.h"
 #include "shell/safetycopy.h"
@@ -29,8 +29,8 @@ using dialogs::Icon;
 
 namespace {
 
-const QColor kBackground(192, 255, 192);
-const QColor kGreen(0, 192, 0);
+const QColor& kBackground = colours::kPaleGreen;
+const QColor& kGreen = colours::kGreen;
 const QColor kLabelDesigned(0, 0, 128);
 const QColor kLabelRest(0, 0, 192);
 const QColor kLabelHighlight(0, 255, 0);
@@ -43,19 +43,20 @@ struct EntryLayout
     int labelTop;
     const char* button;
     int buttonTop;
+    MenuEntry entry;
 };
 
 // Top to bottom, as the entries stand on the screen.
 constexpr EntryLayout kEntries[] = {
-    {"Label1", "Add/Modify Clothes", 600, "Image1", 600},
-    {"Label3", "Customers", 1320, "Image3", 1320},
-    {"Label2", "Clothes Selling", 2070, "Image2", 2040},
-    {"Label5", "Reports", 2820, "Image4", 2760},
-    {"Label4", "Backup Database", 3495, "Image7", 3480},
-    {"Label8", "Restore Database", 4260, "Image8", 4200},
-    {"Label6", "End Year Process", 4980, "Image5", 4920},
-    {"Label9", "About", 5685, "Image9", 5640},
-    {"Label7", "Exit", 6405, "Image6", 6360},
+    {"Label1", "Add/Modify Clothes", 600, "Image1", 600, MenuEntry::Clothes},
+    {"Label3", "Customers", 1320, "Image3", 1320, MenuEntry::Customers},
+    {"Label2", "Clothes Selling", 2070, "Image2", 2040, MenuEntry::Selling},
+    {"Label5", "Reports", 2820, "Image4", 2760, MenuEntry::Reports},
+    {"Label4", "Backup Database", 3495, "Image7", 3480, MenuEntry::Backup},
+    {"Label8", "Restore Database", 4260, "Image8", 4200, MenuEntry::Restore},
+    {"Label6", "End Year Process", 4980, "Image5", 4920, MenuEntry::YearEnd},
+    {"Label9", "About", 5685, "Image9", 5640, MenuEntry::About},
+    {"Label7", "Exit", 6405, "Image6", 6360, MenuEntry::Exit},
 };
 constexpr int kLabelLeft = 4920;
 constexpr int kButtonLeft = 3600;
@@ -65,9 +66,13 @@ constexpr int kButtonLeft = 3600;
 MainForm2::MainForm2(MenuEnvironment environment, QWidget* parent)
     : QWidget(parent)
     , m_environment(std::move(environment))
+    , m_base(*this,
+             {.name = QStringLiteral("MainForm2"),
+              .width = 11115,
+              .height = 8010,
+              .top = 0,
+              .minimise = MinimiseBox::With})
 {
-    setObjectName(QStringLiteral("MainForm2"));
-    setUpFixedScreen(*this, 11115, 8010);
     m_background = picture(m_environment.installationFolder,
                            QStringLiteral("background.svg"),
                            size());
@@ -104,7 +109,7 @@ void MainForm2::createEntries()
         label->setCursor(pointer);
         HoverHighlight::setTextColour(*label, kLabelDesigned);
         place(*label, kLabelLeft, entry.labelTop, 5700, 600);
-        const bool isExit = label->objectName() == u"Label7";
+        const bool isExit = entry.entry == MenuEntry::Exit;
         m_hover->add(*label, kLabelRest, isExit ? kExitHighlight : kLabelHighlight);
 
         auto* button = new ClickableLabel(this);
@@ -113,23 +118,7 @@ void MainForm2::createEntries()
         button->setCursor(pointer);
         place(*button, kButtonLeft, entry.buttonTop, 1050, 675);
 
-        const QString name = label->objectName();
-        const auto click = [this, name] {
-            static const QHash<QString, MenuEntry> entries{
-                {QStringLiteral("Label1"), MenuEntry::Clothes},
-                {QStringLiteral("Label3"), MenuEntry::Customers},
-                {QStringLiteral("Label2"), MenuEntry::Selling},
-                {QStringLiteral("Label5"), MenuEntry::Reports},
-                {QStringLiteral("Label4"), MenuEntry::Backup},
-                {QStringLiteral("Label8"), MenuEntry::Restore},
-                {QStringLiteral("Label6"), MenuEntry::YearEnd},
-                {QStringLiteral("Label9"), MenuEntry::About},
-            };
-            if (name == u"Label7")
-                Label7_Click();
-            else
-                run(entries.value(name));
-        };
+        const auto click = [this, which = entry.entry] { run(which); };
         connect(label, &ClickableLabel::clicked, this, click);
         connect(button, &ClickableLabel::clicked, this, click);
     }
@@ -215,8 +204,7 @@ void MainForm2::createTimers()
 
 void MainForm2::Form_Load()
 {
-    Tengah();
-    DisableCloseButton(*this);
+    m_base.load();
     setWindowIcon(m_iconFrames.value(0));
     if (m_tray) {
         m_tray->setIcon(m_iconFrames.value(0));
@@ -244,7 +232,7 @@ void MainForm2::loginAccepted()
 
 void MainForm2::Tengah()
 {
-    shell::Tengah(*this, 0);
+    m_base.Tengah();
 }
 
 void MainForm2::FadeScreen(QWidget& screen)
@@ -316,11 +304,13 @@ void MainForm2::mnuPop_Click(int index)
     if (index == 0)
         run(MenuEntry::About);
     else if (index == 2)
-        Label7_Click();
+        run(MenuEntry::Exit);
 }
 
 void MainForm2::run(MenuEntry entry)
 {
+    if (entry == MenuEntry::Exit)
+        return Label7_Click();
     const auto action = m_actions.value(entry);
     if (action)
         action();

@@ -2,6 +2,7 @@
 
 #include "shell/helpdocument.h"
 #include "shell/safetycopy.h"
+#include "shell/screenbase.h"
 
 #include <QHash>
 #include <QList>
@@ -44,9 +45,19 @@ struct MenuEnvironment
     int safetyCopyKeep = kDefaultSafetyCopyKeep;
 };
 
-// The entries of the menu whose screens live elsewhere. An entry without an action set stays
-// on the menu and does nothing.
-enum class MenuEntry { Clothes, Customers, Selling, Reports, Backup, Restore, YearEnd, About };
+// The entries of the menu. Those whose screens live elsewhere run the action set for them (an
+// entry without one stays on the menu and does nothing); Exit is the menu's own.
+enum class MenuEntry {
+    Clothes,
+    Customers,
+    Selling,
+    Reports,
+    Backup,
+    Restore,
+    YearEnd,
+    About,
+    Exit
+};
 
 // The main menu: the hub of the program after login. It is made once, by the first
 // successful login, and lives until the program ends.
@@ -104,6 +115,7 @@ private:
     void removeNotificationIcon();
 
     MenuEnvironment m_environment;
+    ScreenBase m_base;
     QHash<MenuEntry, std::function<void()>> m_actions;
 
     QLabel* m_label10 = nullptr;

@@ -1,5 +1,6 @@
 #include "shell/screen.h"
 
+#include "desktop/windowfunctions.h"
 #include "environment/twips.h"
 
 #include <QGuiApplication>
@@ -16,6 +17,35 @@ void setUpFixedScreen(QWidget& screen, int widthTwips, int heightTwips)
 {
     screen.setFixedSize(px(widthTwips), px(heightTwips));
     screen.setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    askFixedWindowFunctions(screen);
+}
+
+void setTitleBarButtons(QWidget& screen, MinimiseBox minimise)
+{
+    const bool visible = screen.isVisible();
+    Qt::WindowFlags flags = screen.windowFlags() & Qt::WindowType_Mask;
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+             | Qt::WindowCloseButtonHint;
+    if (minimise == MinimiseBox::With)
+        flags |= Qt::WindowMinimizeButtonHint;
+    screen.setWindowFlags(flags);
+    if (visible)
+        screen.show();
+    askFixedWindowFunctions(screen);
+}
+
+void askFixedWindowFunctions(QWidget& screen)
+{
+    const Qt::WindowFlags flags = screen.windowFlags();
+    desktop::WindowFunctions functions;
+    if (flags.testFlag(Qt::WindowMinimizeButtonHint))
+        functions |= desktop::WindowFunction::Minimise;
+    if (flags.testFlag(Qt::WindowCloseButtonHint))
+        functions |= desktop::WindowFunction::Close;
+    const bool titleBar = !flags.testFlag(Qt::FramelessWindowHint);
+    if (!titleBar)
+        functions = {};
+    desktop::requestWindowFunctions(screen, functions, titleBar);
 }
 
 void place(QWidget& control, int leftTwips, int topTwips, int widthTwips, int heightTwips)

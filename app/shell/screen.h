@@ -4,8 +4,20 @@ class QWidget;
 
 namespace kvt::shell {
 
-// A screen of fixed size (given in twips) that the user can neither resize nor maximise.
+// A screen of fixed size (given in twips) that the user can neither resize, maximise nor move.
 void setUpFixedScreen(QWidget& screen, int widthTwips, int heightTwips);
+
+// Whether a fixed screen's title bar has a minimise box. A screen without one offers no way to
+// be minimised at all, so it cannot get lost where there is no task bar to bring it back.
+enum class MinimiseBox { Without, With };
+// Gives the screen a title bar with its close box and, if asked, a minimise box; never a
+// maximise box.
+void setTitleBarButtons(QWidget& screen, MinimiseBox minimise);
+
+// Asks the window system to let the user do with the screen what its title bar offers (minimise,
+// close) and nothing else: a fixed screen is neither moved nor resized nor maximised. Follows the
+// screen's window flags, so it is asked again wherever they change.
+void askFixedWindowFunctions(QWidget& screen);
 
 // Places a control at a position and size given in twips.
 void place(QWidget& control, int leftTwips, int topTwips, int widthTwips, int heightTwips);

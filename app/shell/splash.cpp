@@ -5,7 +5,9 @@
 #include "registry/comhost.h"
 #include "registry/registry.h"
 #include "shell/artwork.h"
-#include "shell/screen.h"
+#include "shell/colours.h"
+#include "shell/hoverhighlight.h"
+#include "shell/screenbase.h"
 #include "shell/typedlabel.h"
 
 #include <QApplication>
@@ -19,9 +21,9 @@ namespace kvt::shell {
 
 namespace {
 
-const QColor kBackground(192, 255, 192);
-const QColor kNameGreen(0, 255, 0);
-const QColor kTextGreen(0, 192, 0);
+const QColor& kBackground = colours::kPaleGreen;
+const QColor& kNameGreen = colours::kBrightGreen;
+const QColor& kTextGreen = colours::kGreen;
 
 const QString kProductName = QStringLiteral("Velmora");
 const QString kCreditLine = QStringLiteral("For the shop counter");
@@ -31,14 +33,11 @@ constexpr int kConnecting = 20;
 constexpr int kPleaseWait = 60;
 constexpr int kFull = 100;
 
-QLabel* makeLabel(QWidget* parent, const QString& name, const QFont& font, const QColor& colour)
+QLabel* makeTextLabel(QWidget* parent, const QString& name, const QFont& font, const QColor& colour)
 {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
+    QLabel* label = makeLabel(parent, name);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+    HoverHighlight::setTextColour(*label, colour);
     return label;
 }
 
@@ -82,24 +81,24 @@ Splash::~Splash()
 
 void Splash::createControls()
 {
-    m_label1 = makeLabel(this,
-                         QStringLiteral("Label1"),
-                         fontOf(QStringLiteral("Monotype Corsiva"), 26.25, true),
-                         kNameGreen);
+    m_label1 = makeTextLabel(this,
+                             QStringLiteral("Label1"),
+                             fontOf(QStringLiteral("Monotype Corsiva"), 26.25, true),
+                             kNameGreen);
     m_label1->setAlignment(Qt::AlignCenter);
     place(*m_label1, 240, 600, 6225, 675);
 
-    m_lblbar = makeLabel(this,
-                         QStringLiteral("lblbar"),
-                         fontOf(QStringLiteral("Tahoma"), 8.25, false),
-                         kTextGreen);
+    m_lblbar = makeTextLabel(this,
+                             QStringLiteral("lblbar"),
+                             fontOf(QStringLiteral("Tahoma"), 8.25, false),
+                             kTextGreen);
     m_lblbar->setText(QStringLiteral("Loading . . ."));
     place(*m_lblbar, 240, 2160, 2925, 225);
 
-    m_label3 = makeLabel(this,
-                         QStringLiteral("Label3(0)"),
-                         fontOf(QStringLiteral("Monotype Corsiva"), 12, true),
-                         kTextGreen);
+    m_label3 = makeTextLabel(this,
+                             QStringLiteral("Label3(0)"),
+                             fontOf(QStringLiteral("Monotype Corsiva"), 12, true),
+                             kTextGreen);
     place(*m_label3, 4200, 2160, 2475, 255);
 }
 

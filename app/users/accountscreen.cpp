@@ -2,37 +2,66 @@
 
 #include "dialogs/messageboxes.h"
 #include "shell/artwork.h"
-#include "shell/closebutton.h"
-#include "shell/screen.h"
-#include "shell/scrollingtitle.h"
+#include "shell/colours.h"
+#include "shell/entrycheck.h"
+#include "users/credential.h"
 #include "users/validfield.h"
 
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 
-#include <utility>
-
 namespace kvt::users {
 
 using shell::place;
+namespace colours = shell::colours;
 
 namespace {
-
-const QColor kBackground(192, 255, 192);
-const QColor kRing(0, 192, 0);
-const QColor kBorder(0, 128, 0);
 
 constexpr int kFrameLeft = 1200;
 constexpr int kFrameTop = 420;
 constexpr int kFrameWidth = 6420;
-constexpr int kRowHeight = 540;
+
+const shell::FieldGrid kGrid{};
+
+// Each state spelled out: a style sheet that names only the enabled colours would paint a
+// disabled box like an enabled one.
+const QString kBoxStyle = QStringLiteral(
+    "QLineEdit { color: rgb(0, 0, 192); background: white; lineedit-password-character: 42; }"
+    " QLineEdit:disabled { color: rgb(120, 120, 120); background: rgb(212, 212, 212); }");
+
+const QString kButtonStyle = QStringLiteral(
+    "QPushButton { background: rgb(0, 128, 128); color: white; border: 2px outset rgb(0, 96, "
+    "96); border-radius: 3px; } QPushButton:pressed { border-style: inset; } "
+    "QPushButton:default { border-color: rgb(16, 78, 118); }"
+    " QPushButton:disabled { background: rgb(128, 160, 160); color: rgb(200, 200, 200); }");
+
+shell::ScreenLook accountLook(const QString& name, const QString& title, qint16 titleWidth)
+{
+    return {.name = name,
+            .width = 8820,
+            .height = 4440,
+            .top = 600,
+            .title = title,
+            .titleWidth = titleWidth,
+            .minimise = shell::MinimiseBox::Without,
+            .background = colours::kPaleGreen};
+}
 
 } // namespace
+
+bool checkCredentialEntry(dialogs::MessageBoxes& messages,
+                          QLineEdit& box,
+                          const QString& emptyMessage,
+                          const QString& fieldName)
+{
+    return shell::checkEntry(messages, box, emptyMessage, [&](const QLineEdit& entry) {
+        return IsValidField(entry, fieldName, messages);
+    });
+}
 
 AccountScreen::AccountScreen(dialogs::MessageBoxes& messages,
                              const QString& name,
@@ -41,41 +70,25 @@ AccountScreen::AccountScreen(dialogs::MessageBoxes& messages,
                              QWidget* parent)
     : ButtonsOnlyDialog(parent)
     , m_messages(messages)
-    , m_title(std::move(title))
-    , m_titleWidth(titleWidth)
+    , m_base(*this, accountLook(name, title, titleWidth))
 {
-    setObjectName(name);
-    shell::setUpFixedScreen(*this, 8820, 4440);
-    setWindowFlag(Qt::WindowMinimizeButtonHint, false);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, kBackground);
-    setPalette(palette);
-    setAutoFillBackground(true);
     QFont font(QStringLiteral("Verdana"));
     font.setPointSizeF(9.75);
     setFont(font);
 
     m_frame1 = new QGroupBox(this);
     m_frame1->setObjectName(QStringLiteral("Frame1"));
-
-    m_scrolling = new QTimer(this);
-    m_scrolling->setObjectName(QStringLiteral("Scrolling"));
-    m_scrolling->setInterval(100);
-    connect(m_scrolling, &QTimer::timeout, this, &AccountScreen::Scrolling_Timer);
-    m_scrolling->start();
+    connect(m_base.scrolling(), &QTimer::timeout, this, &AccountScreen::Scrolling_Timer);
 
     // The load handling.
-    shell::StartTitleScroll(m_title, m_titleWidth, *this);
-    shell::DisableCloseButton(*this);
-    setWindowFlag(Qt::WindowMinimizeButtonHint, false);
-    Tengah();
+    m_base.load();
 }
 
 AccountScreen::~AccountScreen() = default;
 
 int AccountScreen::rowTop(int row)
 {
-    return 330 + row * kRowHeight;
+    return kGrid.rowTop(row);
 }
 
 QList<QLineEdit*> AccountScreen::addFields(const QList<Field>& fields,
@@ -83,42 +96,32 @@ QList<QLineEdit*> AccountScreen::addFields(const QList<Field>& fields,
                                            int extraRows)
 {
     QList<QLineEdit*> boxes;
-    for (qsizetype row = 0; row < fields.size(); ++row) {
-        const Field& field = fields.at(row);
-        auto* label = new QLabel(QString::fromLatin1(field.caption), m_frame1);
-        label->setObjectName(QStringLiteral("Label%1").arg(row + 1));
-        label->setFrameStyle(QFrame::Box | QFrame::Plain);
-        label->setStyleSheet(QStringLiteral("color: rgb(0, 128, 0);"));
-        place(*label, 240, rowTop(int(row)) + 15, 2250, 315);
-
+    QList<shell::FieldRow> rows;
+    for (const Field& field : fields) {
         auto* box = new QLineEdit(m_frame1);
         box->setObjectName(QString::fromLatin1(field.name));
         box->setMaxLength(20);
         if (field.tooltip)
             box->setToolTip(QString::fromUtf8(field.tooltip));
-        box->setStyleSheet(QStringLiteral("QLineEdit { color: rgb(0, 0, 192); background: white; "
-                                          "lineedit-password-character: 42; }"));
+        box->setStyleSheet(kBoxStyle);
         if (field.masked)
             box->setEchoMode(QLineEdit::Password);
-        place(*box, 2640, rowTop(int(row)), 3540, 345);
         boxes << box;
+        rows.append({QString::fromLatin1(field.caption), box});
     }
+    shell::layOutFields(*m_frame1, rows, kGrid, colours::kDarkGreen);
 
     const int buttonTop = rowTop(int(fields.size()) + extraRows) + 60;
-    const QString buttonStyle = QStringLiteral(
-        "QPushButton { background: rgb(0, 128, 128); color: white; border: 2px outset rgb(0, 96, "
-        "96); border-radius: 3px; } QPushButton:pressed { border-style: inset; } "
-        "QPushButton:default { border-color: rgb(16, 78, 118); }");
     auto* action = new QPushButton(actionCaption, m_frame1);
     action->setObjectName(QStringLiteral("cmdlogin"));
     action->setDefault(true);
-    action->setStyleSheet(buttonStyle);
+    action->setStyleSheet(kButtonStyle);
     place(*action, 240, buttonTop, 2850, 420);
     connect(action, &QPushButton::clicked, this, &AccountScreen::cmdlogin_Click);
 
     auto* cancel = new QPushButton(QStringLiteral("&Cancel"), m_frame1);
     cancel->setObjectName(QStringLiteral("Command1"));
-    cancel->setStyleSheet(buttonStyle);
+    cancel->setStyleSheet(kButtonStyle);
     place(*cancel, 3330, buttonTop, 2850, 420);
     connect(cancel, &QPushButton::clicked, this, &AccountScreen::Command1_Click);
 
@@ -129,12 +132,12 @@ QList<QLineEdit*> AccountScreen::addFields(const QList<Field>& fields,
 
 void AccountScreen::Tengah()
 {
-    shell::Tengah(*this, 600);
+    m_base.Tengah();
 }
 
 void AccountScreen::Scrolling_Timer()
 {
-    shell::ScrollTitle(m_title, m_titleWidth, *this);
+    m_base.scrollTitle();
 }
 
 void AccountScreen::Command1_Click()
@@ -144,16 +147,12 @@ void AccountScreen::Command1_Click()
 
 void AccountScreen::refuse(const QString& message, QLineEdit& box)
 {
-    m_messages.critical(message);
-    box.setFocus();
+    shell::refuse(m_messages, message, box);
 }
 
-bool AccountScreen::validField(QLineEdit& box, const QString& fieldName)
+bool AccountScreen::checkEntry(QLineEdit& box, const QString& emptyMessage, const QString& fieldName)
 {
-    if (IsValidField(box, fieldName, m_messages))
-        return true;
-    box.setFocus();
-    return false;
+    return checkCredentialEntry(m_messages, box, emptyMessage, fieldName);
 }
 
 void AccountScreen::tellSuccess(const QString& message)
@@ -168,7 +167,12 @@ void AccountScreen::paintEvent(QPaintEvent* event)
 {
     QDialog::paintEvent(event);
     QPainter painter(this);
-    shell::paintOvalBackdrop(painter, rect(), kRing, kBackground, kBorder, 3);
+    shell::paintOvalBackdrop(painter,
+                             rect(),
+                             colours::kGreen,
+                             colours::kPaleGreen,
+                             colours::kDarkGreen,
+                             3);
 }
 
 } // namespace kvt::users

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/buttonsonlydialog.h"
+#include "shell/screenbase.h"
 
 #include <QList>
 #include <QString>
@@ -8,13 +9,20 @@
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
-class QTimer;
 
 namespace kvt::dialogs {
 class MessageBoxes;
 }
 
 namespace kvt::users {
+
+// The first checks of a box that takes a user ID or password: exactly empty text is refused
+// with `emptyMessage`, then characters other than letters and digits with the message of
+// `IsValidField` naming `fieldName`; either failure puts the focus in the box.
+bool checkCredentialEntry(dialogs::MessageBoxes& messages,
+                          QLineEdit& box,
+                          const QString& emptyMessage,
+                          const QString& fieldName);
 
 // The look and the load handling the three account screens share: a fixed screen over the
 // login screen with a frame of labelled boxes, an action button that is the default and a
@@ -57,8 +65,8 @@ protected:
 
     // Shows a refusal with the stop icon, then puts the focus in `box`.
     void refuse(const QString& message, QLineEdit& box);
-    // Runs the character check of a box, moving the focus to it on failure.
-    bool validField(QLineEdit& box, const QString& fieldName);
+    // The empty check and the character check of a box, as checkCredentialEntry.
+    bool checkEntry(QLineEdit& box, const QString& emptyMessage, const QString& fieldName);
     // Shows the success notice.
     void tellSuccess(const QString& message);
 
@@ -69,10 +77,8 @@ protected:
 
 private:
     dialogs::MessageBoxes& m_messages;
-    QString m_title;
-    qint16 m_titleWidth;
+    shell::ScreenBase m_base;
     QGroupBox* m_frame1 = nullptr;
-    QTimer* m_scrolling = nullptr;
 };
 
 } // namespace kvt::users

@@ -27,21 +27,19 @@ changepass::~changepass() = default;
 
 void changepass::cmdlogin_Click()
 {
-    if (m_Text1->text().isEmpty())
-        return refuse(QStringLiteral("Enter A User ID:"), *m_Text1);
-    if (!validField(*m_Text1, QStringLiteral("User ID")))
+    if (!checkEntry(*m_Text1, QStringLiteral("Enter A User ID:"), QStringLiteral("User ID")))
         return;
-    if (m_txtpass->text().isEmpty())
-        return refuse(QStringLiteral("Enter Current Password:"), *m_txtpass);
-    if (!validField(*m_txtpass, QStringLiteral("Current Password")))
+    if (!checkEntry(*m_txtpass,
+                    QStringLiteral("Enter Current Password:"),
+                    QStringLiteral("Current Password")))
         return;
-    if (m_txtpass2->text().isEmpty())
-        return refuse(QStringLiteral("Enter A New Password:"), *m_txtpass2);
-    if (!validField(*m_txtpass2, QStringLiteral("New Password")))
+    if (!checkEntry(*m_txtpass2,
+                    QStringLiteral("Enter A New Password:"),
+                    QStringLiteral("New Password")))
         return;
-    if (m_txtpass3->text().isEmpty())
-        return refuse(QStringLiteral("Enter A Confirmation Password:"), *m_txtpass3);
-    if (!validField(*m_txtpass3, QStringLiteral("Confirmation Password")))
+    if (!checkEntry(*m_txtpass3,
+                    QStringLiteral("Enter A Confirmation Password:"),
+                    QStringLiteral("Confirmation Password")))
         return;
     if (m_txtpass2->text() != m_txtpass3->text()) {
         m_txtpass2->clear();

@@ -23,13 +23,11 @@ deluser::~deluser() = default;
 
 void deluser::cmdlogin_Click()
 {
-    if (m_txtlogin->text().isEmpty())
-        return refuse(QStringLiteral("Enter A User ID:"), *m_txtlogin);
-    if (!validField(*m_txtlogin, QStringLiteral("User ID")))
+    if (!checkEntry(*m_txtlogin, QStringLiteral("Enter A User ID:"), QStringLiteral("User ID")))
         return;
-    if (m_txtadmin->text().isEmpty())
-        return refuse(QStringLiteral("Enter An Administrator Password:"), *m_txtadmin);
-    if (!validField(*m_txtadmin, QStringLiteral("Administrator Password")))
+    if (!checkEntry(*m_txtadmin,
+                    QStringLiteral("Enter An Administrator Password:"),
+                    QStringLiteral("Administrator Password")))
         return;
     const std::optional<bool> administrator = userstore::isAdministratorPassword(m_txtadmin->text());
     if (!administrator)

@@ -4,11 +4,10 @@
 #include "process/programend.h"
 #include "shell/artwork.h"
 #include "shell/clickablelabel.h"
-#include "shell/closebutton.h"
+#include "shell/colours.h"
 #include "shell/fadescreen.h"
 #include "shell/hoverhighlight.h"
 #include "shell/screen.h"
-#include "shell/scrollingtitle.h"
 #include "shell/typedlabel.h"
 #include "users/changepass.h"
 #include "users/deluser.h"
@@ -35,28 +34,19 @@ using shell::place;
 
 namespace {
 
-const QColor kBackground(192, 255, 192);
-const QColor kOvalGreen(0, 192, 0);
-const QColor kLinkDesigned(16, 78, 118);
+namespace colours = shell::colours;
+
 const QColor kLinkRest(0, 0, 255);
-const QColor kCreditGreen(0, 192, 0);
 
 const QString kCreditLine1 = QStringLiteral("Velmora shop keeping");
 const QString kCreditLine2 = QStringLiteral("Sell with ease");
 
-QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
+using shell::makeLabel;
 
 shell::ClickableLabel* makeLink(QWidget* parent, const QString& name, const QString& text)
 {
-    auto* label = new shell::ClickableLabel(parent);
-    label->setObjectName(name);
-    label->setText(text);
-    shell::HoverHighlight::setTextColour(*label, kLinkDesigned);
+    auto* label = makeLabel<shell::ClickableLabel>(parent, name, text);
+    shell::HoverHighlight::setTextColour(*label, colours::kLinkDesigned);
     return label;
 }
 
@@ -79,14 +69,16 @@ QLineEdit* makeCredentialBox(QWidget* parent, const QString& name, const QString
 Frmlogin::Frmlogin(LoginEnvironment environment, QWidget* parent)
     : ButtonsOnlyDialog(parent)
     , m_environment(std::move(environment))
+    , m_base(*this,
+             {.name = QStringLiteral("Frmlogin"),
+              .width = 8820,
+              .height = 4440,
+              .top = 600,
+              .title = kTitle,
+              .titleWidth = kTitleWidth,
+              .minimise = shell::MinimiseBox::With,
+              .background = colours::kPaleGreen})
 {
-    setObjectName(QStringLiteral("Frmlogin"));
-    shell::setUpFixedScreen(*this, 8820, 4440);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, kBackground);
-    setPalette(palette);
-    setAutoFillBackground(true);
-
     createControls();
     createLinks();
     createTimers();
@@ -147,7 +139,7 @@ void Frmlogin::createControls()
     place(*m_label2, 6960, 4080, 1815, 255);
     for (QLabel* credit : {m_label1, m_label2}) {
         credit->setFont(creditFont);
-        shell::HoverHighlight::setTextColour(*credit, kCreditGreen);
+        shell::HoverHighlight::setTextColour(*credit, colours::kGreen);
     }
 
     setTabOrder(m_txtlogin, m_txtpass);
@@ -198,25 +190,19 @@ void Frmlogin::createTimers()
     connect(m_timer1, &QTimer::timeout, this, &Frmlogin::Timer1_Timer);
     m_timer1->start();
 
-    m_scrolling = new QTimer(this);
-    m_scrolling->setObjectName(QStringLiteral("Scrolling"));
-    m_scrolling->setInterval(100);
-    connect(m_scrolling, &QTimer::timeout, this, &Frmlogin::Scrolling_Timer);
-    m_scrolling->start();
+    connect(m_base.scrolling(), &QTimer::timeout, this, &Frmlogin::Scrolling_Timer);
 }
 
 void Frmlogin::Form_Load()
 {
     if (m_environment.dataSourceCheck)
         m_environment.dataSourceCheck();
-    shell::StartTitleScroll(kTitle, kTitleWidth, *this);
-    shell::DisableCloseButton(*this);
-    Tengah();
+    m_base.load();
 }
 
 void Frmlogin::Tengah()
 {
-    shell::Tengah(*this, 600);
+    m_base.Tengah();
 }
 
 void Frmlogin::FadeScreen(QWidget& screen)
@@ -228,24 +214,15 @@ void Frmlogin::FadeScreen(QWidget& screen)
 void Frmlogin::cmdlogin_Click()
 {
     dialogs::MessageBoxes& messages = m_environment.messages;
-    if (m_txtlogin->text().isEmpty()) {
-        messages.critical(QStringLiteral("Enter A User ID:"));
-        m_txtlogin->setFocus();
+    if (!checkCredentialEntry(messages,
+                              *m_txtlogin,
+                              QStringLiteral("Enter A User ID:"),
+                              QStringLiteral("User ID"))
+        || !checkCredentialEntry(messages,
+                                 *m_txtpass,
+                                 QStringLiteral("Enter A Password:"),
+                                 QStringLiteral("Password")))
         return;
-    }
-    if (!IsValidField(*m_txtlogin, QStringLiteral("User ID"), messages)) {
-        m_txtlogin->setFocus();
-        return;
-    }
-    if (m_txtpass->text().isEmpty()) {
-        messages.critical(QStringLiteral("Enter A Password:"));
-        m_txtpass->setFocus();
-        return;
-    }
-    if (!IsValidField(*m_txtpass, QStringLiteral("Password"), messages)) {
-        m_txtpass->setFocus();
-        return;
-    }
 
     switch (userstore::checkLogin(m_txtlogin->text(), m_txtpass->text())) {
     case LoginCheck::SessionFailed:
@@ -315,14 +292,19 @@ void Frmlogin::Timer1_Timer()
 
 void Frmlogin::Scrolling_Timer()
 {
-    shell::ScrollTitle(kTitle, kTitleWidth, *this);
+    m_base.scrollTitle();
 }
 
 void Frmlogin::paintEvent(QPaintEvent* event)
 {
     QDialog::paintEvent(event);
     QPainter painter(this);
-    shell::paintOvalBackdrop(painter, rect(), kOvalGreen, kBackground, kOvalGreen, 2);
+    shell::paintOvalBackdrop(painter,
+                             rect(),
+                             colours::kGreen,
+                             colours::kPaleGreen,
+                             colours::kGreen,
+                             2);
 }
 
 } // namespace kvt::users

@@ -2,6 +2,7 @@
 
 #include "shell/buttonsonlydialog.h"
 #include "shell/helpdocument.h"
+#include "shell/screenbase.h"
 
 #include <QString>
 
@@ -83,6 +84,7 @@ private:
     void showModally(QDialog* screen);
 
     LoginEnvironment m_environment;
+    shell::ScreenBase m_base;
 
     QGroupBox* m_frame1 = nullptr;
     QLineEdit* m_txtlogin = nullptr;
@@ -97,7 +99,6 @@ private:
     QLabel* m_label1 = nullptr;
     QLabel* m_label2 = nullptr;
     QTimer* m_timer1 = nullptr;
-    QTimer* m_scrolling = nullptr;
 
     shell::HoverHighlight* m_hover = nullptr;
     std::unique_ptr<shell::TypedLabel> m_typedLabel1;

@@ -69,11 +69,9 @@ bool newuser::administratorConfirmed()
             return true;
         setFirstAccount(false);
     }
-    if (m_txtadmin->text().isEmpty()) {
-        refuse(QStringLiteral("Enter An Administrator Password:"), *m_txtadmin);
-        return false;
-    }
-    if (!validField(*m_txtadmin, QStringLiteral("Administrator Password")))
+    if (!checkEntry(*m_txtadmin,
+                    QStringLiteral("Enter An Administrator Password:"),
+                    QStringLiteral("Administrator Password")))
         return false;
     const std::optional<bool> administrator = userstore::isAdministratorPassword(m_txtadmin->text());
     if (!administrator)
@@ -90,17 +88,13 @@ bool newuser::administratorConfirmed()
 
 void newuser::cmdlogin_Click()
 {
-    if (m_txtlogin->text().isEmpty())
-        return refuse(QStringLiteral("Enter A User ID:"), *m_txtlogin);
-    if (!validField(*m_txtlogin, QStringLiteral("User ID")))
+    if (!checkEntry(*m_txtlogin, QStringLiteral("Enter A User ID:"), QStringLiteral("User ID")))
         return;
-    if (m_txtpass->text().isEmpty())
-        return refuse(QStringLiteral("Enter A Password:"), *m_txtpass);
-    if (!validField(*m_txtpass, QStringLiteral("Password")))
+    if (!checkEntry(*m_txtpass, QStringLiteral("Enter A Password:"), QStringLiteral("Password")))
         return;
-    if (m_txtpass2->text().isEmpty())
-        return refuse(QStringLiteral("Enter A Confirmation Password:"), *m_txtpass2);
-    if (!validField(*m_txtpass2, QStringLiteral("Confirmation Password")))
+    if (!checkEntry(*m_txtpass2,
+                    QStringLiteral("Enter A Confirmation Password:"),
+                    QStringLiteral("Confirmation Password")))
         return;
     if (m_txtpass->text() != m_txtpass2->text()) {
         m_txtpass->clear();

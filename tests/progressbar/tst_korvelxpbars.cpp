@@ -101,6 +101,7 @@ private slots:
     void readingSavedPropertiesRedraws();
     void backBufferGrowsButNeverShrinks();
     void paintCopiesTheBufferAndClipsTheCorners();
+    void eachSettingDrawsOnce();
 };
 
 void TestKorvelXPBars::aFreshControlHasItsDefaults()
@@ -523,6 +524,42 @@ void TestKorvelXPBars::paintCopiesTheBufferAndClipsTheCorners()
          {QPoint(2, 0), QPoint(1, 1), QPoint(0, 2), QPoint(kWidth - 2, 1), QPoint(200, 12)})
         QVERIFY2(shape.contains(kept),
                  qPrintable(QStringLiteral("%1,%2").arg(kept.x()).arg(kept.y())));
+}
+
+void TestKorvelXPBars::eachSettingDrawsOnce()
+{
+    QWidget host;
+    host.resize(kWidth + 20, kHeight + 20);
+    auto* bar = new KorvelXPBars(&host);
+    bar->setGeometry(10, 10, kWidth, kHeight);
+    bar->letColor(8454016);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QCoreApplication::processEvents();
+
+    // Shown, the setting's own repaint puts the picture on the screen without composing it
+    // again; hidden, there is no paint at all.
+    for (const bool shown : {true, false}) {
+        host.setVisible(shown);
+        for (const int value : {10, 50}) {
+            const quint64 before = bar->drawings();
+            bar->setProperty("Value", value);
+            QCOMPARE(bar->drawings(), before + 1);
+        }
+        const quint64 before = bar->drawings();
+        bar->letShowText(true);
+        QCOMPARE(bar->drawings(), before + 1);
+        bar->letShowText(false);
+    }
+
+    // A paint that no setting asked for still draws afresh, with the last value.
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    const quint64 before = bar->drawings();
+    const QImage screen = host.grab().toImage();
+    QCOMPARE(bar->drawings(), before + 1);
+    QCOMPARE(at(screen, 10 + 205, 10 + kRow), kDesigned);
+    QCOMPARE(at(screen, 10 + 215, 10 + kRow), kWhite);
 }
 
 QTEST_MAIN(TestKorvelXPBars)

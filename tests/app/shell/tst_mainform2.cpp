@@ -1,5 +1,7 @@
+#include "desktop/windowfunctions.h"
 #include "messagerecorder.h"
 #include "recordingprogramend.h"
+#include "shell/artwork.h"
 #include "shell/hoverhighlight.h"
 #include "shell/mainform2.h"
 #include "shell/safetycopy.h"
@@ -53,6 +55,7 @@ private slots:
     void safetyCopyGivesUpSilently();
     void clockCaptionAndShortName();
     void iconCyclesThroughThreeFrames();
+    void entriesRunTheirActionsFromLabelOrPicture_data();
     void entriesRunTheirActionsFromLabelOrPicture();
     void hoverColours();
     void exitAsksFirst();
@@ -112,6 +115,9 @@ void TestMainForm2::loadsHiddenAndMakesTheSafetyCopy()
     load();
     QVERIFY(!m_menu->isVisible());
     QVERIFY(!m_menu->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(m_menu->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QCOMPARE(kvt::desktop::requestedWindowFunctions(*m_menu),
+             std::optional(kvt::desktop::WindowFunctions(kvt::desktop::WindowFunction::Minimise)));
     QCOMPARE(m_menu->size(), QSize(741, 534));
     QCOMPARE(sqlitefile::read(m_root.filePath(QStringLiteral("BackupKVT/KVT.db"))),
              QStringLiteral("the shop's data"));
@@ -184,35 +190,75 @@ void TestMainForm2::clockCaptionAndShortName()
 void TestMainForm2::iconCyclesThroughThreeFrames()
 {
     load();
-    QList<int> frames;
-    QList<qint64> icons;
-    for (int tick = 0; tick < 4; ++tick) {
-        frames << m_menu->iconFrame();
+    QList<QImage> pictures;
+    for (int frame = 0; frame < 3; ++frame)
+        pictures << picture(QStringLiteral(KVT_SOURCE_DATA_DIR),
+                            QStringLiteral("tray%1.svg").arg(frame),
+                            QSize(32, 32))
+                        .toImage();
+    QVERIFY(pictures.at(0) != pictures.at(1) && pictures.at(1) != pictures.at(2)
+            && pictures.at(0) != pictures.at(2));
+    const auto shown = [this] {
+        return m_menu->windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    QCOMPARE(shown(), pictures.at(0).convertToFormat(QImage::Format_ARGB32));
+
+    // The first tick shows frame 0, then 1, 2 and 0 again.
+    for (const int frame : {0, 1, 2, 0, 1}) {
         m_menu->Icontimer_Timer();
-        icons << m_menu->windowIcon().pixmap(32, 32).toImage().cacheKey();
+        QCOMPARE(shown(), pictures.at(frame).convertToFormat(QImage::Format_ARGB32));
     }
-    QCOMPARE(frames, QList<int>({0, 1, 2, 0}));
-    QCOMPARE(m_menu->iconFrame(), 1);
-    QVERIFY(m_menu->windowIcon().pixmap(32, 32).toImage() != QImage());
+}
+
+void TestMainForm2::entriesRunTheirActionsFromLabelOrPicture_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<MenuEntry>("entry");
+
+    QTest::newRow("clothes") << "Label1"
+                             << "Image1" << MenuEntry::Clothes;
+    QTest::newRow("customers") << "Label3"
+                               << "Image3" << MenuEntry::Customers;
+    QTest::newRow("selling") << "Label2"
+                             << "Image2" << MenuEntry::Selling;
+    QTest::newRow("reports") << "Label5"
+                             << "Image4" << MenuEntry::Reports;
+    QTest::newRow("backup") << "Label4"
+                            << "Image7" << MenuEntry::Backup;
+    QTest::newRow("restore") << "Label8"
+                             << "Image8" << MenuEntry::Restore;
+    QTest::newRow("year end") << "Label6"
+                              << "Image5" << MenuEntry::YearEnd;
+    QTest::newRow("about") << "Label9"
+                           << "Image9" << MenuEntry::About;
 }
 
 void TestMainForm2::entriesRunTheirActionsFromLabelOrPicture()
 {
+    QFETCH(QString, label);
+    QFETCH(QString, picture);
+    QFETCH(MenuEntry, entry);
+
     load();
     m_menu->loginAccepted();
-    QStringList ran;
-    m_menu->setAction(MenuEntry::Clothes, [&] { ran << "clothes"; });
-    m_menu->setAction(MenuEntry::Backup, [&] { ran << "backup"; });
-    m_menu->setAction(MenuEntry::About, [&] { ran << "about"; });
-    QTest::mouseClick(label("Label1"), Qt::LeftButton);
-    QTest::mouseClick(label("Image1"), Qt::LeftButton);
-    QTest::mouseClick(label("Image7"), Qt::LeftButton);
-    QTest::mouseClick(label("Label9"), Qt::LeftButton);
-    popUpItem(0)->trigger();
-    // Entries whose screens are not there yet do nothing.
-    QTest::mouseClick(label("Label3"), Qt::LeftButton);
-    QTest::mouseClick(label("Image5"), Qt::LeftButton);
-    QCOMPARE(ran, QStringList({"clothes", "clothes", "backup", "about", "about"}));
+    // Entries whose screens are not there yet do nothing: only the entry's own action is set.
+    int ran = 0;
+    m_menu->setAction(entry, [&] { ++ran; });
+    for (const QString& name : {label, picture}) {
+        auto* control = m_menu->findChild<QLabel*>(name);
+        QVERIFY2(control, qPrintable(name));
+        QTest::mouseClick(control, Qt::LeftButton);
+    }
+    if (entry == MenuEntry::About)
+        popUpItem(0)->trigger();
+    QCOMPARE(ran, entry == MenuEntry::About ? 3 : 2);
+    // Every other entry's label leaves the action alone.
+    for (const char* other :
+         {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label8", "Label9"})
+        if (label != QLatin1String(other))
+            QTest::mouseClick(this->label(other), Qt::LeftButton);
+    QCOMPARE(ran, entry == MenuEntry::About ? 3 : 2);
     QVERIFY(m_menu->isVisible());
 }
 

@@ -1,22 +1,57 @@
+#include "desktop/windowfunctions.h"
+#include "dialogs/messageboxes.h"
 #include "messagerecorder.h"
+#include "shell/about.h"
 #include "shell/closebutton.h"
+#include "shell/colours.h"
+#include "shell/entrycheck.h"
 #include "shell/fadescreen.h"
+#include "shell/frm_copyright.h"
 #include "shell/helpdocument.h"
 #include "shell/hoverhighlight.h"
 #include "shell/menureturn.h"
 #include "shell/screen.h"
+#include "shell/screenbase.h"
 #include "shell/scrollingtitle.h"
 #include "shell/typedlabel.h"
 
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace kvt::shell;
+using kvt::desktop::WindowFunction;
+using kvt::desktop::WindowFunctions;
 using kvt::dialogs::Buttons;
 using kvt::dialogs::Icon;
+
+namespace {
+
+// A working screen as the clothes screen will be one: its look, its own controls, its load.
+class ClothesLike final : public WorkingScreen
+{
+public:
+    ClothesLike()
+        : WorkingScreen({.name = QStringLiteral("purchase"),
+                         .width = 8745,
+                         .height = 5640,
+                         .top = 600,
+                         .title = QStringLiteral("Add And Modify Clothes"),
+                         .titleWidth = 80,
+                         .minimise = MinimiseBox::With,
+                         .background = colours::kTeal,
+                         .heading = true})
+    {
+        base().load();
+    }
+};
+
+} // namespace
 
 class TestScreenBehaviours final : public QObject
 {
@@ -30,6 +65,13 @@ private slots:
     void typedLabelCycles();
     void highlightStaysUntilTheBackground();
     void closeBoxIsGoneButTheProgramMayClose();
+    void titleBarKeepsExactlyItsBoxes_data();
+    void titleBarKeepsExactlyItsBoxes();
+    void screensAskForTheirWindowFunctions_data();
+    void screensAskForTheirWindowFunctions();
+    void workingScreenIsSetUpFromItsLook();
+    void entryCheckRefusesEmptyThenInvalid_data();
+    void entryCheckRefusesEmptyThenInvalid();
     void shrinkStopsAtTheMinimumHeight();
     void helpDocumentOpensOrSaysSo_data();
     void helpDocumentOpensOrSaysSo();
@@ -148,6 +190,7 @@ void TestScreenBehaviours::highlightStaysUntilTheBackground()
 void TestScreenBehaviours::closeBoxIsGoneButTheProgramMayClose()
 {
     QWidget screen;
+    setUpFixedScreen(screen, 3000, 1500);
     DisableCloseButton(screen);
     screen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&screen));
@@ -170,6 +213,163 @@ void TestScreenBehaviours::closeBoxIsGoneButTheProgramMayClose()
 
     QVERIFY(screen.close());
     QVERIFY(!screen.isVisible());
+}
+
+void TestScreenBehaviours::titleBarKeepsExactlyItsBoxes_data()
+{
+    QTest::addColumn<bool>("dialog");
+    QTest::addColumn<int>("asked"); // -1: the title bar left as the toolkit makes it
+    QTest::addColumn<bool>("minimiseBox");
+
+    const int without = int(MinimiseBox::Without);
+    const int with = int(MinimiseBox::With);
+    QTest::newRow("a window keeps the minimise box it has") << false << -1 << true;
+    QTest::newRow("a dialog gets none it never had") << true << -1 << false;
+    QTest::newRow("a window asked without one") << false << without << false;
+    QTest::newRow("a dialog asked without one") << true << without << false;
+    QTest::newRow("a dialog asked with one") << true << with << true;
+}
+
+void TestScreenBehaviours::titleBarKeepsExactlyItsBoxes()
+{
+    QFETCH(bool, dialog);
+    QFETCH(int, asked);
+    QFETCH(bool, minimiseBox);
+
+    std::unique_ptr<QWidget> screen = dialog ? std::make_unique<QDialog>()
+                                             : std::make_unique<QWidget>();
+    setUpFixedScreen(*screen, 3000, 1500);
+    if (asked >= 0)
+        setTitleBarButtons(*screen, MinimiseBox(asked));
+    DisableCloseButton(*screen);
+    screen->show();
+    QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
+
+    const Qt::WindowFlags flags = screen->windowFlags();
+    QCOMPARE(flags.testFlag(Qt::WindowMinimizeButtonHint), minimiseBox);
+    QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    // Never moved, resized, maximised or closed from its frame.
+    QCOMPARE(kvt::desktop::requestedWindowFunctions(*screen),
+             std::optional(minimiseBox ? WindowFunctions(WindowFunction::Minimise)
+                                       : WindowFunctions()));
+}
+
+void TestScreenBehaviours::screensAskForTheirWindowFunctions_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<bool>("minimise");
+
+    QTest::newRow("about") << "About" << false;
+    QTest::newRow("credits notice") << "Frm_Copyright" << false;
+    QTest::newRow("working screen") << "purchase" << true;
+}
+
+void TestScreenBehaviours::screensAskForTheirWindowFunctions()
+{
+    QFETCH(QString, screen);
+    QFETCH(bool, minimise);
+
+    std::unique_ptr<QWidget> made;
+    if (screen == u"About")
+        made = std::make_unique<About>(
+            AboutEnvironment{AboutContacts{}, QString(), [](const QUrl&) { return true; }});
+    else if (screen == u"Frm_Copyright")
+        made = std::make_unique<Frm_Copyright>(QString());
+    else
+        made = std::make_unique<ClothesLike>();
+    made->show();
+    QVERIFY(QTest::qWaitForWindowExposed(made.get()));
+    QCOMPARE(made->objectName(), screen);
+    QCOMPARE(made->windowFlags().testFlag(Qt::WindowMinimizeButtonHint), minimise);
+    QCOMPARE(kvt::desktop::requestedWindowFunctions(*made),
+             std::optional(minimise ? WindowFunctions(WindowFunction::Minimise)
+                                    : WindowFunctions()));
+}
+
+void TestScreenBehaviours::workingScreenIsSetUpFromItsLook()
+{
+    QWidget menu;
+    ClothesLike screen;
+    openFromMenu(menu, screen, MenuReturn::OnUnload);
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+
+    QCOMPARE(screen.size(), QSize(583, 376));
+    QVERIFY(screen.minimumSize() == screen.maximumSize());
+    QCOMPARE(screen.palette().color(QPalette::Window), QColor(0, 128, 128));
+    QVERIFY(screen.autoFillBackground());
+    QVERIFY(!screen.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QCOMPARE(screen.y(), 40);
+
+    const QString title = QStringLiteral("Add And Modify Clothes");
+    QCOMPARE(screen.windowTitle(), QString(80, u' ') + title);
+    auto* scrolling = screen.findChild<QTimer*>(QStringLiteral("Scrolling"));
+    QVERIFY(scrolling);
+    QCOMPARE(scrolling->interval(), 100);
+    QVERIFY(scrolling->isActive());
+    screen.Scrolling_Timer();
+    QCOMPARE(screen.windowTitle(), QString(79, u' ') + title);
+
+    auto* heading = screen.findChild<QLabel*>(QStringLiteral("Label1"));
+    QVERIFY(heading);
+    QCOMPARE(heading->text(), QStringLiteral("Velmora"));
+    QCOMPARE(HoverHighlight::textColour(*heading), QColor(16, 78, 118));
+    QTest::mouseMove(heading, QPoint(5, 5));
+    QCOMPARE(HoverHighlight::textColour(*heading), QColor(0, 0, 255));
+    QTest::mouseMove(&screen, QPoint(screen.width() / 2, screen.height() - 5));
+    QCOMPARE(HoverHighlight::textColour(*heading), QColor(0, 0, 192));
+
+    // A close from the window system is refused; the screen's own close brings the menu back.
+    QCloseEvent request;
+    QApplication::sendEvent(screen.windowHandle(), &request);
+    QVERIFY(screen.isVisible());
+    screen.close();
+    QVERIFY(menu.isVisible());
+}
+
+void TestScreenBehaviours::entryCheckRefusesEmptyThenInvalid_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("validity");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<bool>("passes");
+
+    // Only exactly empty text is empty; the check sees everything else.
+    QTest::newRow("empty, whatever the check says") << "" << true << "Enter A Name:" << false;
+    QTest::newRow("blanks are not empty") << "  " << true << "" << true;
+    QTest::newRow("refused by the check") << "a#" << false << "" << false;
+    QTest::newRow("passes both") << "abc" << true << "" << true;
+}
+
+void TestScreenBehaviours::entryCheckRefusesEmptyThenInvalid()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, validity);
+    QFETCH(QString, refusal);
+    QFETCH(bool, passes);
+
+    QWidget screen;
+    auto* box = new QLineEdit(text, &screen);
+    auto* other = new QLineEdit(&screen);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    other->setFocus();
+    MessageRecorder messages;
+    if (!refusal.isEmpty())
+        messages.expect({refusal, Icon::Critical, Buttons::Ok, QStringLiteral("KVT")});
+    QStringList checked;
+    const bool result = checkEntry(messages,
+                                   *box,
+                                   QStringLiteral("Enter A Name:"),
+                                   [&](const QLineEdit& entry) {
+                                       checked << entry.text();
+                                       return validity;
+                                   });
+    QCOMPARE(result, passes);
+    QCOMPARE(messages.unanswered(), QString());
+    QCOMPARE(checked, text.isEmpty() ? QStringList() : QStringList{text});
+    QCOMPARE(QApplication::focusWidget(), passes ? other : box);
 }
 
 void TestScreenBehaviours::shrinkStopsAtTheMinimumHeight()

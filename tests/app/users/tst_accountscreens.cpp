@@ -1,3 +1,4 @@
+#include "desktop/windowfunctions.h"
 #include "testshop.h"
 #include "users/changepass.h"
 #include "users/credential.h"
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -62,6 +64,9 @@ private slots:
     void deleteUserChecksInOrder();
     void deleteRemovesTheAccountButKeepsTheLastAdministrator();
     void cancelChangesNothing();
+    void screensAreFixedWithoutMinimiseOrClose_data();
+    void screensAreFixedWithoutMinimiseOrClose();
+    void disabledBoxLooksDisabled();
 
 private:
     template<typename Screen>
@@ -144,8 +149,11 @@ void TestAccountScreens::checkRefusal(const QString& message,
     QCOMPARE(m_shop->messages().unanswered(), QString());
     QVERIFY(m_screen->isVisible());
     QCOMPARE(QApplication::focusWidget()->objectName(), focus);
-    for (auto it = after.begin(); it != after.end(); ++it)
-        QCOMPARE(texts().value(it.key()), it.value());
+    // Every box is checked: those not listed are empty.
+    Texts expected;
+    for (const QString& box : texts().keys())
+        expected.insert(box, after.value(box));
+    QCOMPARE(texts(), expected);
     QCOMPARE(m_shop->column(QStringLiteral("select loginid from users"), QStringLiteral("loginid"))
                  .size(),
              accounts);
@@ -201,6 +209,32 @@ void TestAccountScreens::newUserChecksInOrder_data()
         << with("txtlogin", "clerk") << "User ID Already Exists! Enter New User ID"
         << "KVT"
         << "txtlogin" << with("txtlogin", "");
+
+    // Two failing fields: the earlier check speaks, and the later box keeps its text.
+    auto withBoth =
+        [&](const QString& box, const QString& text, const QString& box2, const QString& text2) {
+            Texts texts = with(box, text);
+            texts[box2] = text2;
+            return texts;
+        };
+    QTest::newRow("no user ID before a bad password")
+        << withBoth("txtlogin", "", "txtpass", "P w") << "Enter A User ID:"
+        << "KVT"
+        << "txtlogin" << withBoth("txtlogin", "", "txtpass", "P w");
+    QTest::newRow("bad user ID before no password")
+        << withBoth("txtlogin", "a.b", "txtpass", "")
+        << "Invalid Character (.) Found in User ID Field" << kCannot << "txtlogin"
+        << withBoth("txtlogin", "a.b", "txtpass", "");
+    Texts mismatchedWithoutAdministrator = mismatched;
+    mismatchedWithoutAdministrator["txtadmin"] = "";
+    QTest::newRow("passwords differ before no administrator password")
+        << withBoth("txtpass2", "pw1", "txtadmin", "")
+        << "Password & Confirmation Passwords Donot Match!"
+        << "KVT"
+        << "txtpass" << mismatchedWithoutAdministrator;
+    QTest::newRow("wrong administrator password before a taken user ID")
+        << withBoth("txtadmin", "Pass2", "txtlogin", "clerk") << kWrongAdministrator << "KVT"
+        << "txtadmin" << withBoth("txtadmin", "", "txtlogin", "clerk");
 }
 
 void TestAccountScreens::newUserChecksInOrder()
@@ -255,8 +289,9 @@ void TestAccountScreens::firstAccountNeedsNoAdministrator()
     // From now on the administrator's password is asked for.
     open<newuser>();
     QVERIFY(m_screen->findChild<QLineEdit*>("txtadmin")->isEnabled());
-    fill({{"txtlogin", "second"}, {"txtpass", "Pw1"}, {"txtpass2", "Pw1"}});
-    checkRefusal(QStringLiteral("Enter An Administrator Password:"), "KVT", "txtadmin", {});
+    const Texts typed{{"txtlogin", "second"}, {"txtpass", "Pw1"}, {"txtpass2", "Pw1"}};
+    fill(typed);
+    checkRefusal(QStringLiteral("Enter An Administrator Password:"), "KVT", "txtadmin", typed);
 }
 
 void TestAccountScreens::changePasswordChecksInOrder_data()
@@ -276,35 +311,39 @@ void TestAccountScreens::changePasswordChecksInOrder_data()
         texts[box] = text;
         return texts;
     };
+    // A refusal before the lookups leaves every box as typed.
     QTest::newRow("no user ID") << with("Text1", "") << "Enter A User ID:"
                                 << "KVT"
-                                << "Text1" << Texts{};
+                                << "Text1" << with("Text1", "");
     QTest::newRow("bad user ID") << with("Text1", "cl'erk")
                                  << "Invalid Character (') Found in User ID Field" << kCannot
                                  << "Text1" << with("Text1", "cl'erk");
     QTest::newRow("no current password") << with("txtpass", "") << "Enter Current Password:"
                                          << "KVT"
-                                         << "txtpass" << Texts{};
+                                         << "txtpass" << with("txtpass", "");
     QTest::newRow("bad current password")
         << with("txtpass", "a b") << "Invalid Character ( ) Found in Current Password Field"
-        << kCannot << "txtpass" << Texts{};
+        << kCannot << "txtpass" << with("txtpass", "a b");
     QTest::newRow("no new password") << with("txtpass2", "") << "Enter A New Password:"
                                      << "KVT"
-                                     << "txtpass2" << Texts{};
+                                     << "txtpass2" << with("txtpass2", "");
     QTest::newRow("bad new password")
         << with("txtpass2", "n-w") << "Invalid Character (-) Found in New Password Field" << kCannot
-        << "txtpass2" << Texts{};
+        << "txtpass2" << with("txtpass2", "n-w");
     QTest::newRow("no confirmation") << with("txtpass3", "") << "Enter A Confirmation Password:"
                                      << "KVT"
-                                     << "txtpass3" << Texts{};
+                                     << "txtpass3" << with("txtpass3", "");
     QTest::newRow("bad confirmation")
         << with("txtpass3", "n.w") << "Invalid Character (.) Found in Confirmation Password Field"
-        << kCannot << "txtpass3" << Texts{};
+        << kCannot << "txtpass3" << with("txtpass3", "n.w");
+    const Texts unmatched{{"Text1", "clerk"},
+                          {"txtpass", "Pass2"},
+                          {"txtpass2", ""},
+                          {"txtpass3", ""}};
     QTest::newRow("new passwords differ")
         << with("txtpass3", "new3") << "Password & Confirmation Passwords Donot Match!"
         << "KVT"
-        << "txtpass2"
-        << Texts{{"Text1", "clerk"}, {"txtpass", "Pass2"}, {"txtpass2", ""}, {"txtpass3", ""}};
+        << "txtpass2" << unmatched;
     QTest::newRow("no such user") << with("Text1", "ghost")
                                   << "User ID Does Not Exist! Enter Correct User ID"
                                   << "KVT"
@@ -314,6 +353,30 @@ void TestAccountScreens::changePasswordChecksInOrder_data()
         << "Wrong Current Password! Try Again With Correct Current Password"
         << "KVT"
         << "txtpass" << with("txtpass", "");
+
+    // Two failing fields: the earlier check speaks.
+    Texts badNewAndUnmatched = with("txtpass2", "n-w");
+    badNewAndUnmatched["txtpass3"] = "other";
+    QTest::newRow("bad new password before a differing confirmation")
+        << badNewAndUnmatched << "Invalid Character (-) Found in New Password Field" << kCannot
+        << "txtpass2" << badNewAndUnmatched;
+    Texts ghostUnmatched = with("Text1", "ghost");
+    ghostUnmatched["txtpass3"] = "new3";
+    Texts ghostUnmatchedAfter = ghostUnmatched;
+    ghostUnmatchedAfter["txtpass2"] = "";
+    ghostUnmatchedAfter["txtpass3"] = "";
+    QTest::newRow("differing new passwords before an unknown user ID")
+        << ghostUnmatched << "Password & Confirmation Passwords Donot Match!"
+        << "KVT"
+        << "txtpass2" << ghostUnmatchedAfter;
+    Texts ghostWrongPassword = with("Text1", "ghost");
+    ghostWrongPassword["txtpass"] = "Secret1";
+    Texts ghostWrongPasswordAfter = ghostWrongPassword;
+    ghostWrongPasswordAfter["Text1"] = "";
+    QTest::newRow("unknown user ID before a wrong current password")
+        << ghostWrongPassword << "User ID Does Not Exist! Enter Correct User ID"
+        << "KVT"
+        << "Text1" << ghostWrongPasswordAfter;
 }
 
 void TestAccountScreens::changePasswordChecksInOrder()
@@ -370,7 +433,7 @@ void TestAccountScreens::deleteUserChecksInOrder_data()
     QTest::newRow("bad administrator password")
         << Texts{{"txtlogin", "clerk"}, {"txtadmin", "\u00e9"}}
         << "Invalid Character (\u00e9) Found in Administrator Password Field" << kCannot
-        << "txtadmin" << Texts{{"txtlogin", "clerk"}};
+        << "txtadmin" << Texts{{"txtlogin", "clerk"}, {"txtadmin", "\u00e9"}};
     QTest::newRow("wrong administrator password")
         << Texts{{"txtlogin", "clerk"}, {"txtadmin", "Pass2"}} << kWrongAdministrator << "KVT"
         << "txtadmin" << Texts{{"txtlogin", "clerk"}, {"txtadmin", ""}};
@@ -383,6 +446,14 @@ void TestAccountScreens::deleteUserChecksInOrder_data()
         << Texts{{"txtlogin", "keeper"}, {"txtadmin", "Secret1"}} << deluser::kLastAdministrator
         << "KVT"
         << "txtlogin" << Texts{{"txtlogin", "keeper"}, {"txtadmin", "Secret1"}};
+
+    // Two failing fields: the earlier check speaks.
+    QTest::newRow("bad user ID before no administrator password")
+        << Texts{{"txtlogin", "cl erk"}} << "Invalid Character ( ) Found in User ID Field"
+        << kCannot << "txtlogin" << Texts{{"txtlogin", "cl erk"}, {"txtadmin", ""}};
+    QTest::newRow("wrong administrator password before an unknown user ID")
+        << Texts{{"txtlogin", "Ghost"}, {"txtadmin", "Pass2"}} << kWrongAdministrator << "KVT"
+        << "txtadmin" << Texts{{"txtlogin", "Ghost"}, {"txtadmin", ""}};
 }
 
 void TestAccountScreens::deleteUserChecksInOrder()
@@ -439,6 +510,71 @@ void TestAccountScreens::cancelChangesNothing()
     QVERIFY(!m_screen->isVisible());
     QCOMPARE(userstore::countAccounts(), std::optional<int>(2));
     QVERIFY(m_shop->messages().shown().isEmpty());
+}
+
+void TestAccountScreens::screensAreFixedWithoutMinimiseOrClose_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("width");
+
+    QTest::newRow("new user") << "newuser" << newuser::kTitle << 70;
+    QTest::newRow("change password") << "changepass" << changepass::kTitle << 70;
+    QTest::newRow("delete user") << "deluser" << deluser::kTitle << 80;
+}
+
+void TestAccountScreens::screensAreFixedWithoutMinimiseOrClose()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, title);
+    QFETCH(int, width);
+
+    if (name == u"newuser")
+        open<newuser>();
+    else if (name == u"changepass")
+        open<changepass>();
+    else
+        open<deluser>();
+    QCOMPARE(m_screen->objectName(), name);
+    QCOMPARE(m_screen->size(), QSize(588, 296));
+    QCOMPARE(m_screen->minimumSize(), m_screen->maximumSize());
+    QCOMPARE(m_screen->palette().color(QPalette::Window), QColor(192, 255, 192));
+    QCOMPARE(m_screen->windowTitle(), QString(width, u' ') + title);
+    QCOMPARE(m_screen->findChild<QTimer*>(QStringLiteral("Scrolling"))->interval(), 100);
+
+    // Neither minimised (no way back without a task bar), moved, resized nor closed from the
+    // title bar.
+    const Qt::WindowFlags flags = m_screen->windowFlags();
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
+    QCOMPARE(kvt::desktop::requestedWindowFunctions(*m_screen),
+             std::optional(kvt::desktop::WindowFunctions()));
+}
+
+void TestAccountScreens::disabledBoxLooksDisabled()
+{
+    // The first account: its administrator box is disabled, beside an enabled empty one.
+    m_shop->column(QStringLiteral("delete from users"), {});
+    open<newuser>();
+    auto* disabled = m_screen->findChild<QLineEdit*>("txtadmin");
+    auto* enabled = m_screen->findChild<QLineEdit*>("txtpass2");
+    QVERIFY(!disabled->isEnabled());
+    QVERIFY(enabled->isEnabled());
+    QCOMPARE(disabled->size(), enabled->size());
+    // Away from the focus frame and the caret.
+    m_screen->findChild<QLineEdit*>("txtlogin")->setFocus();
+
+    const QImage disabledLook = disabled->grab().toImage();
+    const QImage enabledLook = enabled->grab().toImage();
+    const QPoint inside(disabledLook.width() / 2, disabledLook.height() / 2);
+    QCOMPARE(enabledLook.pixelColor(inside), QColor(Qt::white));
+    QVERIFY2(disabledLook.pixelColor(inside) != enabledLook.pixelColor(inside),
+             qPrintable(disabledLook.pixelColor(inside).name()));
+
+    // Enabled again, it looks as the others do.
+    disabled->setEnabled(true);
+    QCOMPARE(disabled->grab().toImage().pixelColor(inside), QColor(Qt::white));
 }
 
 QTEST_MAIN(TestAccountScreens)

@@ -1,4 +1,5 @@
 #include "data/session.h"
+#include "desktop/windowfunctions.h"
 #include "shell/hoverhighlight.h"
 #include "testshop.h"
 #include "users/credential.h"
@@ -102,7 +103,12 @@ void TestFrmlogin::loadHandlingStartsTheScreen()
     QCOMPARE(m_dataSourceChecks, 1);
     QCOMPARE(m_login->windowTitle(), QString(70, u' ') + QStringLiteral("Welcome To Velmora"));
     QVERIFY(!m_login->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    // Minimised from its title bar, but never moved, resized, maximised or closed there.
+    QVERIFY(m_login->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QCOMPARE(kvt::desktop::requestedWindowFunctions(*m_login),
+             std::optional(kvt::desktop::WindowFunctions(kvt::desktop::WindowFunction::Minimise)));
     QCOMPARE(m_login->size(), QSize(588, 296));
+    QCOMPARE(m_login->palette().color(QPalette::Window), QColor(192, 255, 192));
     QCOMPARE(focused(), control<QLineEdit>("txtlogin"));
     QCOMPARE(control<QLineEdit>("txtpass")->echoMode(), QLineEdit::Password);
     QCOMPARE(control<QLineEdit>("txtpass")->maxLength(), 20);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QColor>
+
+// The colours several screens share, named by what they are on the screens.
+namespace kvt::shell::colours {
+
+// Behind the splash, login, account and menu screens.
+inline const QColor kPaleGreen(192, 255, 192);
+// The outer oval of the backdrops, credit lines and the splash texts.
+inline const QColor kGreen(0, 192, 0);
+inline const QColor kBrightGreen(0, 255, 0);
+// Field labels and the ovals' borders on the account screens.
+inline const QColor kDarkGreen(0, 128, 0);
+// Behind the working screens, and the buttons of the account screens.
+inline const QColor kTeal(0, 128, 128);
+// Text typed into boxes.
+inline const QColor kBoxText(0, 0, 192);
+// The designed colour of link labels and of the working screens' heading.
+inline const QColor kLinkDesigned(16, 78, 118);
+// The working screens' heading at rest and under the mouse.
+inline const QColor kHeadingRest(0, 0, 192);
+inline const QColor kHeadingHighlight(0, 0, 255);
+
+} // namespace kvt::shell::colours
