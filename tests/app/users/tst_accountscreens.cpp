@@ -57,6 +57,7 @@ private slots:
     void newUserChecksInOrder();
     void newUserCreatesAnAccount();
     void firstAccountNeedsNoAdministrator();
+    void firstAccountMadeMeanwhileByAnotherTill();
     void changePasswordChecksInOrder_data();
     void changePasswordChecksInOrder();
     void changedPasswordReplacesTheOld();
@@ -292,6 +293,21 @@ void TestAccountScreens::firstAccountNeedsNoAdministrator()
     const Texts typed{{"txtlogin", "second"}, {"txtpass", "Pw1"}, {"txtpass2", "Pw1"}};
     fill(typed);
     checkRefusal(QStringLiteral("Enter An Administrator Password:"), "KVT", "txtadmin", typed);
+}
+
+void TestAccountScreens::firstAccountMadeMeanwhileByAnotherTill()
+{
+    m_shop->column(QStringLiteral("delete from users"), {});
+    auto* screen = open<newuser>();
+    QVERIFY(!screen->findChild<QLineEdit*>("txtadmin")->isEnabled());
+    addAccount(*m_shop, QStringLiteral("keeper"), QStringLiteral("Secret1"), true);
+
+    const Texts typed{{"txtlogin", "owner"}, {"txtpass", "Start1"}, {"txtpass2", "Start1"}};
+    fill(typed);
+    checkRefusal(QStringLiteral("Enter An Administrator Password:"), "KVT", "txtadmin", typed);
+    QVERIFY(screen->findChild<QLineEdit*>("txtadmin")->isEnabled());
+    QVERIFY(!screen->findChild<QCheckBox*>("chkadmin")->isChecked());
+    QVERIFY(!userstore::findAccount(QStringLiteral("owner"))->exists);
 }
 
 void TestAccountScreens::changePasswordChecksInOrder_data()
