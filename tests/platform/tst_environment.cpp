@@ -1,5 +1,6 @@
 #include "environment/paths.h"
 #include "environment/settings.h"
+#include "usualumask.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,8 +16,6 @@ class TestEnvironment final : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void settingsFileIsPrivateAndHasTheDefaultPassword();
     void settingsFileAndItsFolderArePrivateFromTheStart();
     void safetyCopyKeep_data();
@@ -26,7 +25,7 @@ private slots:
     void installationFolderPrefersAnInstalledTree();
 
 private:
-    mode_t m_umask = 022;
+    UsualUmask m_umask;
 };
 
 namespace {
@@ -43,17 +42,6 @@ mode_t modeOf(const QString& path)
 }
 
 } // namespace
-
-// The usual umask, so that a file or folder made with default modes would show it.
-void TestEnvironment::initTestCase()
-{
-    m_umask = ::umask(022);
-}
-
-void TestEnvironment::cleanupTestCase()
-{
-    ::umask(m_umask);
-}
 
 void TestEnvironment::settingsFileIsPrivateAndHasTheDefaultPassword()
 {

@@ -1,5 +1,6 @@
 #include "filecopy/filecopy.h"
 #include "sqlitefile.h"
+#include "usualumask.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,8 +26,6 @@ class TestFileCopy final : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
 
     void databaseCopyIsPrivateAndReplacesTheOldOne();
     void failedDatabaseCopyLeavesTheDestinationAsItWas_data();
@@ -34,19 +33,8 @@ private slots:
     void datedNamesAndKeptCopies();
 
 private:
-    mode_t m_umask = 022;
+    UsualUmask m_umask;
 };
-
-// The usual umask, so that anything made with default modes would show it.
-void TestFileCopy::initTestCase()
-{
-    m_umask = ::umask(022);
-}
-
-void TestFileCopy::cleanupTestCase()
-{
-    ::umask(m_umask);
-}
 
 void TestFileCopy::databaseCopyIsPrivateAndReplacesTheOldOne()
 {

@@ -1,5 +1,6 @@
 #include "data/schema.h"
 #include "sqlitefile.h"
+#include "usualumask.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -45,8 +46,6 @@ class TestShopFolder final : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
 
     void aNewShopIsPrivateAndMarked_data();
     void aNewShopIsPrivateAndMarked();
@@ -55,19 +54,8 @@ private slots:
     void aServerShopNeedsNoMarker();
 
 private:
-    mode_t m_umask = 022;
+    UsualUmask m_umask;
 };
-
-// The usual umask, so that anything made with default modes would show it.
-void TestShopFolder::initTestCase()
-{
-    m_umask = ::umask(022);
-}
-
-void TestShopFolder::cleanupTestCase()
-{
-    ::umask(m_umask);
-}
 
 void TestShopFolder::aNewShopIsPrivateAndMarked_data()
 {

@@ -1,5 +1,6 @@
 #include "shell/safetycopy.h"
 #include "sqlitefile.h"
+#include "usualumask.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -46,8 +47,6 @@ class TestSafetyCopy final : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void init();
 
     void refusesFoldersItDoesNotOwn_data();
@@ -61,19 +60,8 @@ private:
     QString database() const { return shop() + QStringLiteral("/KVT.db"); }
 
     std::unique_ptr<QTemporaryDir> m_root;
-    mode_t m_umask = 022;
+    UsualUmask m_umask;
 };
-
-// The usual umask, so that anything made with default modes would show it.
-void TestSafetyCopy::initTestCase()
-{
-    m_umask = ::umask(022);
-}
-
-void TestSafetyCopy::cleanupTestCase()
-{
-    ::umask(m_umask);
-}
 
 void TestSafetyCopy::init()
 {
