@@ -10,7 +10,7 @@ QString installationFolder(const QString& executableFolder)
     const QDir installed(executableFolder + QStringLiteral("/../share/kvt"));
     if (installed.exists())
         return installed.canonicalPath();
-    return QStringLiteral(KVT_SOURCE_DATA_DIR);
+    return QStringLiteral(KVT_SOURCE_RESOURCES_DIR);
 }
 
 QString optionValue(const QStringList& arguments, const QString& option)

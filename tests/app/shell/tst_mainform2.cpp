@@ -92,7 +92,7 @@ void TestMainForm2::load()
     m_menu = std::make_unique<MainForm2>(
         MenuEnvironment{m_messages,
                         m_programEnd,
-                        QStringLiteral(KVT_SOURCE_DATA_DIR),
+                        QStringLiteral(KVT_SOURCE_RESOURCES_DIR),
                         m_root.filePath(QStringLiteral("shop/KVT.db")),
                         m_root.filePath(QStringLiteral("BackupKVT")),
                         [this] { return m_now; },
