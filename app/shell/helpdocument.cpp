@@ -211,15 +211,17 @@ QString findViewer(const QString& mimeType, const DesktopEnvironment& environmen
     return {};
 }
 
-UrlOpener desktopUrlOpener()
+UrlOpener desktopUrlOpener(UrlOpener handOver)
 {
-    return [](const QUrl& url) {
+    if (!handOver)
+        handOver = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    return [handOver = std::move(handOver)](const QUrl& url) {
         if (url.isLocalFile()) {
             const QString type = QMimeDatabase().mimeTypeForFile(url.toLocalFile()).name();
             if (findViewer(type, DesktopEnvironment::fromProcess()).isEmpty())
                 return false;
         }
-        return QDesktopServices::openUrl(url);
+        return handOver(url);
     };
 }
 

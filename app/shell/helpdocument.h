@@ -17,7 +17,8 @@ using UrlOpener = std::function<bool(const QUrl&)>;
 // A local file goes to the desktop only when a program is installed that shows files of its
 // type: the desktop's opener reports success as soon as it starts, even when it then finds
 // nothing to show the file with. Other addresses (mail, web) are handed over as they are.
-UrlOpener desktopUrlOpener();
+// `handOver` gives an address to the desktop: QDesktopServices unless a test puts its own.
+UrlOpener desktopUrlOpener(UrlOpener handOver = {});
 
 // Where the desktop looks for programs and the file types they open (the XDG base folders).
 struct DesktopEnvironment

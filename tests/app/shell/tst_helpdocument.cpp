@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMimeDatabase>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -32,7 +33,8 @@ private slots:
     void viewerIsFoundOnlyWhereOneWouldStart_data();
     void viewerIsFoundOnlyWhereOneWouldStart();
     void environmentIsReadWithTheDesktopsDefaults();
-    void documentWithoutAViewerIsReported();
+    void documentGoesToTheDesktopOnlyWithAViewer_data();
+    void documentGoesToTheDesktopOnlyWithAViewer();
 
 private:
     DesktopEnvironment fakeDesktop() const;
@@ -230,11 +232,25 @@ void TestHelpDocument::environmentIsReadWithTheDesktopsDefaults()
     QCOMPARE(desktop.desktopNames, QStringList({"ubuntu", "gnome"}));
 }
 
-// The desktop's opener would start and report success; without a viewer it is not asked.
-void TestHelpDocument::documentWithoutAViewerIsReported()
+void TestHelpDocument::documentGoesToTheDesktopOnlyWithAViewer_data()
 {
-    write({{kHelpDocumentName, QStringLiteral("<html><body>Help</body></html>")},
-           {"bin/xdg-open", QStringLiteral("#!/bin/sh\ntouch \"@ROOT@/opened\"\n")}});
+    QTest::addColumn<Files>("files");
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("no viewer") << Files{} << false;
+    QTest::newRow("a viewer") << Files{{"bin/x-www-browser", QStringLiteral("#!/bin/sh\n")}}
+                              << true;
+}
+
+// The desktop's opener reports success as soon as it starts, whether or not it then finds a
+// program to show the document with: where there is none it is not asked, and the user is told.
+void TestHelpDocument::documentGoesToTheDesktopOnlyWithAViewer()
+{
+    QFETCH(Files, files);
+    QFETCH(bool, shown);
+    files.insert(kHelpDocumentName, QStringLiteral("<html><body>Help</body></html>"));
+    write(files);
+
     const QStringList names{"XDG_DATA_HOME",
                             "XDG_DATA_DIRS",
                             "XDG_CONFIG_HOME",
@@ -244,6 +260,17 @@ void TestHelpDocument::documentWithoutAViewerIsReported()
     QMap<QString, QByteArray> saved;
     for (const QString& name : names)
         saved.insert(name, qgetenv(qPrintable(name)));
+    const auto restore = qScopeGuard([&] {
+        for (auto it = saved.cbegin(); it != saved.cend(); ++it)
+            if (it.value().isNull())
+                qunsetenv(qPrintable(it.key()));
+            else
+                qputenv(qPrintable(it.key()), it.value());
+    });
+    // The file types come from the system's data folders, read once and kept for a while: read
+    // them before the fake desktop hides them.
+    QCOMPARE(QMimeDatabase().mimeTypeForFile(m_root->filePath(kHelpDocumentName)).name(),
+             QStringLiteral("text/html"));
     const DesktopEnvironment desktop = fakeDesktop();
     qputenv("XDG_DATA_HOME", QFile::encodeName(desktop.dataFolders.at(0)));
     qputenv("XDG_DATA_DIRS", QFile::encodeName(desktop.dataFolders.at(1)));
@@ -252,20 +279,25 @@ void TestHelpDocument::documentWithoutAViewerIsReported()
     qputenv("PATH", QFile::encodeName(desktop.programFolders.at(0)));
     qunsetenv("BROWSER");
 
+    QList<QUrl> handedOver;
+    const UrlOpener open = desktopUrlOpener([&](const QUrl& url) {
+        handedOver.append(url);
+        return true; // as the desktop's opener answers once it has started
+    });
     MessageRecorder messages;
-    messages.expect({QStringLiteral(" An Error Accured. You Have To Open The File Manually."),
-                     kvt::dialogs::Icon::Exclamation,
-                     kvt::dialogs::Buttons::Ok,
-                     QStringLiteral("KVT")});
-    OpenHelpDocument(m_root->path(), messages);
-    for (auto it = saved.cbegin(); it != saved.cend(); ++it)
-        if (it.value().isNull())
-            qunsetenv(qPrintable(it.key()));
-        else
-            qputenv(qPrintable(it.key()), it.value());
+    if (!shown)
+        messages.expect({QStringLiteral(" An Error Accured. You Have To Open The File Manually."),
+                         kvt::dialogs::Icon::Exclamation,
+                         kvt::dialogs::Buttons::Ok,
+                         QStringLiteral("KVT")});
+    OpenHelpDocument(m_root->path(), messages, open);
     QCOMPARE(messages.unanswered(), QString());
-    QCOMPARE(messages.shown().size(), 1);
-    QVERIFY(!QFile::exists(m_root->filePath(QStringLiteral("opened"))));
+    QCOMPARE(messages.shown().size(), shown ? 0 : 1);
+    QCOMPARE(handedOver.size(), shown ? 1 : 0);
+
+    // Mail and web addresses are not files to find a viewer for.
+    QVERIFY(open(QUrl(QStringLiteral("mailto:shop@example.org"))));
+    QCOMPARE(handedOver.size(), shown ? 2 : 1);
 }
 
 QTEST_MAIN(TestHelpDocument)
