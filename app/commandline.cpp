@@ -59,8 +59,13 @@ CommandLine parseCommandLine(const QStringList& arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("KVT keeps a clothing shop's stock, sales, customers and reports."));
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
+    // Our own help option: Qt's also offers its options for the window system, which KVT does
+    // not take (they would be read only once the window system is opened).
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show these options and end."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral(
+                                         "Show the version and the installation folder, and end."));
     const QCommandLineOption home(QStringLiteral("home"),
                                   QStringLiteral("The shop folder to work on (else $KVT_HOME, else "
                                                  "~/.local/share/KVT)."),
@@ -69,12 +74,12 @@ CommandLine parseCommandLine(const QStringList& arguments)
         initDatabase(QStringLiteral("init-database"),
                      QStringLiteral(
                          "Make the shop's tables on the configured database, then start."));
-    parser.addOptions({home, initDatabase});
+    parser.addOptions({help, version, home, initDatabase});
 
     if (!parser.parse(arguments))
         return refuse(arguments, parser.errorText());
     // Help and version answer whatever else is given, as other programs do.
-    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")))
+    if (parser.isSet(help))
         return {CommandLine::Action::ShowHelp, {}, helpText(parser, arguments)};
     if (parser.isSet(version))
         return {CommandLine::Action::ShowVersion, {}, {}};

@@ -41,7 +41,6 @@ void TestCommandLine::optionsAreRead_data()
     row("init database", {"--init-database", "--home", "h"})
         << Action::InitDatabase << "h" << QString();
     row("help", {"--help"}) << Action::ShowHelp << QString() << QString();
-    row("help with Qt's options", {"--help-all"}) << Action::ShowHelp << QString() << QString();
     row("short help", {"-h"}) << Action::ShowHelp << QString() << QString();
     row("help wins over a mistake", {"--home", "h", "--help"})
         << Action::ShowHelp << QString() << QString();
@@ -60,6 +59,9 @@ void TestCommandLine::optionsAreRead_data()
         << Action::Refuse << QString() << "more than once";
     row("value for a flag", {"--init-database=yes"})
         << Action::Refuse << QString() << "init-database";
+    // Qt's options for the window system are not taken.
+    row("Qt's help", {"--help-all"}) << Action::Refuse << QString() << "Unknown option 'help-all'";
+    row("Qt's platform", {"-platform", "xcb"}) << Action::Refuse << QString() << "Unknown option";
     row("unknown command", {"sell"}) << Action::Refuse << QString() << "Unknown command 'sell'";
 }
 
