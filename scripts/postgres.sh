@@ -18,7 +18,7 @@ make_test_postgres_folder() {
 
 start_test_postgres() {
     local bin
-    bin=$(ls -d "$KVT_PG_ROOT"/*/bin 2>/dev/null | sort -V | tail -n 1)
+    bin=$(ls -d "$KVT_PG_ROOT"/*/bin 2>/dev/null | sort -V | tail -n 1) || true
     if [[ -z "$bin" || ! -x "$bin/initdb" ]]; then
         echo "PostgreSQL is not installed (no $KVT_PG_ROOT/*/bin/initdb): the database tests" \
             "cannot run against it. Install it with scripts/setup.sh --tests." >&2

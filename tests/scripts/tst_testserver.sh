@@ -36,20 +36,22 @@ folder_and_password_are_private() (
     [[ $(<"$KVT_PG_DIR/password") == "$KVT_PG_PASSWORD" && ${#KVT_PG_PASSWORD} -eq 48 ]]
 )
 
-# Runs start_test_postgres with the PostgreSQL programs looked for under $1; succeeds when it
-# fails loudly and exports no server.
-start_fails_with_programs_in() (
-    export KVT_PG_ROOT=$1
-    unset KVT_TEST_PG_HOST KVT_TEST_PG_REQUIRED
-    source "$source_folder/scripts/postgres.sh"
-    local message
-    if start_test_postgres 2>"$scratch/message"; then
-        echo "started a server with the programs of $KVT_PG_ROOT"
+# Runs start_test_postgres as ./test does (set -euo pipefail) with the PostgreSQL programs looked
+# for under $1; succeeds when the run stops there with a message and exports no server.
+start_fails_with_programs_in() {
+    local output status
+    output=$(KVT_PG_ROOT=$1 bash -c '
+        set -euo pipefail
+        unset KVT_TEST_PG_HOST KVT_TEST_PG_REQUIRED
+        source "$0/scripts/postgres.sh"
+        start_test_postgres
+        echo "started: ${KVT_TEST_PG_HOST:-} ${KVT_TEST_PG_REQUIRED:-}"' "$source_folder" 2>&1)
+    status=$?
+    if ((status == 0)) || [[ "$output" == *started:* || -z "$output" ]]; then
+        echo "status $status: $output"
         return 1
     fi
-    message=$(<"$scratch/message")
-    [[ -n "$message" && -z "${KVT_TEST_PG_HOST:-}" && -z "${KVT_TEST_PG_REQUIRED:-}" ]]
-)
+}
 
 mkdir -p "$scratch/none" "$scratch/broken/15/bin"
 printf '#!/bin/sh\necho "initdb: cannot make the cluster" >&2\nexit 1\n' \
