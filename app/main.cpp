@@ -1,3 +1,4 @@
+#include "commandline.h"
 #include "data/databaseconfig.h"
 #include "data/schema.h"
 #include "data/session.h"
@@ -14,12 +15,12 @@
 
 namespace {
 
-bool asksForVersion(int argc, char* argv[])
+QStringList argumentsOf(int argc, char* argv[])
 {
-    for (int i = 1; i < argc; ++i)
-        if (qstrcmp(argv[i], "--version") == 0)
-            return true;
-    return false;
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
 }
 
 // Answers without a display, so an installation can be checked from a terminal.
@@ -38,16 +39,31 @@ int printVersion(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
-    if (asksForVersion(argc, argv))
+    // Read before the window system is opened: help, version and mistakes need no display.
+    const kvt::CommandLine commandLine = kvt::parseCommandLine(argumentsOf(argc, argv));
+    switch (commandLine.action) {
+    case kvt::CommandLine::Action::ShowHelp:
+        QTextStream(stdout) << commandLine.text;
+        return 0;
+    case kvt::CommandLine::Action::ShowVersion:
         return printVersion(argc, argv);
+    case kvt::CommandLine::Action::Refuse:
+        QTextStream(stderr) << commandLine.text;
+        return kvt::kCommandLineErrorStatus;
+    case kvt::CommandLine::Action::Run:
+    case kvt::CommandLine::Action::InitDatabase:
+        break;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KVT"));
     QApplication::setApplicationVersion(QStringLiteral(KVT_VERSION));
-    const QStringList arguments = QApplication::arguments();
 
     kvt::desktop::installFontSubstitutions();
     const kvt::environment::Settings settings;
-    const QString shopFolder = kvt::environment::shopFolder(arguments);
+    // An empty choice leaves the shop folder to KVT_HOME or the default.
+    const QString shopFolder = kvt::environment::shopFolder(
+        {QStringLiteral("--home"), commandLine.home});
     const QString installationFolder = kvt::environment::installationFolder(
         QApplication::applicationDirPath());
     const kvt::data::DatabaseConfig config = kvt::data::DatabaseConfig::fromSettings(settings,
@@ -55,7 +71,7 @@ int main(int argc, char* argv[])
     kvt::dialogs::QtMessageBoxes messages;
     kvt::process::ImmediateProgramEnd programEnd;
 
-    const QString setupError = arguments.contains(QStringLiteral("--init-database"))
+    const QString setupError = commandLine.action == kvt::CommandLine::Action::InitDatabase
                                    ? kvt::data::createShopTables(config, false)
                                    : kvt::data::prepareShopFolder(shopFolder,
                                                                   config,

@@ -2,7 +2,7 @@
 #
 #   <prefix>/bin/KVT, <prefix>/bin/Portico
 #   <prefix>/lib/libKorvelXPProgresbar.so            (installed by progressbar/)
-#   <prefix>/share/kvt/                              all of data/: help, pictures, reports, sounds
+#   <prefix>/share/kvt/                              all of resources/: help, pictures, reports, sounds
 #   <prefix>/share/applications/kvt.desktop
 #   <prefix>/share/icons/hicolor/scalable/apps/kvt.svg
 #
@@ -10,10 +10,10 @@
 # and share/ are fixed names here, whatever GNUInstallDirs would choose.
 
 install(TARGETS KVT Portico RUNTIME DESTINATION bin)
-install(DIRECTORY "${KVT_SOURCE_DATA_DIR}/" DESTINATION share/kvt)
+install(DIRECTORY "${KVT_SOURCE_RESOURCES_DIR}/" DESTINATION share/kvt)
 install(FILES "${PROJECT_SOURCE_DIR}/installer_menu/kvt.desktop"
     DESTINATION share/applications)
-install(FILES "${KVT_SOURCE_DATA_DIR}/pictures/kvt.svg"
+install(FILES "${KVT_SOURCE_RESOURCES_DIR}/pictures/kvt.svg"
     DESTINATION share/icons/hicolor/scalable/apps)
 
 # Every program and shared library of the product, so that the targets that copy the

@@ -19,4 +19,9 @@ void QtSoundPlayer::play(const QString& fileName)
     m_effect->play(); // starts once the file is loaded
 }
 
+bool QtSoundPlayer::hasGivenUp() const
+{
+    return m_effect && m_effect->status() == QSoundEffect::Error;
+}
+
 } // namespace portico

@@ -26,6 +26,9 @@ public:
     Q_DISABLE_COPY_MOVE(QtSoundPlayer)
 
     void play(const QString& fileName) override;
+    // True once the player has given up on the last file it was given (missing, unreadable, or
+    // no audio device to play it on).
+    bool hasGivenUp() const;
 
 private:
     std::unique_ptr<QSoundEffect> m_effect;

@@ -42,4 +42,9 @@ fi
 if [[ ! -f build/build.ninja ]]; then
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build build
+# ./run builds the programs; the tests and benchmarks only when they are to run.
+if [[ "${1:-}" == "--tests" ]]; then
+    cmake --build build
+else
+    cmake --build build --target programs
+fi

@@ -11,7 +11,7 @@ QString installationFolder(const QString& executableFolder)
     const QDir installed(executableFolder + QStringLiteral("/../share/kvt"));
     if (installed.exists())
         return installed.canonicalPath();
-    return QStringLiteral(KVT_SOURCE_DATA_DIR);
+    return QStringLiteral(KVT_SOURCE_RESOURCES_DIR);
 }
 
 bool makePrivateFolder(const QString& folder)

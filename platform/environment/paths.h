@@ -6,7 +6,7 @@
 namespace kvt::environment {
 
 // Read-only things shipped with the program (reports, help document, pictures, sounds):
-// <prefix>/share/kvt beside an installed executable, or the source tree's data folder
+// <prefix>/share/kvt beside an installed executable, or the source tree's resources folder
 // when the program runs from its build folder.
 QString installationFolder(const QString& executableFolder);
 

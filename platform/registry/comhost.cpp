@@ -90,13 +90,21 @@ Instance createInstance(const QUuid& clsid, const QUuid& iid, const Registry& re
 
 Instance createInstance(const QUuid& clsid, const QUuid& iid, const QStringList& registryFiles)
 {
-    Instance created{nullptr, {REGDB_E_CLASSNOTREG, QStringLiteral("No registry to look in.")}};
+    // A registration whose library is gone or is no control library (a stale one of the user's,
+    // left by an old installation) must not hide a sound one further down the path. When none
+    // serves, the first such failure says more than "not registered" does.
+    std::optional<Instance> firstFailure;
     for (const QString& file : registryFiles) {
-        created = createInstance(clsid, iid, Registry(file));
-        if (created.outcome.result != REGDB_E_CLASSNOTREG)
-            break;
+        Instance created = createInstance(clsid, iid, Registry(file));
+        const HRESULT result = created.outcome.result;
+        if (result != REGDB_E_CLASSNOTREG && result != CO_E_DLLNOTFOUND && result != CO_E_ERRORINDLL)
+            return created;
+        if (!firstFailure || firstFailure->outcome.result == REGDB_E_CLASSNOTREG)
+            firstFailure = created;
     }
-    return created;
+    if (firstFailure)
+        return *firstFailure;
+    return {nullptr, {REGDB_E_CLASSNOTREG, QStringLiteral("No registry to look in.")}};
 }
 
 Outcome registerServer(const QString& libraryPath)

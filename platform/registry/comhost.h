@@ -31,7 +31,8 @@ struct Instance
 // Creates an instance of a registered class: finds its library in the registry, loads it
 // (it stays loaded for the rest of the program) and asks its class factory.
 Instance createInstance(const QUuid& clsid, const QUuid& iid, const Registry& registry);
-// The same over several registry files, in order: the first that names the class serves it.
+// The same over several registry files, in order: the first that names the class with a library
+// that loads serves it.
 Instance createInstance(const QUuid& clsid, const QUuid& iid, const QStringList& registryFiles);
 
 // Load a library and call its DllRegisterServer or DllUnregisterServer.

@@ -55,7 +55,7 @@ void TestStartup::init()
         .menu = {
             .messages = m_shop->messages(),
             .programEnd = m_shop->programEnd(),
-            .installationFolder = QStringLiteral(KVT_SOURCE_DATA_DIR),
+            .installationFolder = QStringLiteral(KVT_SOURCE_RESOURCES_DIR),
             .databaseFile = m_shop->config().filePath,
             .safetyCopyFolder = m_backup.filePath(QStringLiteral("BackupKVT")),
             .openUrl = [](const QUrl&) { return true; },

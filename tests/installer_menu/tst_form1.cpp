@@ -349,7 +349,8 @@ void TestForm1::menuWorksWithoutTheSound()
     makeForm(m_starter, sound);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    QTest::qWait(50); // let the player try to load
+    // The player looks for the file while the menu runs; the menu carries on once it gives up.
+    QTRY_VERIFY(sound.hasGivenUp());
     m_form->Scroll1_Timer();
     QCOMPARE(control<QLabel>(QStringLiteral("Label5"))->text(), QStringLiteral("K"));
     QTest::mouseClick(control<QPushButton>(QStringLiteral("Command1")), Qt::LeftButton);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the installation as a shop receives it, in temporary folders only.
-#   tst_installation.sh setup DISTRIBUTION-FOLDER SOURCE-DATA-FOLDER
-#   tst_installation.sh package BUILD-FOLDER SOURCE-DATA-FOLDER HAS-PROGRESS-BAR(0|1)
+#   tst_installation.sh setup DISTRIBUTION-FOLDER SOURCE-RESOURCES-FOLDER
+#   tst_installation.sh package BUILD-FOLDER SOURCE-RESOURCES-FOLDER HAS-PROGRESS-BAR(0|1)
 set -euo pipefail
 
 failures=0
@@ -32,7 +32,7 @@ mkdir -p "$HOME"
 tree_listing() { (cd "$1" && find . -printf '%p %y %m %s %l\n' | sort); }
 
 setup_into_a_prefix() {
-    local distribution=$1 data=$2
+    local distribution=$1 resources=$2
     local prefix="$scratch/shop's \"prefix\" \$1" # quotes, a blank and a dollar: Exec must quote them
     local first second listing
 
@@ -53,7 +53,7 @@ setup_into_a_prefix() {
         test "$entry_before" == "$(cat "$XDG_DATA_HOME/applications/kvt.desktop")"
 
     check "bin/KVT and bin/Portico are installed" test -x "$prefix/bin/KVT" -a -x "$prefix/bin/Portico"
-    check "share/kvt holds all of data/" diff -r "$data" "$prefix/share/kvt"
+    check "share/kvt holds all of resources/" diff -r "$resources" "$prefix/share/kvt"
     check "the icon is installed" test -f "$prefix/share/icons/hicolor/scalable/apps/kvt.svg"
 
     local version
@@ -113,7 +113,7 @@ setup_needs_its_files() {
 }
 
 package() {
-    local build=$1 data=$2 has_progress_bar=$3
+    local build=$1 resources=$2 has_progress_bar=$3
     local info contents deb
     (cd "$build" && cpack -G DEB -B "$scratch/package" >"$scratch/cpack.log" 2>&1) \
         || { cat "$scratch/cpack.log"; return 1; }
@@ -138,7 +138,7 @@ package() {
     done
     while IFS= read -r file; do
         check "the package holds share/kvt/$file" has_line "$contents" "./usr/share/kvt/$file"
-    done < <(cd "$data" && find . -type f -printf '%P\n')
+    done < <(cd "$resources" && find . -type f -printf '%P\n')
     if [[ "$has_progress_bar" == 1 ]]; then
         check "the package holds the progress bar library" \
             grep -qE '^\./usr/lib/libKorvelXPProgresbar\.so' <<<"$contents"

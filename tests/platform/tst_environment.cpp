@@ -133,7 +133,7 @@ void TestEnvironment::installationFolderPrefersAnInstalledTree()
     QTemporaryDir prefix;
     QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("bin")));
     const QString bin = prefix.filePath(QStringLiteral("bin"));
-    QCOMPARE(installationFolder(bin), QStringLiteral(KVT_SOURCE_DATA_DIR));
+    QCOMPARE(installationFolder(bin), QStringLiteral(KVT_SOURCE_RESOURCES_DIR));
 
     QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("share/kvt")));
     QCOMPARE(installationFolder(bin),

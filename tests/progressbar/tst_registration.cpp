@@ -247,11 +247,24 @@ void TestRegistration::classesAreFoundInTheUsersFileThenTheMachines()
     QVERIFY2(created.outcome.ok(), qPrintable(created.outcome.error));
     delete created.object;
 
-    // A user's own registration comes first, even one that points nowhere.
-    Registry(user).setValue(serverKey(), {}, m_folder.filePath(QStringLiteral("gone.so")));
-    created = createInstance(kClassId, kDefaultInterfaceId, QStringList{user, machine});
-    QCOMPARE(created.object, nullptr);
-    QCOMPARE(created.outcome.result, CO_E_DLLNOTFOUND);
+    // A stale registration of the user's (its library gone, or no library at all) does not hide
+    // the machine's; where nothing else serves, its failure is what is reported.
+    QFile notALibrary(m_folder.filePath(QStringLiteral("notalibrary.so")));
+    QVERIFY(notALibrary.open(QIODevice::WriteOnly));
+    notALibrary.write("not an ELF file");
+    notALibrary.close();
+    const QString gone = m_folder.filePath(QStringLiteral("gone.so"));
+    for (const QString& stale : {gone, notALibrary.fileName()}) {
+        QVERIFY(Registry(user).setValue(serverKey(), {}, stale));
+        created = createInstance(kClassId, kDefaultInterfaceId, QStringList{user, machine});
+        QVERIFY2(created.outcome.ok(), qPrintable(stale + ": " + created.outcome.error));
+        delete created.object;
+
+        created = createInstance(kClassId, kDefaultInterfaceId, QStringList{user, user + "x"});
+        QCOMPARE(created.object, nullptr);
+        QCOMPARE(created.outcome.result, CO_E_DLLNOTFOUND);
+        QVERIFY(created.outcome.error.contains(stale));
+    }
 
     created = createInstance(kClassId, kDefaultInterfaceId, QStringList{user + "x", user + "y"});
     QCOMPARE(created.outcome.result, REGDB_E_CLASSNOTREG);

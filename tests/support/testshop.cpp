@@ -128,6 +128,12 @@ void TestShop::addBackendRows()
 {
     QTest::addColumn<Backend>("backend");
     QTest::newRow("sqlite") << Backend::Sqlite;
+    // Where ./test started a server, one that cannot be reached fails the program rather than
+    // leaving its coverage out unnoticed.
+    if (qEnvironmentVariableIsSet("KVT_TEST_PG_REQUIRED")
+        && !(postgresConfigured() && runOn(serverConfig(QStringLiteral("postgres")), {})))
+        QFAIL("The PostgreSQL test server is required (KVT_TEST_PG_REQUIRED) but cannot be "
+              "reached (KVT_TEST_PG_HOST, KVT_TEST_PG_PORT).");
     if (postgresConfigured())
         QTest::newRow("postgresql") << Backend::PostgreSql;
 }

@@ -97,7 +97,7 @@ void TestMainForm2::load()
     m_menu = std::make_unique<MainForm2>(
         MenuEnvironment{m_messages,
                         m_programEnd,
-                        QStringLiteral(KVT_SOURCE_DATA_DIR),
+                        QStringLiteral(KVT_SOURCE_RESOURCES_DIR),
                         m_root.filePath(QStringLiteral("shop/KVT.db")),
                         m_root.filePath(QStringLiteral("BackupKVT")),
                         [this] { return m_now; },
@@ -192,7 +192,7 @@ void TestMainForm2::iconCyclesThroughThreeFrames()
     load();
     QList<QImage> pictures;
     for (int frame = 0; frame < 3; ++frame)
-        pictures << picture(QStringLiteral(KVT_SOURCE_DATA_DIR),
+        pictures << picture(QStringLiteral(KVT_SOURCE_RESOURCES_DIR),
                             QStringLiteral("tray%1.svg").arg(frame),
                             QSize(32, 32))
                         .toImage();

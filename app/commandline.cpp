@@ -1,0 +1,118 @@
+#include "commandline.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+
+namespace kvt {
+
+namespace {
+
+// Commands named after the options (`KVT COMMAND ...`), each a way of running KVT other than
+// on its screens. A new one is a row here and a branch where main() acts on its action.
+struct Command
+{
+    const char* name;
+    const char* description;
+    CommandLine::Action action;
+};
+constexpr std::array<Command, 0> kCommands{};
+
+QString programName(const QStringList& arguments)
+{
+    return arguments.isEmpty() ? QStringLiteral("KVT") : QFileInfo(arguments.first()).fileName();
+}
+
+CommandLine refuse(const QStringList& arguments, const QString& error)
+{
+    const QString program = programName(arguments);
+    return {CommandLine::Action::Refuse,
+            {},
+            QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(program, error)};
+}
+
+QString helpText(const QCommandLineParser& parser, const QStringList& arguments)
+{
+    // Qt's help names the running program only once an application object exists; the help is
+    // given before one is made.
+    QString text = parser.helpText();
+    const qsizetype lineEnd = text.indexOf(u'\n');
+    QString usage = QStringLiteral("Usage: %1 [options]").arg(programName(arguments));
+    if (!kCommands.empty())
+        usage += QStringLiteral(" [command]");
+    text.replace(0, lineEnd, usage);
+    if (!kCommands.empty()) {
+        text += QStringLiteral("\nCommands:\n");
+        for (const Command& command : kCommands)
+            text += QStringLiteral("  %1  %2\n")
+                        .arg(QString::fromLatin1(command.name), -20)
+                        .arg(QString::fromUtf8(command.description));
+    }
+    return text;
+}
+
+} // namespace
+
+CommandLine parseCommandLine(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("KVT keeps a clothing shop's stock, sales, customers and reports."));
+    // Our own help option: Qt's also offers its options for the window system, which KVT does
+    // not take (they would be read only once the window system is opened).
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show these options and end."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral(
+                                         "Show the version and the installation folder, and end."));
+    const QCommandLineOption home(QStringLiteral("home"),
+                                  QStringLiteral("The shop folder to work on (else $KVT_HOME, else "
+                                                 "~/.local/share/KVT)."),
+                                  QStringLiteral("folder"));
+    const QCommandLineOption
+        initDatabase(QStringLiteral("init-database"),
+                     QStringLiteral(
+                         "Make the shop's tables on the configured database, then start."));
+    parser.addOptions({help, version, home, initDatabase});
+
+    if (!parser.parse(arguments))
+        return refuse(arguments, parser.errorText());
+    // Help and version answer whatever else is given, as other programs do.
+    if (parser.isSet(help))
+        return {CommandLine::Action::ShowHelp, {}, helpText(parser, arguments)};
+    if (parser.isSet(version))
+        return {CommandLine::Action::ShowVersion, {}, {}};
+
+    CommandLine result;
+    if (parser.isSet(home)) {
+        const QStringList homes = parser.values(home);
+        if (homes.size() > 1)
+            return refuse(arguments, QStringLiteral("--home is given more than once."));
+        if (homes.first().isEmpty())
+            return refuse(arguments, QStringLiteral("--home needs a folder."));
+        result.home = homes.first();
+    }
+    if (parser.isSet(initDatabase))
+        result.action = CommandLine::Action::InitDatabase;
+
+    const QStringList positional = parser.positionalArguments();
+    if (!positional.isEmpty()) {
+        const auto command = std::find_if(kCommands.begin(), kCommands.end(), [&](const Command& c) {
+            return positional.first() == QLatin1String(c.name);
+        });
+        if (command == kCommands.end())
+            return refuse(arguments,
+                          QStringLiteral("Unknown command '%1'.").arg(positional.first()));
+        if (result.action != CommandLine::Action::Run)
+            return refuse(arguments,
+                          QStringLiteral("--init-database and the command '%1' exclude each "
+                                         "other.")
+                              .arg(positional.first()));
+        result.action = command->action;
+    }
+    return result;
+}
+
+} // namespace kvt

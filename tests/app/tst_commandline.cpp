@@ -1,0 +1,151 @@
+#include "commandline.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTest>
+
+using kvt::CommandLine;
+using kvt::parseCommandLine;
+using Action = CommandLine::Action;
+
+Q_DECLARE_METATYPE(CommandLine::Action)
+
+class TestCommandLine final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void optionsAreRead_data();
+    void optionsAreRead();
+    void helpNamesEveryOption();
+    void programAnswersWithoutADisplay_data();
+    void programAnswersWithoutADisplay();
+};
+
+void TestCommandLine::optionsAreRead_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<QString>("home");
+    // For a refusal, a part of the error.
+    QTest::addColumn<QString>("error");
+
+    const auto row = [](const char* name, QStringList arguments) -> QTestData& {
+        arguments.prepend(QStringLiteral("/usr/bin/KVT"));
+        return QTest::newRow(name) << arguments;
+    };
+    row("nothing", {}) << Action::Run << QString() << QString();
+    row("home", {"--home", "/srv/shop"}) << Action::Run << "/srv/shop" << QString();
+    row("home with equals", {"--home=/srv/my shop"}) << Action::Run << "/srv/my shop" << QString();
+    row("init database", {"--init-database", "--home", "h"})
+        << Action::InitDatabase << "h" << QString();
+    row("help", {"--help"}) << Action::ShowHelp << QString() << QString();
+    row("short help", {"-h"}) << Action::ShowHelp << QString() << QString();
+    row("help wins over a mistake", {"--home", "h", "--help"})
+        << Action::ShowHelp << QString() << QString();
+    row("version", {"--version"}) << Action::ShowVersion << QString() << QString();
+    row("version with init", {"--init-database", "-v"})
+        << Action::ShowVersion << QString() << QString();
+
+    row("unknown option", {"--bogus"}) << Action::Refuse << QString() << "Unknown option 'bogus'";
+    row("unknown with good ones", {"--home", "h", "--bogus"})
+        << Action::Refuse << QString() << "Unknown option 'bogus'";
+    row("unknown short", {"-x"}) << Action::Refuse << QString() << "Unknown option 'x'";
+    row("home without a folder", {"--home"}) << Action::Refuse << QString() << "--home";
+    row("home with an empty folder", {"--home", ""})
+        << Action::Refuse << QString() << "--home needs a folder";
+    row("home twice", {"--home", "a", "--home", "b"})
+        << Action::Refuse << QString() << "more than once";
+    row("value for a flag", {"--init-database=yes"})
+        << Action::Refuse << QString() << "init-database";
+    // Qt's options for the window system are not taken.
+    row("Qt's help", {"--help-all"}) << Action::Refuse << QString() << "Unknown option 'help-all'";
+    row("Qt's platform", {"-platform", "xcb"}) << Action::Refuse << QString() << "Unknown option";
+    row("unknown command", {"sell"}) << Action::Refuse << QString() << "Unknown command 'sell'";
+}
+
+void TestCommandLine::optionsAreRead()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(Action, action);
+    QFETCH(QString, home);
+    QFETCH(QString, error);
+
+    const CommandLine parsed = parseCommandLine(arguments);
+    QCOMPARE(parsed.action, action);
+    QCOMPARE(parsed.home, home);
+    if (action == Action::Refuse) {
+        QVERIFY2(parsed.text.startsWith(QStringLiteral("KVT: ")), qPrintable(parsed.text));
+        QVERIFY2(parsed.text.contains(error), qPrintable(parsed.text));
+        QVERIFY(parsed.text.endsWith(QStringLiteral("Try 'KVT --help' for more information.\n")));
+    }
+}
+
+void TestCommandLine::helpNamesEveryOption()
+{
+    const QString help = parseCommandLine({QStringLiteral("./build/KVT"), QStringLiteral("--help")})
+                             .text;
+    QVERIFY2(help.startsWith(QStringLiteral("Usage: KVT [options]\n")), qPrintable(help));
+    for (const char* option : {"--help", "--version", "--home <folder>", "--init-database"})
+        QVERIFY2(help.contains(QLatin1String(option)), option);
+}
+
+void TestCommandLine::programAnswersWithoutADisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "--init-database" << QString();
+    QTest::newRow("version") << QStringList{"--version"} << 0
+                             << "installation folder: " << QString();
+    QTest::newRow("unknown option")
+        << QStringList{"--bogus"} << 2 << QString() << "KVT: Unknown option 'bogus'.";
+    QTest::newRow("unknown after a good one")
+        << QStringList{"--home", "/tmp", "--bogus"} << 2 << QString() << "Unknown option";
+}
+
+// Without a display (and without the headless platform) a program that opened the window system
+// would end with Qt's own failure, not with these answers.
+void TestCommandLine::programAnswersWithoutADisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    // Should the program start after all, it does so on a shop of the test's own.
+    environment.insert(QStringLiteral("KVT_HOME"), home.filePath(QStringLiteral("shop")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(KVT_PROGRAM), arguments);
+    if (!program.waitForFinished(20000)) {
+        program.kill();
+        program.waitForFinished();
+        QFAIL("KVT did not answer and end");
+    }
+    const QString standardOut = QString::fromLocal8Bit(program.readAllStandardOutput());
+    const QString standardError = QString::fromLocal8Bit(program.readAllStandardError());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(program.exitCode() == exitCode, qPrintable(standardError));
+    if (out.isEmpty())
+        QCOMPARE(standardOut, QString());
+    else
+        QVERIFY2(standardOut.contains(out), qPrintable(standardOut));
+    if (err.isEmpty())
+        QCOMPARE(standardError, QString());
+    else
+        QVERIFY2(standardError.contains(err), qPrintable(standardError));
+    QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("shop"))));
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
