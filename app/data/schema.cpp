@@ -120,14 +120,19 @@ bool isLostDatabase(const QString& folder)
 
 QString lostDatabaseMessage(const QString& folder, const QString& safetyCopyFolder)
 {
-    const QString newestCopy = safetyCopyFolder + u'/' + kDatabaseFileName;
+    const QString database = QDir::toNativeSeparators(folder + u'/' + kDatabaseFileName);
+    const QString backup = QDir::toNativeSeparators(folder + QStringLiteral("/Backup/Backup.db"));
+    const QStringList copies = filecopy::keptCopies(safetyCopyFolder + u'/' + kDatabaseFileName);
+    // Only a copy that is there is named: a path to nothing would send the user looking.
+    const QString from = copies.isEmpty()
+                             ? QStringLiteral("the backup %1").arg(backup)
+                             : QStringLiteral("the safety copy %1 or from the backup %2")
+                                   .arg(QDir::toNativeSeparators(copies.first()), backup);
     return QStringLiteral("The shop's database %1 is missing.\n\n"
                           "This folder holds a shop, so KVT has not made a new, empty database "
-                          "in its place. Restore the database from the safety copy %2 or from "
-                          "the backup %3 by copying it to %1, then start KVT again.")
-        .arg(QDir::toNativeSeparators(folder + u'/' + kDatabaseFileName),
-             QDir::toNativeSeparators(filecopy::keptCopies(newestCopy).value(0, newestCopy)),
-             QDir::toNativeSeparators(folder + QStringLiteral("/Backup/Backup.db")));
+                          "in its place. Restore the database from %2 by copying it to %1, then "
+                          "start KVT again.")
+        .arg(database, from);
 }
 
 QString createShopTables(const DatabaseConfig& config, bool mayCreateFile)

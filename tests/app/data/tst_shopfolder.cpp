@@ -106,8 +106,17 @@ void TestShopFolder::aLostDatabaseIsReportedAndNothingIsMade()
     QVERIFY(QFile::remove(config.filePath));
     const QStringList left = entriesOf(folder);
 
-    // The newest safety copy is named: the undated one, or the newest dated one without it.
+    // Without a safety copy only the backup is named.
     const QString safety = root.filePath(QStringLiteral("BackupKVT"));
+    QCOMPARE(prepareShopFolder(folder, config, safety),
+             QStringLiteral("The shop's database %1/KVT.db is missing.\n\n"
+                            "This folder holds a shop, so KVT has not made a new, empty "
+                            "database in its place. Restore the database from the backup "
+                            "%1/Backup/Backup.db by copying it to %1/KVT.db, then start KVT "
+                            "again.")
+                 .arg(folder));
+
+    // The newest safety copy is named: the undated one, or the newest dated one without it.
     writeText(safety + QStringLiteral("/KVT 2026-12-14 09-00-00.db"), "older");
     writeText(safety + QStringLiteral("/KVT 2026-12-15 09-00-00.db"), "newer");
     const QString message = prepareShopFolder(folder, config, safety);
