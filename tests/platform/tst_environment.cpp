@@ -1,6 +1,6 @@
 #include "environment/paths.h"
 #include "environment/settings.h"
-#include "usualumask.h"
+#include "filemodes.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,12 +34,6 @@ constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDe
                                                 | QFileDevice::ReadUser | QFileDevice::WriteUser;
 constexpr QFileDevice::Permissions kOwnerOnlyFolder = kOwnerOnly | QFileDevice::ExeOwner
                                                       | QFileDevice::ExeUser;
-
-mode_t modeOf(const QString& path)
-{
-    struct stat status = {};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
-}
 
 } // namespace
 

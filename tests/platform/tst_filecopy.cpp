@@ -1,6 +1,6 @@
 #include "filecopy/filecopy.h"
+#include "filemodes.h"
 #include "sqlitefile.h"
-#include "usualumask.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,15 +11,7 @@
 
 using namespace kvt::filecopy;
 
-namespace {
-
-mode_t modeOf(const QString& path)
-{
-    struct stat status = {};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
-}
-
-} // namespace
+namespace {} // namespace
 
 class TestFileCopy final : public QObject
 {

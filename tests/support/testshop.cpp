@@ -240,3 +240,10 @@ bool OtherTill::waitUntilBlockedOrDone()
     qWarning("the other till neither waited nor finished");
     return false;
 }
+
+QString fatalReport(const QString& number, const QString& description, const QString& source)
+{
+    return QStringLiteral("Error Occured: %1: %2 in: %3\r\n\r\n"
+                          "Please call me and tell me about this error & how it came")
+        .arg(number, description, source);
+}

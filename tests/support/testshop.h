@@ -79,3 +79,6 @@ private:
     std::atomic<bool> m_done = false;
     std::thread m_thread;
 };
+
+// The fatal report as the user reads it, for the error number, description and source given.
+QString fatalReport(const QString& number, const QString& description, const QString& source);

@@ -13,17 +13,6 @@
 using namespace kvt::data;
 using kvt::dialogs::Icon;
 
-namespace {
-
-QString fatalText(const QString& number, const QString& description, const QString& source)
-{
-    return QStringLiteral("Error Occured: %1: %2 in: %3\r\n\r\n"
-                          "Please call me and tell me about this error & how it came")
-        .arg(number, description, source);
-}
-
-} // namespace
-
 class TestSession final : public QObject
 {
     Q_OBJECT
@@ -71,7 +60,7 @@ void TestSession::unreachableDatabaseIsFatalAndNotRecreated()
     QVERIFY(shop);
     if (backend == Backend::Sqlite) {
         QVERIFY(QFile::remove(shop->config().filePath));
-        shop->messages().expect({fatalText("14", "unable to open database file", "QSQLITE")});
+        shop->messages().expect({fatalReport("14", "unable to open database file", "QSQLITE")});
     } else {
         DatabaseConfig wrongPassword = shop->config();
         wrongPassword.password = QStringLiteral("not the password");
@@ -97,7 +86,7 @@ void TestSession::failingStatementIsFatal()
     const auto shop = TestShop::make(backend);
     QVERIFY(shop);
     if (backend == Backend::Sqlite)
-        shop->messages().expect({fatalText("1", "no such table: missing_table", "QSQLITE")});
+        shop->messages().expect({fatalReport("1", "no such table: missing_table", "QSQLITE")});
     else
         shop->messages().expectMatching(QRegularExpression(
             QStringLiteral("^Error Occured: 42P01: ERROR:  relation \"missing_table\" does not "
@@ -120,7 +109,7 @@ void TestSession::secondRecordsetOfASessionIsFatal()
     const QString source = backend == Backend::Sqlite ? QStringLiteral("QSQLITE")
                                                       : QStringLiteral("QPSQL");
     shop->messages().expect(
-        {fatalText("3705", "The recordset of this session is already open.", source)});
+        {fatalReport("3705", "The recordset of this session is already open.", source)});
 
     QVERIFY(OpenConnection());
     QVERIFY(OpenRecordset(QStringLiteral("select loginid from users")));
@@ -219,13 +208,14 @@ void TestSession::tablesKeepTheirColumnOrderKeysAndCaseFreeNames()
     // serialno is the key: a second row under it is refused.
     if (backend == Backend::Sqlite)
         shop->messages().expect(
-            {fatalText("1555", "UNIQUE constraint failed: clothes.serialno", "QSQLITE")});
+            {fatalReport("1555", "UNIQUE constraint failed: clothes.serialno", "QSQLITE")});
     else
-        shop->messages().expect({fatalText("23505",
-                                           "ERROR:  duplicate key value violates unique constraint "
-                                           "\"clothes_pkey\"\nDETAIL:  Key (serialno)=(0000000001) "
-                                           "already exists.\n(23505)",
-                                           "QPSQL")});
+        shop->messages().expect(
+            {fatalReport("23505",
+                         "ERROR:  duplicate key value violates unique constraint "
+                         "\"clothes_pkey\"\nDETAIL:  Key (serialno)=(0000000001) "
+                         "already exists.\n(23505)",
+                         "QPSQL")});
     QVERIFY(OpenConnection());
     QVERIFY(!OpenRecordset(QStringLiteral("insert into clothes values (?, ?, ?, ?, ?, ?)"),
                            {"0000000001", "Copy", "", 1, 0, false}));

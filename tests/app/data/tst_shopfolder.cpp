@@ -1,6 +1,6 @@
 #include "data/schema.h"
+#include "filemodes.h"
 #include "sqlitefile.h"
-#include "usualumask.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -15,12 +15,6 @@
 using namespace kvt::data;
 
 namespace {
-
-mode_t modeOf(const QString& path)
-{
-    struct stat status = {};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
-}
 
 QStringList entriesOf(const QString& folder)
 {

@@ -19,6 +19,29 @@ QString entry(const QString& fields)
     return QStringLiteral("[Desktop Entry]\nType=Application\nName=Viewer\n") + fields + u'\n';
 }
 
+// Keeps environment variables as they were and gives them back, set or unset, when it ends.
+class SavedEnvironment final
+{
+public:
+    explicit SavedEnvironment(const QStringList& names)
+    {
+        for (const QString& name : names)
+            m_values.insert(name, qgetenv(qPrintable(name)));
+    }
+    ~SavedEnvironment()
+    {
+        for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
+            if (it.value().isNull())
+                qunsetenv(qPrintable(it.key()));
+            else
+                qputenv(qPrintable(it.key()), it.value());
+    }
+    Q_DISABLE_COPY_MOVE(SavedEnvironment)
+
+private:
+    QMap<QString, QByteArray> m_values;
+};
+
 } // namespace
 
 // The look-up of a program that shows the help document, in a desktop of the test's own: data
@@ -197,16 +220,7 @@ void TestHelpDocument::environmentIsReadWithTheDesktopsDefaults()
                             "BROWSER",
                             "XDG_CURRENT_DESKTOP",
                             "HOME"};
-    QMap<QString, QByteArray> saved;
-    for (const QString& name : names)
-        saved.insert(name, qgetenv(qPrintable(name)));
-    const auto restore = qScopeGuard([&] {
-        for (auto it = saved.cbegin(); it != saved.cend(); ++it)
-            if (it.value().isNull())
-                qunsetenv(qPrintable(it.key()));
-            else
-                qputenv(qPrintable(it.key()), it.value());
-    });
+    const SavedEnvironment saved(names);
 
     for (const QString& name : names)
         qunsetenv(qPrintable(name));
@@ -257,16 +271,7 @@ void TestHelpDocument::documentGoesToTheDesktopOnlyWithAViewer()
                             "XDG_CONFIG_DIRS",
                             "PATH",
                             "BROWSER"};
-    QMap<QString, QByteArray> saved;
-    for (const QString& name : names)
-        saved.insert(name, qgetenv(qPrintable(name)));
-    const auto restore = qScopeGuard([&] {
-        for (auto it = saved.cbegin(); it != saved.cend(); ++it)
-            if (it.value().isNull())
-                qunsetenv(qPrintable(it.key()));
-            else
-                qputenv(qPrintable(it.key()), it.value());
-    });
+    const SavedEnvironment saved(names);
     // The file types come from the system's data folders, read once and kept for a while: read
     // them before the fake desktop hides them.
     QCOMPARE(QMimeDatabase().mimeTypeForFile(m_root->filePath(kHelpDocumentName)).name(),

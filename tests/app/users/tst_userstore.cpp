@@ -95,13 +95,6 @@ struct TwoTills
     }
 };
 
-QString fatalText(const QString& number, const QString& description, const QString& source)
-{
-    return QStringLiteral("Error Occured: %1: %2 in: %3\r\n\r\n"
-                          "Please call me and tell me about this error & how it came")
-        .arg(number, description, source);
-}
-
 } // namespace
 
 class TestUserStore final : public QObject
@@ -271,7 +264,7 @@ void TestUserStore::hashingFailureIsReportedAndEndsTheProgram()
     // Too little memory for a hash: the library refuses, as it does when memory runs out.
     setHashMemoryLimit(1);
     m_shop->messages().expect(
-        {fatalText("22", "The password cannot be protected: Invalid argument", "KVT")});
+        {fatalReport("22", "The password cannot be protected: Invalid argument", "KVT")});
     QVERIFY(!operation());
     QVERIFY(m_shop->programEnd().ended());
     QCOMPARE(m_shop->programEnd().exitCode(), 1);

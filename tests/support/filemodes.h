@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QFile>
+#include <QString>
+
 #include <sys/stat.h>
 
 // Sets the usual umask (022) for as long as it lives and gives the earlier one back, so that
@@ -17,3 +20,10 @@ public:
 private:
     mode_t m_saved;
 };
+
+// The permission bits of a file or folder; 0 when it cannot be read.
+inline mode_t modeOf(const QString& path)
+{
+    struct stat status = {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
