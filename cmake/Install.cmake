@@ -16,28 +16,15 @@ install(FILES "${PROJECT_SOURCE_DIR}/installer_menu/kvt.desktop"
 install(FILES "${KVT_SOURCE_RESOURCES_DIR}/pictures/kvt.svg"
     DESTINATION share/icons/hicolor/scalable/apps)
 
+include(${CMAKE_CURRENT_LIST_DIR}/Targets.cmake)
+
 # Every program and shared library of the product, so that the targets that copy the
 # installation build all of it first, whatever each folder installs.
-function(kvt_collect_installable_targets directory result)
-    get_property(targets DIRECTORY "${directory}" PROPERTY BUILDSYSTEM_TARGETS)
-    set(found "")
-    foreach(target IN LISTS targets)
-        get_target_property(type ${target} TYPE)
-        if(type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)$")
-            list(APPEND found ${target})
-        endif()
-    endforeach()
-    get_property(subdirectories DIRECTORY "${directory}" PROPERTY SUBDIRECTORIES)
-    foreach(subdirectory IN LISTS subdirectories)
-        kvt_collect_installable_targets("${subdirectory}" more)
-        list(APPEND found ${more})
-    endforeach()
-    set(${result} ${found} PARENT_SCOPE)
-endfunction()
 
 set(KVT_INSTALLED_TARGETS "")
 foreach(folder app platform progressbar installer_menu)
-    kvt_collect_installable_targets("${PROJECT_SOURCE_DIR}/${folder}" targets)
+    kvt_collect_targets("${PROJECT_SOURCE_DIR}/${folder}"
+        "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)$" targets)
     list(APPEND KVT_INSTALLED_TARGETS ${targets})
 endforeach()
 

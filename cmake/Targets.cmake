@@ -1,0 +1,20 @@
+include_guard(GLOBAL)
+
+# The targets made in a folder and the folders below it whose type matches `types` (a regular
+# expression over EXECUTABLE, STATIC_LIBRARY, SHARED_LIBRARY, ...).
+function(kvt_collect_targets directory types result)
+    get_property(targets DIRECTORY "${directory}" PROPERTY BUILDSYSTEM_TARGETS)
+    set(found "")
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(type MATCHES "${types}")
+            list(APPEND found ${target})
+        endif()
+    endforeach()
+    get_property(subdirectories DIRECTORY "${directory}" PROPERTY SUBDIRECTORIES)
+    foreach(subdirectory IN LISTS subdirectories)
+        kvt_collect_targets("${subdirectory}" "${types}" more)
+        list(APPEND found ${more})
+    endforeach()
+    set(${result} ${found} PARENT_SCOPE)
+endfunction()
