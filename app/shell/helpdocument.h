@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -19,22 +18,6 @@ using UrlOpener = std::function<bool(const QUrl&)>;
 // nothing to show the file with. Other addresses (mail, web) are handed over as they are.
 // `handOver` gives an address to the desktop: QDesktopServices unless a test puts its own.
 UrlOpener desktopUrlOpener(UrlOpener handOver = {});
-
-// Where the desktop looks for programs and the file types they open (the XDG base folders).
-struct DesktopEnvironment
-{
-    QStringList dataFolders;    // $XDG_DATA_HOME, then $XDG_DATA_DIRS
-    QStringList configFolders;  // $XDG_CONFIG_HOME, then $XDG_CONFIG_DIRS
-    QStringList programFolders; // $PATH
-    QString browser;            // $BROWSER: commands separated by colons
-    QStringList desktopNames;   // $XDG_CURRENT_DESKTOP, lower case
-
-    static DesktopEnvironment fromProcess();
-};
-
-// The installed program that opens files of `mimeType` (its desktop file's name, or a command),
-// or an empty text when there is none.
-QString findViewer(const QString& mimeType, const DesktopEnvironment& environment);
 
 inline const QString kHelpDocumentName = QStringLiteral("Read Me.html");
 

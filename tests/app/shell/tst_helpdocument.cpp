@@ -1,3 +1,4 @@
+#include "desktop/viewers.h"
 #include "messagerecorder.h"
 #include "shell/helpdocument.h"
 
@@ -7,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace kvt::desktop;
 using namespace kvt::shell;
 using Files = QMap<QString, QString>;
 
