@@ -1,0 +1,123 @@
+#include "shell/picklists.h"
+
+#include <QAbstractTableModel>
+#include <QComboBox>
+#include <QListView>
+#include <QSignalBlocker>
+
+#include <vector>
+
+namespace kvt::shell {
+
+// The rows as they were given, one text per column: no item objects, and a refill is one
+// model reset rather than a view update per row.
+class PickLists::Rows final : public QAbstractTableModel
+{
+public:
+    Rows(int columns, QObject* parent)
+        : QAbstractTableModel(parent)
+        , m_columns(columns)
+    {}
+
+    void replace(QList<QStringList> rows)
+    {
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    }
+
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : m_columns;
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+            return {};
+        const QStringList& texts = m_rows[index.row()];
+        return index.column() < texts.size() ? texts[index.column()] : QString();
+    }
+
+private:
+    int m_columns;
+    QList<QStringList> m_rows;
+};
+
+PickLists::PickLists(const QList<QComboBox*>& views, QObject* parent)
+    : QObject(parent)
+    , m_views(views)
+    , m_model(new Rows(static_cast<int>(views.size()), this))
+{
+    for (qsizetype column = 0; column < m_views.size(); ++column) {
+        QComboBox* view = m_views[column];
+        view->setEditable(false);
+        // A list view of its own, so the pop-up need not measure every row.
+        auto* popup = new QListView(view);
+        popup->setUniformItemSizes(true);
+        view->setView(popup);
+        view->setModel(m_model);
+        view->setModelColumn(static_cast<int>(column));
+        view->setCurrentIndex(-1);
+        connect(view, &QComboBox::activated, this, [this](int row) {
+            mirror(row);
+            emit chosen(row);
+        });
+    }
+}
+
+void PickLists::fill(QList<QStringList> rows)
+{
+    {
+        std::vector<QSignalBlocker> blocks;
+        blocks.reserve(m_views.size());
+        for (QComboBox* view : std::as_const(m_views))
+            blocks.emplace_back(view);
+        m_model->replace(std::move(rows));
+    }
+    // A reset leaves a combo box on its first row; the lists start with nothing chosen.
+    mirror(-1);
+}
+
+void PickLists::clear()
+{
+    fill({});
+}
+
+int PickLists::rowCount() const
+{
+    return m_model->rowCount();
+}
+
+int PickLists::currentRow() const
+{
+    return m_views.isEmpty() ? -1 : m_views.first()->currentIndex();
+}
+
+void PickLists::setCurrentRow(int row)
+{
+    mirror(row >= 0 && row < rowCount() ? row : -1);
+}
+
+QString PickLists::value(int column) const
+{
+    const int row = currentRow();
+    if (row < 0 || column < 0 || column >= m_model->columnCount())
+        return {};
+    return m_model->index(row, column).data().toString();
+}
+
+void PickLists::mirror(int row)
+{
+    for (QComboBox* view : std::as_const(m_views)) {
+        const QSignalBlocker block(view);
+        view->setCurrentIndex(row);
+    }
+}
+
+} // namespace kvt::shell
