@@ -1,0 +1,97 @@
+#include "customers/customerstore.h"
+
+#include "data/sessionscope.h"
+#include "data/storedvalue.h"
+#include "data/transaction.h"
+
+namespace kvt::customers::customerstore {
+
+using data::SessionScope;
+using data::Transaction;
+
+std::optional<QList<CustomerEntry>> listCustomers()
+{
+    SessionScope scope;
+    if (!scope.run(QStringLiteral("select customerid, name from customer")))
+        return std::nullopt;
+    QList<CustomerEntry> entries;
+    for (; !scope.rows().eof(); scope.rows().moveNext())
+        entries.append({scope.rows().field(QStringLiteral("customerid")).toString(),
+                        scope.rows().field(QStringLiteral("name")).toString()});
+    return entries;
+}
+
+std::optional<Addition> addCustomer(const QString& code,
+                                    const QString& name,
+                                    const QString& address,
+                                    const QString& phones)
+{
+    SessionScope scope;
+    // Under the lock no other till can take the code between the test and the insert.
+    Transaction transaction(scope, {QStringLiteral("customer")});
+    if (!scope.run(QStringLiteral("insert into customer (customerid, name, Address, Phones, dues) "
+                                  "select ?, ?, ?, ?, ? where not exists "
+                                  "(select 1 from customer where customerid = ?)"),
+                   {code, name, address, phones, data::storedValue(data::Currency()), code}))
+        return std::nullopt;
+    const bool added = scope.rowsAffected() == 1;
+    if (!transaction.commit())
+        return std::nullopt;
+    return Addition{added};
+}
+
+std::optional<CustomerDetails> findCustomer(const QString& code, const QString& name)
+{
+    SessionScope scope;
+    if (!scope.run(QStringLiteral("select name, Address, Phones from customer "
+                                  "where customerid = ? and name = ?"),
+                   {code, name}))
+        return std::nullopt;
+    CustomerDetails details;
+    if (!scope.rows().eof()) {
+        details.exists = true;
+        details.name = scope.rows().field(QStringLiteral("name")).toString();
+        details.address = scope.rows().field(QStringLiteral("Address")).toString();
+        details.phones = scope.rows().field(QStringLiteral("Phones")).toString();
+    }
+    return details;
+}
+
+std::optional<int> updateCustomer(const QString& code,
+                                  const QString& name,
+                                  const QString& address,
+                                  const QString& phones)
+{
+    SessionScope scope;
+    if (!scope.run(QStringLiteral("update customer set name = ?, Address = ?, Phones = ? "
+                                  "where customerid = ?"),
+                   {name, address, phones, code}))
+        return std::nullopt;
+    return scope.rowsAffected();
+}
+
+std::optional<StoredDues> findDues(const QString& code, const QString& name)
+{
+    SessionScope scope;
+    if (!scope.run(QStringLiteral("select dues from customer where customerid = ? and name = ?"),
+                   {code, name}))
+        return std::nullopt;
+    StoredDues stored;
+    if (!scope.rows().eof()) {
+        stored.exists = true;
+        stored.dues = data::currencyFromStored(scope.rows().field(QStringLiteral("dues")))
+                          .value_or(data::Currency());
+    }
+    return stored;
+}
+
+std::optional<int> setDues(const QString& code, const QString& name, data::Currency dues)
+{
+    SessionScope scope;
+    if (!scope.run(QStringLiteral("update customer set dues = ? where customerid = ? and name = ?"),
+                   {data::storedValue(dues), code, name}))
+        return std::nullopt;
+    return scope.rowsAffected();
+}
+
+} // namespace kvt::customers::customerstore

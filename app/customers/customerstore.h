@@ -1,0 +1,73 @@
+#pragma once
+
+#include "data/currency.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace kvt::customers {
+
+// One entry of the pick lists: a customer's code and name, which together name the customer.
+struct CustomerEntry
+{
+    QString code;
+    QString name;
+
+    bool operator==(const CustomerEntry&) const = default;
+};
+
+struct CustomerDetails
+{
+    bool exists = false;
+    QString name;
+    QString address;
+    QString phones;
+};
+
+struct StoredDues
+{
+    bool exists = false;
+    data::Currency dues;
+};
+
+// The store of the `customer` table. Texts are written and matched exactly as given. Each call
+// runs in a session scope of its own; results are empty, and operations give false, only when
+// the session failed: the fatal report was shown and the program is ending.
+namespace customerstore {
+
+// Every customer, in the order the select returns them.
+std::optional<QList<CustomerEntry>> listCustomers();
+
+// Adds a customer under `code` with dues of 0. False in `added` when another till has given
+// the code to a customer meanwhile; nothing is written then.
+struct Addition
+{
+    bool added = false;
+};
+std::optional<Addition> addCustomer(const QString& code,
+                                    const QString& name,
+                                    const QString& address,
+                                    const QString& phones);
+
+// The customer with this code and this name; `exists` is false when there is none.
+std::optional<CustomerDetails> findCustomer(const QString& code, const QString& name);
+
+// Replaces the name, address and phone text of the customer with this code. The number of
+// rows changed (0 when there is no such code).
+std::optional<int> updateCustomer(const QString& code,
+                                  const QString& name,
+                                  const QString& address,
+                                  const QString& phones);
+
+// The dues of the customer with this code and this name. Dues never set read as 0.
+std::optional<StoredDues> findDues(const QString& code, const QString& name);
+
+// Replaces the dues of the customer with this code and this name. The number of rows changed
+// (0 when no customer has both).
+std::optional<int> setDues(const QString& code, const QString& name, data::Currency dues);
+
+} // namespace customerstore
+
+} // namespace kvt::customers
