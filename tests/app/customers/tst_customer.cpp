@@ -92,6 +92,7 @@ private:
     QComboBox* list(const char* name) const;
     void fill(const Texts& texts);
     Texts texts() const;
+    QStringList items(const char* listName) const;
     // Chooses the entry at `row` of a list with the keyboard, as a user would.
     void choose(const char* listName, int row);
     void bringForward(int tab);
@@ -164,6 +165,14 @@ Texts TestCustomer::texts() const
     for (const QLineEdit* each : m_screen->findChildren<QLineEdit*>())
         if (!each->objectName().isEmpty())
             result.insert(each->objectName(), each->text());
+    return result;
+}
+
+QStringList TestCustomer::items(const char* listName) const
+{
+    QStringList result;
+    for (int row = 0; row < list(listName)->count(); ++row)
+        result << list(listName)->itemText(row);
     return result;
 }
 
@@ -451,7 +460,7 @@ void TestCustomer::customerGoneSinceTheListsWereRead()
     click("Command3");
     QCOMPARE(m_shop->messages().unanswered(), QString());
     QCOMPARE(table(), before);
-    QCOMPARE(list("cmbname")->itemText(1), QStringLiteral("Robert"));
+    QVERIFY(items("cmbname").contains(QStringLiteral("Robert")));
 }
 
 void TestCustomer::updateChecksInOrder_data()
@@ -524,13 +533,13 @@ void TestCustomer::updateStoresAsTypedAndRefreshesBothTabs()
     QCOMPARE(box("Text2")->text(), QString());
     QCOMPARE(box("Text3")->text(), QString());
     QCOMPARE(focus(), QStringLiteral("Combo1"));
-    QCOMPARE(list("Combo2")->itemText(1), name);
+    QVERIFY(items("Combo2").contains(name));
     QCOMPARE(list("Combo1")->currentIndex(), -1);
     QCOMPARE(list("Combo2")->currentIndex(), -1);
     // The dues tab lists the new name too, and keeps its own customer chosen.
-    QCOMPARE(list("cmbname")->itemText(1), name);
+    QVERIFY(items("cmbname").contains(name));
     QCOMPARE(list("cmbaccount")->currentText(), QStringLiteral("000003"));
-    QCOMPARE(list("cmbname")->currentIndex(), 2);
+    QCOMPARE(list("cmbname")->currentIndex(), list("cmbaccount")->currentIndex());
 }
 
 void TestCustomer::duesChecksInOrder_data()
@@ -603,8 +612,8 @@ void TestCustomer::fetchedDuesAreReplacedNotAdded()
     QCOMPARE(list("cmbname")->count(), 3);
     QCOMPARE(focus(), QStringLiteral("cmbname"));
 
-    // Dues of 0 are accepted.
-    choose("cmbname", 0);
+    // Dues of 0 are accepted. The lists come in the order the engine returns the rows.
+    choose("cmbaccount", list("cmbaccount")->findText(QStringLiteral("000001")));
     box("txtdues")->setFocus();
     QTest::keyClicks(box("txtdues"), QStringLiteral("0"));
     m_shop->messages().expect(notice(QStringLiteral("Customer Dues Saved Successfully!")));
