@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "customers/customer.h"
 #include "shell/frm_copyright.h"
 #include "shell/mainform2.h"
 #include "shell/menureturn.h"
@@ -46,6 +47,11 @@ void Startup::loadMenu()
     connect(m_menu.get(), &shell::MainForm2::lockRequested, this, &Startup::showLogin);
     connect(m_menu.get(), &shell::MainForm2::creditsRequested, this, &Startup::showCredits);
     m_menu->setAction(shell::MenuEntry::About, [this] { showAbout(); });
+    m_menu->setAction(shell::MenuEntry::Customers, [this] {
+        auto* screen = new customers::customer(m_environment.menu.messages);
+        screen->setAttribute(Qt::WA_DeleteOnClose);
+        shell::openFromMenu(*m_menu, *screen, shell::MenuReturn::OnUnload);
+    });
 }
 
 void Startup::showAbout()

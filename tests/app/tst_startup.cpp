@@ -32,6 +32,7 @@ private slots:
     void lockAndLoginShowTheSameMenuWithoutASecondCopy();
     void cancelWhileLockedUnloadsTheMenuAndEnds();
     void aboutAndCreditsComeFromTheMenu();
+    void customersComeFromTheMenuAndGoBackToIt();
 
 private:
     void logIn(const QString& userId, const QString& password);
@@ -191,6 +192,30 @@ void TestStartup::aboutAndCreditsComeFromTheMenu()
     QTest::keyClick(notice, Qt::Key_Escape);
     QTRY_VERIFY(!QApplication::activeModalWidget());
     QVERIFY(menu->isVisible());
+}
+
+void TestStartup::customersComeFromTheMenuAndGoBackToIt()
+{
+    QVERIFY(users::userstore::addAccount(QStringLiteral("keeper"), QStringLiteral("Secret1"), true));
+    logIn(QStringLiteral("keeper"), QStringLiteral("Secret1"));
+    shell::MainForm2* menu = m_startup->menu();
+
+    // Every exit button, and a close however made, brings the menu back.
+    for (const QString& exit : {"Command1", "Command5", "Command2", ""}) {
+        QTest::mouseClick(menu->findChild<QLabel*>(QStringLiteral("Label3")), Qt::LeftButton);
+        QVERIFY(!menu->isVisible());
+        QPointer<QWidget> screen;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == u"customer" && widget->isVisible())
+                screen = widget;
+        QVERIFY(screen);
+        if (exit.isEmpty())
+            screen->close();
+        else
+            QTest::mouseClick(screen->findChild<QPushButton*>(exit), Qt::LeftButton);
+        QVERIFY(menu->isVisible());
+        QTRY_VERIFY(!screen);
+    }
 }
 
 QTEST_MAIN(TestStartup)
