@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <algorithm>
+
 namespace kvt::customers {
 
 namespace {
@@ -32,6 +34,8 @@ constexpr int kButtonHeight = 450;
 // The code list of a pair is narrow; the name list fills the rest of the row.
 constexpr int kCodeListWidth = 1200;
 constexpr int kListGap = 120;
+// The digits the dues box takes when typed.
+constexpr int kDuesLength = 8;
 
 QLineEdit* makeBox(const char* name, int maxLength)
 {
@@ -206,7 +210,7 @@ QWidget* customer::buildDuesTab()
     m_cmbaccount = makeList("cmbaccount");
     m_cmbname = makeList("cmbname");
     m_cmbname->setParent(page);
-    m_txtdues = makeBox("txtdues", 8);
+    m_txtdues = makeBox("txtdues", kDuesLength);
     layOutTab(*page,
               {{QStringLiteral("Select Customer"), m_cmbaccount},
                {QStringLiteral("Customer Dues"), m_txtdues}},
@@ -217,6 +221,12 @@ QWidget* customer::buildDuesTab()
     connect(m_dueCustomers, &shell::PickLists::chosen, m_txtdues, &QLineEdit::clear);
     // Enter in the dues box does nothing.
     shell::installNumericKeys(*m_txtdues);
+    // A fetched amount may be longer than the box takes typed (decimals written elsewhere): it
+    // is shown whole, so it saves back unchanged, and the limit returns once the box is empty.
+    connect(m_txtdues, &QLineEdit::textChanged, m_txtdues, [this](const QString& text) {
+        if (text.isEmpty())
+            m_txtdues->setMaxLength(kDuesLength);
+    });
 
     auto* getDues = new QPushButton(QStringLiteral("<< &Get Dues"), page);
     getDues->setObjectName(QStringLiteral("Command4"));
@@ -388,7 +398,9 @@ void customer::Command4_Click()
         m_messages.critical(QStringLiteral("No Customer Selected"));
         return;
     }
-    m_txtdues->setText(duesText(stored->dues));
+    const QString text = duesText(stored->dues);
+    m_txtdues->setMaxLength(std::max(kDuesLength, int(text.size())));
+    m_txtdues->setText(text);
 }
 
 void customer::Command3_Click()

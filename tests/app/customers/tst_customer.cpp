@@ -80,7 +80,8 @@ private slots:
     void duesChecksInOrder_data();
     void duesChecksInOrder();
     void fetchedDuesAreReplacedNotAdded();
-    void duesWithDecimalsSaveBackUnchanged();
+    void fetchedDuesSaveBackUnchanged_data();
+    void fetchedDuesSaveBackUnchanged();
     void tabActivation_data();
     void tabActivation();
     void exitButtonsCloseTheScreen_data();
@@ -621,17 +622,40 @@ void TestCustomer::fetchedDuesAreReplacedNotAdded()
     QCOMPARE(table().first(), QStringLiteral("000001|Ann|1 Road|0123|0"));
 }
 
-void TestCustomer::duesWithDecimalsSaveBackUnchanged()
+void TestCustomer::fetchedDuesSaveBackUnchanged_data()
 {
+    QTest::addColumn<qint64>("units");
+    QTest::addColumn<QString>("shown");
+
+    const QString point = QLocale::system().decimalPoint();
+    QTest::newRow("12.5") << qint64(125000) << "12" + point + "5";
+    // Longer than the eight digits the box takes typed: shown whole, not cut.
+    QTest::newRow("123456.7891") << qint64(1234567891) << "123456" + point + "7891";
+    QTest::newRow("99999999") << qint64(999999990000) << "99999999";
+}
+
+void TestCustomer::fetchedDuesSaveBackUnchanged()
+{
+    QFETCH(qint64, units);
+    QFETCH(QString, shown);
+
+    m_shop->column(QStringLiteral("update customer set dues = ? where customerid = ?"),
+                   {},
+                   {units, QStringLiteral("000003")});
     open();
     bringForward(2);
     choose("cmbaccount", 2);
     click("Command4");
-    QCOMPARE(box("txtdues")->text(),
-             QStringLiteral("12") + QLocale::system().decimalPoint() + QStringLiteral("5"));
+    QCOMPARE(box("txtdues")->text(), shown);
     m_shop->messages().expect(notice(QStringLiteral("Customer Dues Saved Successfully!")));
     click("Command3");
-    QCOMPARE(table().last(), QStringLiteral("000003|Ann|3 Street|777|125000"));
+    QCOMPARE(table().last(), QStringLiteral("000003|Ann|3 Street|777|%1").arg(units));
+
+    // Typing is held to eight digits again.
+    choose("cmbaccount", 0);
+    box("txtdues")->setFocus();
+    QTest::keyClicks(box("txtdues"), QStringLiteral("1234567890"));
+    QCOMPARE(box("txtdues")->text(), QStringLiteral("12345678"));
 }
 
 void TestCustomer::tabActivation_data()
