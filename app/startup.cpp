@@ -3,6 +3,7 @@
 #include "shell/frm_copyright.h"
 #include "shell/mainform2.h"
 #include "shell/menureturn.h"
+#include "stock/purchase.h"
 #include "users/frmlogin.h"
 
 namespace kvt {
@@ -46,6 +47,7 @@ void Startup::loadMenu()
     connect(m_menu.get(), &shell::MainForm2::lockRequested, this, &Startup::showLogin);
     connect(m_menu.get(), &shell::MainForm2::creditsRequested, this, &Startup::showCredits);
     m_menu->setAction(shell::MenuEntry::About, [this] { showAbout(); });
+    m_menu->setAction(shell::MenuEntry::Clothes, [this] { showClothes(); });
 }
 
 void Startup::showAbout()
@@ -55,6 +57,13 @@ void Startup::showAbout()
                                     m_environment.menu.openUrl});
     about->setAttribute(Qt::WA_DeleteOnClose);
     shell::openFromMenu(*m_menu, *about, shell::MenuReturn::ByExitButtons);
+}
+
+void Startup::showClothes()
+{
+    auto* clothes = new stock::purchase(m_environment.menu.messages);
+    clothes->setAttribute(Qt::WA_DeleteOnClose);
+    shell::openFromMenu(*m_menu, *clothes, shell::MenuReturn::OnUnload);
 }
 
 void Startup::showCredits()

@@ -44,6 +44,7 @@ private:
     void loadMenu();
     void unloadMenu();
     void showAbout();
+    void showClothes();
     void showCredits();
 
     StartupEnvironment m_environment;

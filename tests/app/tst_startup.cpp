@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +33,7 @@ private slots:
     void lockAndLoginShowTheSameMenuWithoutASecondCopy();
     void cancelWhileLockedUnloadsTheMenuAndEnds();
     void aboutAndCreditsComeFromTheMenu();
+    void clothesScreenComesFromTheMenuAndReturnsToIt();
 
 private:
     void logIn(const QString& userId, const QString& password);
@@ -191,6 +193,32 @@ void TestStartup::aboutAndCreditsComeFromTheMenu()
     QTest::keyClick(notice, Qt::Key_Escape);
     QTRY_VERIFY(!QApplication::activeModalWidget());
     QVERIFY(menu->isVisible());
+}
+
+void TestStartup::clothesScreenComesFromTheMenuAndReturnsToIt()
+{
+    QVERIFY(users::userstore::addAccount(QStringLiteral("keeper"), QStringLiteral("Secret1"), true));
+    logIn(QStringLiteral("keeper"), QStringLiteral("Secret1"));
+    shell::MainForm2* menu = m_startup->menu();
+
+    // Both exit buttons, and any other way of closing, bring the menu back.
+    for (const QString exit : {QStringLiteral("Command1"), QStringLiteral("Command3"), QString()}) {
+        QTest::mouseClick(menu->findChild<QLabel*>(QStringLiteral("Label1")), Qt::LeftButton);
+        QVERIFY(!menu->isVisible());
+        QPointer<QWidget> clothes;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == u"purchase" && widget->isVisible())
+                clothes = widget;
+        QVERIFY(clothes);
+        QCOMPARE(clothes->findChild<QLineEdit*>(QStringLiteral("txtserial"))->text(),
+                 QStringLiteral("0000000001"));
+        if (exit.isEmpty())
+            clothes->close();
+        else
+            clothes->findChild<QPushButton*>(exit)->click();
+        QVERIFY(menu->isVisible());
+        QTRY_VERIFY(!clothes);
+    }
 }
 
 QTEST_MAIN(TestStartup)
