@@ -263,7 +263,7 @@ void TestPurchase::saveChecksInOrder_data()
     QTest::newRow("pasted words as quantity")
         << without({"txtqty"}) << Texts{{"txtqty", "twelve"}} << 1 << "Quantity should be Numeric!"
         << "txtqty";
-    QTest::newRow("pasted negative quantity") << without({"txtqty"}) << Texts{{"txtqty", "-3"}} << 1
+    QTest::newRow("pasted negative quantity") << without({"txtqty"}) << Texts{{"txtqty", "-1"}} << 1
                                               << "Cannot Enter Negative Values In Quantity!"
                                               << "txtqty";
     QTest::newRow("pasted fraction as quantity")
