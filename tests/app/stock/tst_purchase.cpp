@@ -90,6 +90,7 @@ private slots:
     void saveStoresTheClothAsTypedAndNumbersOnward();
     void keysWalkTheBoxesAndDigitsOnlyAreTyped();
     void serialTakenByAnotherTillIsRefusedAndTheNextOffered();
+    void noSaveOnceTheSerialNumbersRunOut();
     void listsFollowTheTableAndChoosingFetchesTheCloth();
     void getDetailsNeedsAChoiceAndAStoredCloth();
     void updateChecksInOrder_data();
@@ -415,6 +416,26 @@ void TestPurchase::serialTakenByAnotherTillIsRefusedAndTheNextOffered()
         {QStringLiteral("Cloth Entry Saved Successfully!"), Icon::Information, Buttons::Ok});
     QTest::mouseClick(m_screen->findChild<QPushButton*>(QStringLiteral("cmdsave1")), Qt::LeftButton);
     QCOMPARE(clothes(*m_shop).last(), QStringLiteral("0000000002|Shirt|Blue|3|40|1"));
+}
+
+void TestPurchase::noSaveOnceTheSerialNumbersRunOut()
+{
+    addCloth(*m_shop, "2147483647", "Last", "Coat", 1, 1, true);
+    open();
+    QCOMPARE(box(QStringLiteral("txtserial"))->text(), QString());
+    typeInto(QStringLiteral("txtname"), QStringLiteral("Shirt"));
+    typeInto(QStringLiteral("txtdescription"), QStringLiteral("Blue"));
+    typeInto(QStringLiteral("txtqty"), QStringLiteral("3"));
+    typeInto(QStringLiteral("txtcost"), QStringLiteral("40"));
+    QTest::mouseClick(option(QStringLiteral("Option1"), 1), Qt::LeftButton);
+    checkRefusal(QStringLiteral("cmdsave1"),
+                 QStringLiteral("No new serial number can be given: the last one, 2147483647, is "
+                                "the largest this program can count to."),
+                 QStringLiteral("txtname"),
+                 {{"txtname", "Shirt"},
+                  {"txtdescription", "Blue"},
+                  {"txtqty", "3"},
+                  {"txtcost", "40"}});
 }
 
 void TestPurchase::listsFollowTheTableAndChoosingFetchesTheCloth()
