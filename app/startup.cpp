@@ -4,6 +4,7 @@
 #include "shell/frm_copyright.h"
 #include "shell/mainform2.h"
 #include "shell/menureturn.h"
+#include "stock/purchase.h"
 #include "users/frmlogin.h"
 
 namespace kvt {
@@ -47,11 +48,8 @@ void Startup::loadMenu()
     connect(m_menu.get(), &shell::MainForm2::lockRequested, this, &Startup::showLogin);
     connect(m_menu.get(), &shell::MainForm2::creditsRequested, this, &Startup::showCredits);
     m_menu->setAction(shell::MenuEntry::About, [this] { showAbout(); });
-    m_menu->setAction(shell::MenuEntry::Customers, [this] {
-        auto* screen = new customers::customer(m_environment.menu.messages);
-        screen->setAttribute(Qt::WA_DeleteOnClose);
-        shell::openFromMenu(*m_menu, *screen, shell::MenuReturn::OnUnload);
-    });
+    m_menu->setAction(shell::MenuEntry::Clothes, [this] { showClothes(); });
+    m_menu->setAction(shell::MenuEntry::Customers, [this] { showCustomers(); });
 }
 
 void Startup::showAbout()
@@ -61,6 +59,20 @@ void Startup::showAbout()
                                     m_environment.menu.openUrl});
     about->setAttribute(Qt::WA_DeleteOnClose);
     shell::openFromMenu(*m_menu, *about, shell::MenuReturn::ByExitButtons);
+}
+
+void Startup::showClothes()
+{
+    auto* clothes = new stock::purchase(m_environment.menu.messages);
+    clothes->setAttribute(Qt::WA_DeleteOnClose);
+    shell::openFromMenu(*m_menu, *clothes, shell::MenuReturn::OnUnload);
+}
+
+void Startup::showCustomers()
+{
+    auto* screen = new customers::customer(m_environment.menu.messages);
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    shell::openFromMenu(*m_menu, *screen, shell::MenuReturn::OnUnload);
 }
 
 void Startup::showCredits()

@@ -44,6 +44,8 @@ private:
     void loadMenu();
     void unloadMenu();
     void showAbout();
+    void showClothes();
+    void showCustomers();
     void showCredits();
 
     StartupEnvironment m_environment;

@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QComboBox>
 #include <QListView>
+#include <QProxyStyle>
 #include <QSignalBlocker>
 
 #include <vector>
@@ -49,6 +50,26 @@ private:
     QList<QStringList> m_rows;
 };
 
+namespace {
+
+// A drop-down list below the box instead of a pop-up over it: the pop-up form measures every
+// row's text before it opens, which a hundred thousand clothes make slow.
+class DropDownStyle final : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint,
+                  const QStyleOption* option,
+                  const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
+
 PickLists::PickLists(const QList<QComboBox*>& views, QObject* parent)
     : QObject(parent)
     , m_views(views)
@@ -57,6 +78,14 @@ PickLists::PickLists(const QList<QComboBox*>& views, QObject* parent)
     for (qsizetype column = 0; column < m_views.size(); ++column) {
         QComboBox* view = m_views[column];
         view->setEditable(false);
+        // Sized by the screen, not by its longest entry: measuring the entries is what would
+        // make a long list slow to show.
+        view->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        if (view->minimumContentsLength() == 0)
+            view->setMinimumContentsLength(10);
+        auto* style = new DropDownStyle;
+        style->setParent(view);
+        view->setStyle(style);
         // A list view of its own, so the pop-up need not measure every row.
         auto* popup = new QListView(view);
         popup->setUniformItemSizes(true);

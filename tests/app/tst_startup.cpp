@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,7 +33,8 @@ private slots:
     void lockAndLoginShowTheSameMenuWithoutASecondCopy();
     void cancelWhileLockedUnloadsTheMenuAndEnds();
     void aboutAndCreditsComeFromTheMenu();
-    void customersComeFromTheMenuAndGoBackToIt();
+    void workingScreensComeFromTheMenuAndGoBackToIt_data();
+    void workingScreensComeFromTheMenuAndGoBackToIt();
 
 private:
     void logIn(const QString& userId, const QString& password);
@@ -194,19 +196,52 @@ void TestStartup::aboutAndCreditsComeFromTheMenu()
     QVERIFY(menu->isVisible());
 }
 
-void TestStartup::customersComeFromTheMenuAndGoBackToIt()
+void TestStartup::workingScreensComeFromTheMenuAndGoBackToIt_data()
 {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("screenName");
+    QTest::addColumn<QString>("exit");
+
+    // Every exit button, and a close however made (empty), brings the menu back.
+    QTest::newRow("clothes, Exit of the Add tab") << "Label1"
+                                                  << "purchase"
+                                                  << "Command1";
+    QTest::newRow("clothes, Exit of the Edit tab") << "Label1"
+                                                   << "purchase"
+                                                   << "Command3";
+    QTest::newRow("clothes, closed") << "Label1"
+                                     << "purchase"
+                                     << "";
+    QTest::newRow("customers, Exit of the New tab") << "Label3"
+                                                    << "customer"
+                                                    << "Command1";
+    QTest::newRow("customers, Exit of the Edit tab") << "Label3"
+                                                     << "customer"
+                                                     << "Command5";
+    QTest::newRow("customers, Exit of the Due tab") << "Label3"
+                                                    << "customer"
+                                                    << "Command2";
+    QTest::newRow("customers, closed") << "Label3"
+                                       << "customer"
+                                       << "";
+}
+
+void TestStartup::workingScreensComeFromTheMenuAndGoBackToIt()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, screenName);
+    QFETCH(QString, exit);
     QVERIFY(users::userstore::addAccount(QStringLiteral("keeper"), QStringLiteral("Secret1"), true));
     logIn(QStringLiteral("keeper"), QStringLiteral("Secret1"));
     shell::MainForm2* menu = m_startup->menu();
 
-    // Every exit button, and a close however made, brings the menu back.
-    for (const QString& exit : {"Command1", "Command5", "Command2", ""}) {
-        QTest::mouseClick(menu->findChild<QLabel*>(QStringLiteral("Label3")), Qt::LeftButton);
+    // Twice: a screen opened again starts afresh.
+    for (int round = 0; round < 2; ++round) {
+        QTest::mouseClick(menu->findChild<QLabel*>(entry), Qt::LeftButton);
         QVERIFY(!menu->isVisible());
         QPointer<QWidget> screen;
         for (QWidget* widget : QApplication::topLevelWidgets())
-            if (widget->objectName() == u"customer" && widget->isVisible())
+            if (widget->objectName() == screenName && widget->isVisible())
                 screen = widget;
         QVERIFY(screen);
         if (exit.isEmpty())

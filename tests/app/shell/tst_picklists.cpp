@@ -64,6 +64,13 @@ void TestPickLists::choosingInOneViewChoosesTheRowInAll()
     QCOMPARE(chosen.count(), 2);
     QCOMPARE(description.currentText(), QStringLiteral("Blue"));
     QCOMPARE(lists.value(1), QStringLiteral("Shirt"));
+
+    // Typing the first letters searches the list it is typed in.
+    name.setFocus();
+    QTest::keyClicks(&name, QStringLiteral("Sk"));
+    QCOMPARE(chosen.last().at(0).toInt(), 1);
+    QCOMPARE(serial.currentText(), QStringLiteral("0000000002"));
+    QCOMPARE(description.currentText(), QStringLiteral("Red"));
 }
 
 void TestPickLists::refillDropsTheChoice()

@@ -1,0 +1,79 @@
+#include "stock/clothesstore.h"
+
+#include "data/sessionscope.h"
+#include "data/storedvalue.h"
+
+namespace kvt::stock::clothesstore {
+
+using data::SessionScope;
+
+std::optional<data::NextNumber> nextSerial()
+{
+    return data::NextIdentifier(data::IdentifierKind::ClothSerial);
+}
+
+std::optional<Addition> addCloth(const Cloth& cloth)
+{
+    SessionScope scope;
+    // The serial number is the key: written only where no till has taken it meanwhile, so a
+    // race ends in a refusal the screen can explain, not a failed statement.
+    if (!scope.run(QStringLiteral("insert into clothes (serialno, name, description, qty, "
+                                  "costprice, isstiched) select ?, ?, ?, ?, ?, ? where not exists "
+                                  "(select 1 from clothes where serialno = ?)"),
+                   {cloth.serialno,
+                    cloth.name,
+                    cloth.description,
+                    cloth.qty,
+                    data::storedValue(cloth.costprice),
+                    cloth.isstiched,
+                    cloth.serialno}))
+        return std::nullopt;
+    return scope.rowsAffected() == 1 ? Addition::Added : Addition::SerialTaken;
+}
+
+std::optional<QList<ClothEntry>> listClothes()
+{
+    SessionScope scope;
+    if (!scope.run(QStringLiteral("select serialno, name, description from clothes")))
+        return std::nullopt;
+    QList<ClothEntry> entries;
+    for (data::Recordset& rows = scope.rows(); !rows.eof(); rows.moveNext())
+        entries.append({rows.field(QStringLiteral("serialno")).toString(),
+                        rows.field(QStringLiteral("name")).toString(),
+                        rows.field(QStringLiteral("description")).toString()});
+    return entries;
+}
+
+std::optional<std::optional<ClothDetails>> findCloth(const ClothEntry& entry)
+{
+    SessionScope scope;
+    if (!scope.run(QStringLiteral("select qty, costprice, isstiched from clothes "
+                                  "where serialno = ? and name = ? and description = ?"),
+                   {entry.serialno, entry.name, entry.description}))
+        return std::nullopt;
+    data::Recordset& rows = scope.rows();
+    if (rows.eof())
+        return std::optional<ClothDetails>();
+    ClothDetails details;
+    details.qty = rows.field(QStringLiteral("qty")).toInt();
+    details.costprice = data::currencyFromStored(rows.field(QStringLiteral("costprice")))
+                            .value_or(data::Currency());
+    // An empty flag counts as unstitched.
+    details.isstiched = rows.field(QStringLiteral("isstiched")).toBool();
+    return std::optional<ClothDetails>(details);
+}
+
+bool updateCloth(const Cloth& cloth)
+{
+    SessionScope scope;
+    return scope.run(QStringLiteral("update clothes set name = ?, description = ?, qty = ?, "
+                                    "costprice = ?, isstiched = ? where serialno = ?"),
+                     {cloth.name,
+                      cloth.description,
+                      cloth.qty,
+                      data::storedValue(cloth.costprice),
+                      cloth.isstiched,
+                      cloth.serialno});
+}
+
+} // namespace kvt::stock::clothesstore

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "data/currency.h"
+#include "data/identifiers.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace kvt::stock {
+
+// A row of `clothes` as the screens write it.
+struct Cloth
+{
+    QString serialno;
+    QString name;
+    QString description;
+    qint32 qty = 0;
+    data::Currency costprice;
+    bool isstiched = false;
+};
+
+// The three texts by which a cloth is picked from the lists.
+struct ClothEntry
+{
+    QString serialno;
+    QString name;
+    QString description;
+
+    bool operator==(const ClothEntry&) const = default;
+};
+
+// What the lists do not show of a cloth.
+struct ClothDetails
+{
+    qint32 qty = 0;
+    data::Currency costprice;
+    bool isstiched = false;
+};
+
+// The store of the `clothes` table. Each call runs in a session scope of its own. Results are
+// empty, and operations give false, only when the session failed: the fatal report was shown
+// and the program is ending.
+namespace clothesstore {
+
+// The serial number the next cloth gets, or the words that say why there is none.
+std::optional<data::NextNumber> nextSerial();
+
+enum class Addition { Added, SerialTaken };
+// Adds the cloth under its serial number unless a cloth has that number already (another
+// till saved one since the number was worked out).
+std::optional<Addition> addCloth(const Cloth& cloth);
+
+// Every cloth, in the order the table gives them.
+std::optional<QList<ClothEntry>> listClothes();
+
+// The cloth whose serial number, name and description are all those given; an empty inner
+// value when there is none.
+std::optional<std::optional<ClothDetails>> findCloth(const ClothEntry& entry);
+
+// Writes name, description, quantity, cost price and stitched flag of the cloth with the
+// serial number together: a failure leaves none of them changed.
+bool updateCloth(const Cloth& cloth);
+
+} // namespace clothesstore
+
+} // namespace kvt::stock

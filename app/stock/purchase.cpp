@@ -1,0 +1,437 @@
+#include "stock/purchase.h"
+
+#include "data/currency.h"
+#include "data/quantity.h"
+#include "dialogs/messageboxes.h"
+#include "shell/colours.h"
+#include "shell/entrycheck.h"
+#include "shell/hoverhighlight.h"
+#include "shell/numerickeys.h"
+#include "shell/picklists.h"
+#include "shell/screen.h"
+#include "shell/tabactivation.h"
+#include "stock/clothesstore.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include <optional>
+
+namespace kvt::stock {
+
+namespace {
+
+constexpr int kLongestName = 40;
+constexpr int kLongestQuantity = 6;
+constexpr int kLongestCost = 10;
+
+// The boxes' rows on both tabs, in twips inside a tab's page.
+const shell::FieldGrid kAddGrid{.firstTop = 240, .rowHeight = 480};
+const shell::FieldGrid kEditGrid{.firstTop = 720, .rowHeight = 480};
+constexpr int kButtonTop = 3240;
+constexpr int kButtonWidth = 1500;
+constexpr int kButtonHeight = 420;
+
+QLineEdit* makeBox(const QString& name, int longest)
+{
+    auto* box = new QLineEdit;
+    box->setObjectName(name);
+    box->setMaxLength(longest);
+    return box;
+}
+
+QPushButton* makeButton(QWidget& page, const QString& name, const QString& caption, int left)
+{
+    auto* button = new QPushButton(caption, &page);
+    button->setObjectName(name);
+    shell::place(*button, left, kButtonTop, kButtonWidth, kButtonHeight);
+    return button;
+}
+
+// A pair of option buttons, element 0 "Stiched" and element 1 "UnStiched", on a strip of
+// their own so each pair excludes only itself.
+QWidget* makeTypePair(const QString& name, QRadioButton* (&pair)[2])
+{
+    auto* strip = new QWidget;
+    strip->setObjectName(name);
+    const QStringList captions{QStringLiteral("Stiched"), QStringLiteral("UnStiched")};
+    for (int element = 0; element < 2; ++element) {
+        pair[element] = new QRadioButton(captions[element], strip);
+        pair[element]->setObjectName(QStringLiteral("%1_%2").arg(name).arg(element));
+        shell::place(*pair[element], element * 1770, 0, 1700, 345);
+    }
+    return strip;
+}
+
+void unchoose(QRadioButton* (&pair)[2])
+{
+    // Exclusive buttons refuse to be unchecked one by one.
+    for (QRadioButton* button : pair) {
+        button->setAutoExclusive(false);
+        button->setChecked(false);
+        button->setAutoExclusive(true);
+    }
+}
+
+// The "is a number" test: what the platform's general number reader takes, in the user's
+// notation or the plain one. Typed text holds digits only; pasted text may hold signs,
+// decimals or exponents, and is then checked for fitting by the conversion.
+std::optional<double> generalNumber(const QString& text)
+{
+    const QString body = text.trimmed();
+    bool ok = false;
+    double value = QLocale::system().toDouble(body, &ok);
+    if (!ok)
+        value = QLocale::c().toDouble(body, &ok);
+    return ok ? std::optional(value) : std::nullopt;
+}
+
+// The four checks of a quantity box, in order: empty, not a number, below 0, and not a whole
+// 32-bit number (said in the conversion's own words).
+std::optional<qint32> checkQuantity(dialogs::MessageBoxes& messages, QLineEdit& box)
+{
+    if (!shell::checkEntry(messages, box, QStringLiteral("Enter A Quantity Please")))
+        return std::nullopt;
+    const std::optional<double> number = generalNumber(box.text());
+    if (!number) {
+        shell::refuse(messages, QStringLiteral("Quantity should be Numeric!"), box);
+        return std::nullopt;
+    }
+    if (*number < 0) {
+        shell::refuse(messages, QStringLiteral("Cannot Enter Negative Values In Quantity!"), box);
+        return std::nullopt;
+    }
+    const data::Parsed<qint32> quantity = data::parseQuantity(box.text());
+    if (!quantity) {
+        shell::refuse(messages, quantity.refusal, box);
+        return std::nullopt;
+    }
+    return quantity.value;
+}
+
+// The same four checks of a cost box, for a currency value.
+std::optional<data::Currency> checkCost(dialogs::MessageBoxes& messages, QLineEdit& box)
+{
+    if (!shell::checkEntry(messages, box, QStringLiteral("Enter A Cost Price Please")))
+        return std::nullopt;
+    const data::Parsed<data::Currency> amount = data::Currency::parse(box.text());
+    const std::optional<double> number = generalNumber(box.text());
+    if (!amount && !number) {
+        shell::refuse(messages, QStringLiteral("Cost Price should be Numeric!"), box);
+        return std::nullopt;
+    }
+    if (amount ? *amount.value < data::Currency() : *number < 0) {
+        shell::refuse(messages, QStringLiteral("Cannot Enter Negative Values In Cost!"), box);
+        return std::nullopt;
+    }
+    if (!amount) {
+        shell::refuse(messages, amount.refusal, box);
+        return std::nullopt;
+    }
+    return amount.value;
+}
+
+void tellSuccess(dialogs::MessageBoxes& messages, const QString& message)
+{
+    messages.show(message, dialogs::Icon::Information, dialogs::Buttons::Ok);
+}
+
+} // namespace
+
+purchase::purchase(dialogs::MessageBoxes& messages, QWidget* parent)
+    : WorkingScreen({.name = QStringLiteral("purchase"),
+                     .width = 8745,
+                     .height = 5640,
+                     .top = 600,
+                     .title = kTitle,
+                     .titleWidth = 80,
+                     .minimise = shell::MinimiseBox::With,
+                     .background = shell::colours::kTeal,
+                     .heading = true},
+                    parent)
+    , m_messages(messages)
+{
+    m_XTab1 = new QTabWidget(this);
+    m_XTab1->setObjectName(QStringLiteral("XTab1"));
+    shell::place(*m_XTab1, 120, 840, 8505, 4680);
+    auto* addPage = new QWidget;
+    auto* editPage = new QWidget;
+    m_XTab1->addTab(addPage, QStringLiteral("Add Clothes"));
+    m_XTab1->addTab(editPage, QStringLiteral("Edit Clothes"));
+    buildAddTab(*addPage);
+    buildEditTab(*editPage);
+    shell::onTabBroughtForward(*m_XTab1, [this] { XTab1_GotFocus(); });
+
+    Form_Load();
+}
+
+purchase::~purchase() = default;
+
+void purchase::buildAddTab(QWidget& page)
+{
+    m_txtserial = makeBox(QStringLiteral("txtserial"), 10);
+    m_txtserial->setEnabled(false);
+    m_txtserial->setReadOnly(true);
+    m_txtname = makeBox(QStringLiteral("txtname"), kLongestName);
+    m_txtdescription = makeBox(QStringLiteral("txtdescription"), kLongestName);
+    m_txtqty = makeBox(QStringLiteral("txtqty"), kLongestQuantity);
+    m_txtcost = makeBox(QStringLiteral("txtcost"), kLongestCost);
+    QWidget* types = makeTypePair(QStringLiteral("Option1"), m_Option1);
+
+    shell::layOutFields(page,
+                        {{QStringLiteral("Cloth Number"), m_txtserial},
+                         {QStringLiteral("Cloth Name"), m_txtname},
+                         {QStringLiteral("Cloth Description"), m_txtdescription},
+                         {QStringLiteral("Quantity"), m_txtqty},
+                         {QStringLiteral("Cloth Single Price"), m_txtcost},
+                         {QStringLiteral("Cloth Type"), types}},
+                        kAddGrid,
+                        shell::colours::kLinkDesigned,
+                        2);
+
+    m_cmdsave1 = makeButton(page, QStringLiteral("cmdsave1"), QStringLiteral("&Save"), 2640);
+    m_Command1 = makeButton(page, QStringLiteral("Command1"), QStringLiteral("&Exit"), 4680);
+
+    // Enter walks name, description, quantity and cost, and in the cost box saves.
+    connect(m_txtname, &QLineEdit::returnPressed, m_txtdescription, [this] {
+        m_txtdescription->setFocus();
+    });
+    connect(m_txtdescription, &QLineEdit::returnPressed, m_txtqty, [this] { m_txtqty->setFocus(); });
+    shell::installNumericKeys(*m_txtqty, [this] { m_txtcost->setFocus(); });
+    shell::installNumericKeys(*m_txtcost, [this] { cmdsave1_Click(); });
+
+    connect(m_cmdsave1, &QPushButton::clicked, this, &purchase::cmdsave1_Click);
+    connect(m_Command1, &QPushButton::clicked, this, &purchase::Command1_Click);
+}
+
+void purchase::buildEditTab(QWidget& page)
+{
+    auto* select = shell::makeLabel(&page,
+                                    QStringLiteral("Label8"),
+                                    QStringLiteral("Select Cloth:"));
+    select->setFrameStyle(QFrame::Box | QFrame::Plain);
+    shell::HoverHighlight::setTextColour(*select, shell::colours::kLinkDesigned);
+    shell::place(*select, 240, 255, 1500, 315);
+
+    m_cmbserial = new QComboBox(&page);
+    m_cmbserial->setObjectName(QStringLiteral("cmbserial"));
+    shell::place(*m_cmbserial, 1860, 240, 1560, 345);
+    m_cmbname = new QComboBox(&page);
+    m_cmbname->setObjectName(QStringLiteral("cmbname"));
+    shell::place(*m_cmbname, 3480, 240, 2400, 345);
+    m_cmbdescription = new QComboBox(&page);
+    m_cmbdescription->setObjectName(QStringLiteral("cmbdescription"));
+    shell::place(*m_cmbdescription, 5940, 240, 2400, 345);
+    m_clothes = new shell::PickLists({m_cmbserial, m_cmbname, m_cmbdescription}, this);
+    connect(m_clothes, &shell::PickLists::chosen, this, &purchase::clothChosen);
+
+    m_txtname2 = makeBox(QStringLiteral("txtname2"), kLongestName);
+    m_txtdescription2 = makeBox(QStringLiteral("txtdescription2"), kLongestName);
+    m_txtqty2 = makeBox(QStringLiteral("txtqty2"), kLongestQuantity);
+    m_txtcost2 = makeBox(QStringLiteral("txtcost2"), kLongestCost);
+    QWidget* types = makeTypePair(QStringLiteral("Option2"), m_Option2);
+    shell::installNumericKeys(*m_txtqty2);
+    shell::installNumericKeys(*m_txtcost2);
+
+    shell::layOutFields(page,
+                        {{QStringLiteral("Cloth Name"), m_txtname2},
+                         {QStringLiteral("Cloth Description"), m_txtdescription2},
+                         {QStringLiteral("Quantity To Change"), m_txtqty2},
+                         {QStringLiteral("Cloth Single Price"), m_txtcost2},
+                         {QStringLiteral("Cloth Type"), types}},
+                        kEditGrid,
+                        shell::colours::kLinkDesigned,
+                        9);
+
+    m_cmdsave2 = makeButton(page, QStringLiteral("cmdsave2"), QStringLiteral("&Update"), 2640);
+    m_Command3 = makeButton(page, QStringLiteral("Command3"), QStringLiteral("E&xit"), 4680);
+    // Run by the lists only: the user never sees it.
+    m_Command4 = makeButton(page,
+                            QStringLiteral("Command4"),
+                            QStringLiteral("<< Get Details"),
+                            6720);
+    m_Command4->setEnabled(false);
+    m_Command4->setVisible(false);
+
+    connect(m_cmdsave2, &QPushButton::clicked, this, &purchase::cmdsave2_Click);
+    connect(m_Command3, &QPushButton::clicked, this, &purchase::Command3_Click);
+}
+
+void purchase::Form_Load()
+{
+    base().load();
+    showNextSerial();
+    fillLists();
+}
+
+void purchase::showNextSerial()
+{
+    const std::optional<data::NextNumber> next = clothesstore::nextSerial();
+    if (!next)
+        return;
+    m_txtserial->setText(next->value);
+    m_serialRefusal = next->refusal;
+}
+
+void purchase::fillLists()
+{
+    const std::optional<QList<ClothEntry>> clothes = clothesstore::listClothes();
+    if (!clothes)
+        return;
+    QList<QStringList> rows;
+    rows.reserve(clothes->size());
+    for (const ClothEntry& cloth : *clothes)
+        rows.append({cloth.serialno, cloth.name, cloth.description});
+    m_clothes->fill(std::move(rows));
+}
+
+void purchase::XTab1_GotFocus()
+{
+    // A control that cannot take the focus is passed over, as each step may fail quietly.
+    if (m_XTab1->currentIndex() == 1) {
+        m_cmbserial->setFocus();
+    } else if (m_XTab1->currentIndex() == 0) {
+        m_txtname->setFocus();
+        clearEditBoxes();
+        unchoose(m_Option2);
+    }
+}
+
+void purchase::cmdsave1_Click()
+{
+    if (!shell::checkEntry(m_messages, *m_txtname, QStringLiteral("Enter A Name Please")))
+        return;
+    if (!shell::checkEntry(m_messages,
+                           *m_txtdescription,
+                           QStringLiteral("Enter A Description Please")))
+        return;
+    const std::optional<qint32> quantity = checkQuantity(m_messages, *m_txtqty);
+    if (!quantity)
+        return;
+    const std::optional<data::Currency> cost = checkCost(m_messages, *m_txtcost);
+    if (!cost)
+        return;
+    if (!m_Option1[0]->isChecked() && !m_Option1[1]->isChecked())
+        return shell::refuse(m_messages,
+                             QStringLiteral("Please Select Stiched Or UnStiched Type Of Clothes!"),
+                             *m_Option1[0]);
+    if (!m_serialRefusal.isEmpty())
+        return shell::refuse(m_messages, m_serialRefusal, *m_txtname);
+
+    const QString serial = m_txtserial->text();
+    const std::optional<clothesstore::Addition> added = clothesstore::addCloth(
+        {serial,
+         m_txtname->text(),
+         m_txtdescription->text(),
+         *quantity,
+         *cost,
+         m_Option1[0]->isChecked()});
+    if (!added)
+        return;
+    if (*added == clothesstore::Addition::SerialTaken) {
+        // Another till saved a cloth since the number was shown: offer the next free one and
+        // keep everything typed.
+        showNextSerial();
+        return shell::refuse(m_messages,
+                             QStringLiteral("Cloth Number %1 was given to another cloth "
+                                            "meanwhile. This cloth will get Cloth Number %2: "
+                                            "press Save again.")
+                                 .arg(serial, m_txtserial->text()),
+                             *m_cmdsave1);
+    }
+
+    tellSuccess(m_messages, QStringLiteral("Cloth Entry Saved Successfully!"));
+    showNextSerial();
+    m_txtname->clear();
+    m_txtdescription->clear();
+    m_txtqty->clear();
+    m_txtcost->clear();
+    unchoose(m_Option1);
+    m_txtname->setFocus();
+}
+
+void purchase::clothChosen()
+{
+    clearEditBoxes();
+    Command4_Click();
+}
+
+void purchase::clearEditBoxes()
+{
+    m_txtname2->clear();
+    m_txtdescription2->clear();
+    m_txtqty2->clear();
+    m_txtcost2->clear();
+}
+
+void purchase::Command4_Click()
+{
+    if (m_clothes->currentRow() < 0)
+        return shell::refuse(m_messages,
+                             QStringLiteral("Please Select A Cloth from the Drop Down Box!"),
+                             *m_cmbserial);
+    const ClothEntry chosen{m_clothes->value(0), m_clothes->value(1), m_clothes->value(2)};
+    const std::optional<std::optional<ClothDetails>> found = clothesstore::findCloth(chosen);
+    if (!found)
+        return;
+    if (!*found) {
+        m_messages.critical(QStringLiteral("NO Cloth Selected"));
+        return;
+    }
+    m_txtname2->setText(chosen.name);
+    m_txtdescription2->setText(chosen.description);
+    m_txtqty2->setText(QString::number((*found)->qty));
+    m_txtcost2->setText((*found)->costprice.toString());
+    m_Option2[(*found)->isstiched ? 0 : 1]->setChecked(true);
+}
+
+void purchase::cmdsave2_Click()
+{
+    if (m_clothes->currentRow() < 0)
+        return shell::refuse(m_messages,
+                             QStringLiteral("Please Select A Cloth To Edit!"),
+                             *m_cmbserial);
+    if (!shell::checkEntry(m_messages, *m_txtname2, QStringLiteral("Enter A Name Please")))
+        return;
+    if (!shell::checkEntry(m_messages,
+                           *m_txtdescription2,
+                           QStringLiteral("Enter A Description Please")))
+        return;
+    const std::optional<qint32> quantity = checkQuantity(m_messages, *m_txtqty2);
+    if (!quantity)
+        return;
+    const std::optional<data::Currency> cost = checkCost(m_messages, *m_txtcost2);
+    if (!cost)
+        return;
+
+    if (!clothesstore::updateCloth({m_clothes->value(0),
+                                    m_txtname2->text(),
+                                    m_txtdescription2->text(),
+                                    *quantity,
+                                    *cost,
+                                    m_Option2[0]->isChecked()}))
+        return;
+
+    tellSuccess(m_messages, QStringLiteral("Cloth Update Saved Successfully!"));
+    m_clothes->clear();
+    clearEditBoxes();
+    m_cmbserial->setFocus();
+    fillLists();
+}
+
+void purchase::Command1_Click()
+{
+    close();
+}
+
+void purchase::Command3_Click()
+{
+    close();
+}
+
+} // namespace kvt::stock

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "shell/screenbase.h"
+
+#include <QString>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+namespace kvt::dialogs {
+class MessageBoxes;
+}
+namespace kvt::shell {
+class PickLists;
+}
+
+namespace kvt::stock {
+
+// The clothes screen: new clothes under the next serial number on its first tab, stored
+// clothes picked from three parallel lists and changed on its second.
+class purchase final : public shell::WorkingScreen
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(purchase)
+
+public:
+    explicit purchase(dialogs::MessageBoxes& messages, QWidget* parent = nullptr);
+    ~purchase() override;
+
+    static inline const QString kTitle = QStringLiteral("Add And Modify Clothes");
+
+    // The event handlers, named as the form names them; tests run some of them directly.
+    void Form_Load();
+    void XTab1_GotFocus();
+    void cmdsave1_Click();
+    void cmdsave2_Click();
+    void Command4_Click();
+    void Command1_Click();
+    void Command3_Click();
+
+private:
+    void buildAddTab(QWidget& page);
+    void buildEditTab(QWidget& page);
+    void showNextSerial();
+    void fillLists();
+    void clothChosen();
+    void clearEditBoxes();
+
+    dialogs::MessageBoxes& m_messages;
+    QString m_serialRefusal;
+
+    QTabWidget* m_XTab1 = nullptr;
+
+    QLineEdit* m_txtserial = nullptr;
+    QLineEdit* m_txtname = nullptr;
+    QLineEdit* m_txtdescription = nullptr;
+    QLineEdit* m_txtqty = nullptr;
+    QLineEdit* m_txtcost = nullptr;
+    QRadioButton* m_Option1[2] = {};
+    QPushButton* m_cmdsave1 = nullptr;
+    QPushButton* m_Command1 = nullptr;
+
+    QComboBox* m_cmbserial = nullptr;
+    QComboBox* m_cmbname = nullptr;
+    QComboBox* m_cmbdescription = nullptr;
+    shell::PickLists* m_clothes = nullptr;
+    QLineEdit* m_txtname2 = nullptr;
+    QLineEdit* m_txtdescription2 = nullptr;
+    QLineEdit* m_txtqty2 = nullptr;
+    QLineEdit* m_txtcost2 = nullptr;
+    QRadioButton* m_Option2[2] = {};
+    QPushButton* m_cmdsave2 = nullptr;
+    QPushButton* m_Command3 = nullptr;
+    QPushButton* m_Command4 = nullptr;
+};
+
+} // namespace kvt::stock
