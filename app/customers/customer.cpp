@@ -251,6 +251,8 @@ void customer::Form_Load()
     showNextCode();
     loadPickLists();
     m_XTab1->setCurrentIndex(0);
+    // The screen opens ready for typing a new customer, as its first box in the tab order.
+    m_txtname->setFocus();
 }
 
 void customer::showNextCode()

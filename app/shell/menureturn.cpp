@@ -57,6 +57,9 @@ void openFromMenu(QWidget& menu, QWidget& screen, MenuReturn when)
     new MenuLink(screen, menu, when);
     menu.hide();
     screen.show();
+    // The menu that had the keyboard is gone: the screen takes it, as if the user had clicked it.
+    screen.raise();
+    screen.activateWindow();
 }
 
 void returnToMenu(QWidget& screen)

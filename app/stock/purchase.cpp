@@ -267,6 +267,8 @@ void purchase::Form_Load()
     base().load();
     showNextSerial();
     fillLists();
+    // The screen opens ready for typing a new cloth, as its first box in the tab order.
+    m_txtname->setFocus();
 }
 
 void purchase::showNextSerial()

@@ -303,6 +303,7 @@ void TestCustomer::newCustomerChecksInOrder()
 void TestCustomer::newCustomerIsStoredAsTypedAndListed()
 {
     open();
+    QCOMPARE(focus(), QStringLiteral("txtname"));
     QCOMPARE(box("txtaccount")->text(), QStringLiteral("000004"));
     QVERIFY(!box("txtaccount")->isEnabled());
     // Enter walks from the name to the address to the phone box, which saves.

@@ -316,6 +316,7 @@ void TestPurchase::saveChecksInOrder()
 void TestPurchase::saveStoresTheClothAsTypedAndNumbersOnward()
 {
     open();
+    QCOMPARE(focus(), QStringLiteral("txtname"));
     QCOMPARE(box(QStringLiteral("txtserial"))->text(), QStringLiteral("0000000001"));
     QVERIFY(!box(QStringLiteral("txtserial"))->isEnabled());
     QVERIFY(box(QStringLiteral("txtserial"))->isReadOnly());
