@@ -110,7 +110,8 @@ customer::customer(dialogs::MessageBoxes& messages, QWidget* parent)
                                  "QComboBox { color: rgb(0, 0, 192); }"
                                  "QPushButton { background-color: rgb(0, 128, 128); }"
                                  "QTabBar::tab { font: bold 9.75pt \"Verdana\"; }"
-                                 "QTabBar::tab:selected { font: bold 12pt \"Verdana\"; }"));
+                                 "QTabBar::tab:selected { font: bold 12pt \"Verdana\"; }")
+                  + shell::colours::kDisabledBoxRules);
 
     m_XTab1 = new QTabWidget(this);
     m_XTab1->setObjectName(QStringLiteral("XTab1"));

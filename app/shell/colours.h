@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QString>
 
 // The colours several screens share, named by what they are on the screens.
 namespace kvt::shell::colours {
@@ -21,5 +22,11 @@ inline const QColor kLinkDesigned(16, 78, 118);
 // The working screens' heading at rest and under the mouse.
 inline const QColor kHeadingRest(0, 0, 192);
 inline const QColor kHeadingHighlight(0, 0, 255);
+
+// Style-sheet rules that keep disabled boxes looking disabled. A style sheet that names only a
+// box's enabled colours paints a disabled box like an enabled one, so every screen whose style
+// sheet colours its boxes adds these after its own rules.
+inline const QString kDisabledBoxRules = QStringLiteral(
+    " QLineEdit:disabled { color: rgb(120, 120, 120); background: rgb(212, 212, 212); }");
 
 } // namespace kvt::shell::colours

@@ -27,11 +27,9 @@ constexpr int kFrameWidth = 6420;
 
 const shell::FieldGrid kGrid{};
 
-// Each state spelled out: a style sheet that names only the enabled colours would paint a
-// disabled box like an enabled one.
-const QString kBoxStyle = QStringLiteral(
-    "QLineEdit { color: rgb(0, 0, 192); background: white; lineedit-password-character: 42; }"
-    " QLineEdit:disabled { color: rgb(120, 120, 120); background: rgb(212, 212, 212); }");
+const QString kBoxStyle = QStringLiteral("QLineEdit { color: rgb(0, 0, 192); background: white; "
+                                         "lineedit-password-character: 42; }")
+                          + colours::kDisabledBoxRules;
 
 const QString kButtonStyle = QStringLiteral(
     "QPushButton { background: rgb(0, 128, 128); color: white; border: 2px outset rgb(0, 96, "

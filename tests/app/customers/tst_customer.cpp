@@ -68,6 +68,7 @@ private slots:
     void newCustomerChecksInOrder_data();
     void newCustomerChecksInOrder();
     void newCustomerIsStoredAsTypedAndListed();
+    void codeBoxLooksDisabled();
     void codesRunOn_data();
     void codesRunOn();
     void codeGivenMeanwhileIsNotReused();
@@ -735,6 +736,21 @@ void TestCustomer::exitButtonsCloseTheScreen()
     QCOMPARE(exit->text(), caption);
     click(qPrintable(button));
     QVERIFY(!m_screen->isVisible());
+}
+
+// The code is made by the screen: its box is disabled and must look it beside the others.
+void TestCustomer::codeBoxLooksDisabled()
+{
+    open();
+    QLineEdit* code = box("txtaccount");
+    QLineEdit* name = box("txtname");
+    QVERIFY(!code->isEnabled());
+    const QImage codeLook = code->grab().toImage();
+    const QImage nameLook = name->grab().toImage();
+    const QPoint inside(codeLook.width() - 8, codeLook.height() / 2); // right of the code's text
+    QCOMPARE(nameLook.pixelColor(inside), QColor(Qt::white));
+    QVERIFY2(codeLook.pixelColor(inside) != QColor(Qt::white),
+             qPrintable(codeLook.pixelColor(inside).name()));
 }
 
 QTEST_MAIN(TestCustomer)
