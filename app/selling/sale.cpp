@@ -34,11 +34,11 @@ constexpr int kLongestAmount = 8;
 
 // Rows of the selling tab, in twips inside its page: the lists on top, then the cloth's
 // details on the left and the sale's own boxes on the right.
-constexpr int kListLeft = 1680;
+constexpr int kListLeft = 1920;
 const shell::FieldGrid kDetailsGrid{.labelLeft = 120,
-                                    .labelWidth = 1440,
+                                    .labelWidth = 1740,
                                     .controlLeft = kListLeft,
-                                    .controlWidth = 2520,
+                                    .controlWidth = 2340,
                                     .firstTop = 1140,
                                     .rowHeight = 450};
 const shell::FieldGrid kSaleGrid{.labelLeft = 4440,
@@ -106,7 +106,7 @@ QLabel* makeCaption(QWidget& page, const QString& name, const QString& text, int
     QLabel* caption = shell::makeLabel(&page, name, text);
     caption->setFrameStyle(QFrame::Box | QFrame::Plain);
     shell::HoverHighlight::setTextColour(*caption, shell::colours::kLinkDesigned);
-    shell::place(*caption, 120, top + 15, 1440, 315);
+    shell::place(*caption, 120, top + 15, 1740, 315);
     return caption;
 }
 
@@ -192,14 +192,14 @@ void sale::buildSellingTab(QWidget& page)
 {
     makeCaption(page, QStringLiteral("Label2"), QStringLiteral("Select Cloth"), 240);
     m_cmbserial = makeList(page, QStringLiteral("cmbserial"), kListLeft, 240, 1500);
-    m_cmbcloth = makeList(page, QStringLiteral("cmbcloth"), kListLeft + 1560, 240, 2700);
-    m_cmbdescription = makeList(page, QStringLiteral("cmbdescription"), kListLeft + 4320, 240, 2700);
+    m_cmbcloth = makeList(page, QStringLiteral("cmbcloth"), kListLeft + 1560, 240, 2520);
+    m_cmbdescription = makeList(page, QStringLiteral("cmbdescription"), kListLeft + 4140, 240, 2520);
     m_clothes = new shell::PickLists({m_cmbserial, m_cmbcloth, m_cmbdescription}, this);
     connect(m_clothes, &shell::PickLists::chosen, this, &sale::clothChosen);
 
     makeCaption(page, QStringLiteral("Label3"), QStringLiteral("Select Customer"), 690);
     m_cmbaccount2 = makeList(page, QStringLiteral("cmbaccount2"), kListLeft, 690, 1500);
-    m_cmbname2 = makeList(page, QStringLiteral("cmbname2"), kListLeft + 1560, 690, 2700);
+    m_cmbname2 = makeList(page, QStringLiteral("cmbname2"), kListLeft + 1560, 690, 2520);
     m_customers2 = new shell::PickLists({m_cmbaccount2, m_cmbname2}, this);
     connect(m_customers2, &shell::PickLists::chosen, this, [this] { m_txtqty2->setFocus(); });
 
