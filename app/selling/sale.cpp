@@ -191,15 +191,15 @@ sale::~sale() = default;
 void sale::buildSellingTab(QWidget& page)
 {
     makeCaption(page, QStringLiteral("Label2"), QStringLiteral("Select Cloth"), 240);
-    m_cmbserial = makeList(page, QStringLiteral("cmbserial"), kListLeft, 240, 1500);
-    m_cmbcloth = makeList(page, QStringLiteral("cmbcloth"), kListLeft + 1560, 240, 2520);
-    m_cmbdescription = makeList(page, QStringLiteral("cmbdescription"), kListLeft + 4140, 240, 2520);
+    m_cmbserial = makeList(page, QStringLiteral("cmbserial"), kListLeft, 240, 1620);
+    m_cmbcloth = makeList(page, QStringLiteral("cmbcloth"), kListLeft + 1680, 240, 2460);
+    m_cmbdescription = makeList(page, QStringLiteral("cmbdescription"), kListLeft + 4200, 240, 2460);
     m_clothes = new shell::PickLists({m_cmbserial, m_cmbcloth, m_cmbdescription}, this);
     connect(m_clothes, &shell::PickLists::chosen, this, &sale::clothChosen);
 
     makeCaption(page, QStringLiteral("Label3"), QStringLiteral("Select Customer"), 690);
-    m_cmbaccount2 = makeList(page, QStringLiteral("cmbaccount2"), kListLeft, 690, 1500);
-    m_cmbname2 = makeList(page, QStringLiteral("cmbname2"), kListLeft + 1560, 690, 2520);
+    m_cmbaccount2 = makeList(page, QStringLiteral("cmbaccount2"), kListLeft, 690, 1620);
+    m_cmbname2 = makeList(page, QStringLiteral("cmbname2"), kListLeft + 1680, 690, 2460);
     m_customers2 = new shell::PickLists({m_cmbaccount2, m_cmbname2}, this);
     connect(m_customers2, &shell::PickLists::chosen, this, [this] { m_txtqty2->setFocus(); });
 
