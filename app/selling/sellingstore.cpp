@@ -14,9 +14,11 @@ std::optional<data::NextNumber> currentInvoice()
     return data::NextIdentifier(data::IdentifierKind::InvoiceNumber);
 }
 
-std::optional<SavedLine> saveLine(const SaleLine& line, bool firstOfInvoice)
+std::optional<SavedLine> saveLine(const SaleLine& line,
+                                  bool firstOfInvoice,
+                                  data::Connection* connection)
 {
-    SessionScope scope;
+    SessionScope scope = connection ? SessionScope(*connection) : SessionScope();
     // Under the locks no other till can take the number between the check and the writes.
     Transaction transaction(scope, {QStringLiteral("invoicenumber"), QStringLiteral("selling")});
     if (!transaction.isActive())

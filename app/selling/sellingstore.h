@@ -8,6 +8,10 @@
 
 #include <optional>
 
+namespace kvt::data {
+class Connection;
+}
+
 namespace kvt::selling {
 
 // One sale line as the selling screen saves it.
@@ -45,7 +49,10 @@ std::optional<data::NextNumber> currentInvoice();
 // number, all or nothing. For the first line of an invoice the number is checked to be free
 // (another till may have used it since it was shown); if it is not, the line goes under the
 // next free number, which the result gives. Later lines keep the number they are given.
-std::optional<SavedLine> saveLine(const SaleLine& line, bool firstOfInvoice);
+// `connection`: another till's own, instead of the program's session.
+std::optional<SavedLine> saveLine(const SaleLine& line,
+                                  bool firstOfInvoice,
+                                  data::Connection* connection = nullptr);
 
 // Records an amount a customer handed over outside a sale.
 bool addIncome(const QString& customerid, data::Currency amount, const QDate& dated);

@@ -1,6 +1,8 @@
 #include "data/currency.h"
 #include "data/dialect.h"
+#include "data/session.h"
 #include "data/storedvalue.h"
+#include "data/transaction.h"
 #include "selling/sellingstore.h"
 #include "testshop.h"
 
@@ -9,6 +11,7 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <atomic>
 #include <memory>
 
 using namespace kvt::selling;
@@ -105,6 +108,7 @@ private slots:
 
     void aLineWritesItsRowLowersTheStoredStockAndRegistersTheNumber();
     void aTakenNumberMovesTheFirstLineOnAndLaterLinesKeepTheirs();
+    void twoTillsAtOnceMakeTwoInvoices();
     void noNumberLeftWritesNothing();
     void aFailureBetweenTheWritesLeavesNothingOfTheLine();
     void anIncomeIsStoredWithItsDayAndLeavesTheDuesAlone();
@@ -133,6 +137,7 @@ void TestSellingStore::init()
 
 void TestSellingStore::cleanup()
 {
+    kvt::data::Transaction::setLockedObserver({});
     QCOMPARE(m_shop->messages().unanswered(), QString());
     m_shop.reset();
 }
@@ -192,6 +197,37 @@ void TestSellingStore::aTakenNumberMovesTheFirstLineOnAndLaterLinesKeepTheirs()
                    {"invoice", "customerid"}),
              QStringList({"00000001|000001", "00000002|000002"}));
     QCOMPARE(stock(*m_shop, "0000000001").toInt(), 6);
+}
+
+void TestSellingStore::twoTillsAtOnceMakeTwoInvoices()
+{
+    // Both show 00000001. The other till saves its first line while this one holds its lock.
+    std::unique_ptr<OtherTill> till;
+    std::optional<SavedLine> theirs;
+    std::atomic<bool> met = false;
+    kvt::data::Transaction::setLockedObserver([&] {
+        if (met.exchange(true))
+            return;
+        till = std::make_unique<OtherTill>(m_shop->config(), [&](kvt::data::Connection& connection) {
+            theirs = sellingstore::saveLine(line("00000001", "000002", 1), true, &connection);
+        });
+        till->waitUntilBlockedOrDone();
+    });
+    const std::optional<SavedLine> mine = sellingstore::saveLine(line("00000001", "000001", 1),
+                                                                 true);
+    kvt::data::Transaction::setLockedObserver({});
+    QVERIFY(till);
+    till->finish();
+    QVERIFY(till->wasBlocked());
+
+    QVERIFY(mine && theirs);
+    QCOMPARE(mine->invoice, QStringLiteral("00000001"));
+    QCOMPARE(theirs->invoice, QStringLiteral("00000002"));
+    QCOMPARE(lines(*m_shop,
+                   QStringLiteral("select invoice, customerid from selling order by invoice"),
+                   {"invoice", "customerid"}),
+             QStringList({"00000001|000001", "00000002|000002"}));
+    QCOMPARE(stock(*m_shop, "0000000001").toInt(), 8);
 }
 
 void TestSellingStore::noNumberLeftWritesNothing()
