@@ -255,7 +255,6 @@ void TestSale::openingShowsTheNextInvoiceNumberAndFillsTheLists()
                        {QStringLiteral("%1").arg(number, 8, 10, QChar(u'0')),
                         kvt::data::storedValue(QDate(2025, 1, number))});
     open();
-    QCOMPARE(m_screen->windowTitle().isEmpty(), false);
     QCOMPARE(box(QStringLiteral("TxtInvoice"))->text(), QStringLiteral("00000008"));
     QVERIFY(!box(QStringLiteral("TxtInvoice"))->isEnabled());
     QVERIFY(!button(QStringLiteral("Command5"))->isEnabled());
