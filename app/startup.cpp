@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "customers/customer.h"
+#include "selling/sale.h"
 #include "shell/frm_copyright.h"
 #include "shell/mainform2.h"
 #include "shell/menureturn.h"
@@ -49,6 +50,7 @@ void Startup::loadMenu()
     connect(m_menu.get(), &shell::MainForm2::creditsRequested, this, &Startup::showCredits);
     m_menu->setAction(shell::MenuEntry::About, [this] { showAbout(); });
     m_menu->setAction(shell::MenuEntry::Clothes, [this] { showClothes(); });
+    m_menu->setAction(shell::MenuEntry::Selling, [this] { showSelling(); });
     m_menu->setAction(shell::MenuEntry::Customers, [this] { showCustomers(); });
 }
 
@@ -66,6 +68,13 @@ void Startup::showClothes()
     auto* clothes = new stock::purchase(m_environment.menu.messages);
     clothes->setAttribute(Qt::WA_DeleteOnClose);
     shell::openFromMenu(*m_menu, *clothes, shell::MenuReturn::OnUnload);
+}
+
+void Startup::showSelling()
+{
+    auto* screen = new selling::sale(m_environment.menu.messages);
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    shell::openFromMenu(*m_menu, *screen, shell::MenuReturn::OnUnload);
 }
 
 void Startup::showCustomers()

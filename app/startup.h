@@ -45,6 +45,7 @@ private:
     void unloadMenu();
     void showAbout();
     void showClothes();
+    void showSelling();
     void showCustomers();
     void showCredits();
 

@@ -9,7 +9,10 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
+
+#include <optional>
 
 namespace kvt::data {
 
@@ -28,9 +31,10 @@ QStringList tableStatements(const Dialect& dialect)
                        "serialno varchar(10) not null primary key, name varchar(40), "
                        "description varchar(40), qty integer, costprice %1, isstiched %2)")
             .arg(currency, flag),
+        // costprice: the cloth's cost when it was sold, so profits do not follow later edits.
         QStringLiteral("create table if not exists selling ("
                        "invoice varchar(8), serialno varchar(10), customerid varchar(6), "
-                       "qty integer, price %1, Dated %2)")
+                       "qty integer, price %1, Dated %2, costprice %1)")
             .arg(currency, date),
         QStringLiteral("create index if not exists selling_invoice on selling (invoice)"),
         QStringLiteral("create table if not exists invoicenumber (faktur varchar(8), Dated %1)")
@@ -103,7 +107,108 @@ QString runStatements(QSqlDatabase& database, const QStringList& statements)
     return database.commit() ? QString() : database.lastError().text();
 }
 
+const QString kVersionTable = QStringLiteral("schemaversion");
+
+// The version a database says it has; 0 for one made before versions were kept.
+std::optional<int> readVersion(QSqlDatabase& database, const Dialect& dialect, QString& error)
+{
+    QSqlQuery query(database);
+    if (dialect.driverName() == QStringLiteral("QSQLITE")) {
+        if (!query.exec(QStringLiteral("pragma user_version")) || !query.next()) {
+            error = query.lastError().text();
+            return std::nullopt;
+        }
+        return query.value(0).toInt();
+    }
+    if (!database.tables().contains(kVersionTable, Qt::CaseInsensitive))
+        return 0;
+    if (!query.exec(QStringLiteral("select version from %1").arg(kVersionTable))) {
+        error = query.lastError().text();
+        return std::nullopt;
+    }
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+QStringList versionStatements(const Dialect& dialect, int version)
+{
+    if (dialect.driverName() == QStringLiteral("QSQLITE"))
+        return {QStringLiteral("pragma user_version = %1").arg(version)};
+    return {QStringLiteral("create table if not exists %1 (version integer not null)")
+                .arg(kVersionTable),
+            QStringLiteral("delete from %1").arg(kVersionTable),
+            QStringLiteral("insert into %1 (version) values (%2)").arg(kVersionTable).arg(version)};
+}
+
+// The one place an older database is brought up to date: each step takes the tables from one
+// version to the next, and the new version is written with the last step, in one transaction.
+// A database without shop tables has nothing to bring up to date.
+QString upgradeOpenDatabase(QSqlDatabase& database, const Dialect& dialect)
+{
+    if (!database.tables().contains(QStringLiteral("selling"), Qt::CaseInsensitive))
+        return {};
+    QString error;
+    const std::optional<int> version = readVersion(database, dialect, error);
+    if (!version)
+        return error;
+    if (*version >= kSchemaVersion)
+        return {};
+    QStringList statements;
+    // Version 1: the cost of each sale line at the time of sale. Rows sold before stay empty
+    // there; a table made new already has the column.
+    if (*version < 1
+        && !database.record(QStringLiteral("selling")).contains(QStringLiteral("costprice")))
+        statements << QStringLiteral("alter table selling add column costprice %1")
+                          .arg(dialect.currencyType());
+    statements << versionStatements(dialect, kSchemaVersion);
+    return runStatements(database, statements);
+}
+
+// Opens the database, brings it up to date and closes it. `needsOpen` false: a database that
+// cannot be opened is left for the session to report.
+QString upgradeDatabase(const DatabaseConfig& config, bool needsOpen)
+{
+    QString error;
+    {
+        const Dialect dialect(config.backend);
+        QSqlDatabase database = QSqlDatabase::addDatabase(dialect.driverName(), kSetupConnection);
+        dialect.configure(database, config, false);
+        if (!database.open()) {
+            if (needsOpen)
+                error = database.lastError().text();
+        } else {
+            error = upgradeOpenDatabase(database, dialect);
+        }
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(kSetupConnection);
+    return error;
+}
+
+QString cannotUpgrade(const DatabaseConfig& config, const QString& error)
+{
+    const QString name = config.backend == Backend::Sqlite
+                             ? QDir::toNativeSeparators(config.filePath)
+                             : config.databaseName;
+    return QStringLiteral("The database %1 cannot be brought up to date: %2").arg(name, error);
+}
+
 } // namespace
+
+std::optional<int> schemaVersion(const DatabaseConfig& config)
+{
+    std::optional<int> version;
+    {
+        const Dialect dialect(config.backend);
+        QSqlDatabase database = QSqlDatabase::addDatabase(dialect.driverName(), kSetupConnection);
+        dialect.configure(database, config, false);
+        QString error;
+        if (database.open())
+            version = readVersion(database, dialect, error);
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(kSetupConnection);
+    return version;
+}
 
 bool isNewShopFolder(const QString& folder)
 {
@@ -146,6 +251,8 @@ QString createShopTables(const DatabaseConfig& config, bool mayCreateFile)
             error = database.lastError().text();
         else
             error = runStatements(database, tableStatements(dialect));
+        if (error.isEmpty())
+            error = upgradeOpenDatabase(database, dialect);
         database.close();
     }
     QSqlDatabase::removeDatabase(kSetupConnection);
@@ -156,8 +263,13 @@ QString prepareShopFolder(const QString& folder,
                           const DatabaseConfig& config,
                           const QString& safetyCopyFolder)
 {
-    if (config.backend != Backend::Sqlite)
-        return environment::makePrivateFolder(folder) ? QString() : cannotMake(folder);
+    if (config.backend != Backend::Sqlite) {
+        if (!environment::makePrivateFolder(folder))
+            return cannotMake(folder);
+        // A server that cannot be reached now is reported by the session's first open.
+        const QString error = upgradeDatabase(config, false);
+        return error.isEmpty() ? QString() : cannotUpgrade(config, error);
+    }
     if (isLostDatabase(folder))
         return lostDatabaseMessage(folder, safetyCopyFolder);
     if (!isNewShopFolder(folder)) {
@@ -166,7 +278,10 @@ QString prepareShopFolder(const QString& folder,
         if (QFileInfo::exists(config.filePath))
             writeMarker(folder);
         keepShopFilesPrivate(folder);
-        return {};
+        if (!QFileInfo::exists(config.filePath))
+            return {};
+        const QString error = upgradeDatabase(config, true);
+        return error.isEmpty() ? QString() : cannotUpgrade(config, error);
     }
     if (!environment::makePrivateFolder(folder))
         return cannotMake(folder);

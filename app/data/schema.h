@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace kvt::data {
 
 // The file KVT writes beside the embedded database when it makes a shop. A folder holding it
@@ -27,8 +29,18 @@ QString prepareShopFolder(const QString& folder,
                           const DatabaseConfig& config,
                           const QString& safetyCopyFolder = {});
 
-// Makes the tables of the shop and the user accounts where they do not exist yet. Used for
-// a new embedded database and, once, for a new server database.
+// The version of the tables this program writes. A database keeps the version of its tables
+// (SQLite: user_version; a server: a one-row table), and an older one is brought up to date
+// when the shop folder is prepared and when the server's tables are made.
+inline constexpr int kSchemaVersion = 1;
+
+// The version a database's tables have; 0 for a database made before versions were kept,
+// nothing when it cannot be opened or read.
+std::optional<int> schemaVersion(const DatabaseConfig& config);
+
+// Makes the tables of the shop and the user accounts where they do not exist yet, and brings
+// tables of an earlier version up to date. Used for a new embedded database and for a server
+// database (made new, or brought up to date by a later run).
 QString createShopTables(const DatabaseConfig& config, bool mayCreateFile);
 
 } // namespace kvt::data

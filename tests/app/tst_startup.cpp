@@ -212,6 +212,12 @@ void TestStartup::workingScreensComeFromTheMenuAndGoBackToIt_data()
     QTest::newRow("clothes, closed") << "Label1"
                                      << "purchase"
                                      << "";
+    QTest::newRow("selling, Exit of the selling tab") << "Label2"
+                                                      << "sale"
+                                                      << "Command1";
+    QTest::newRow("selling, Exit of the income tab") << "Label2"
+                                                     << "sale"
+                                                     << "Command2";
     QTest::newRow("customers, Exit of the New tab") << "Label3"
                                                     << "customer"
                                                     << "Command1";

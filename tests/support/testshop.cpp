@@ -99,8 +99,9 @@ QString TestShop::setUp(Backend backend)
         m_config = serverConfig(database);
         m_config.filePath = folder() + QStringLiteral("/KVT.db");
         if (!runOn(m_config,
-                   {QStringLiteral("drop table if exists clothes, selling, invoicenumber, "
-                                   "income, customer, users")}))
+                   {QStringLiteral(
+                       "drop table if exists clothes, selling, invoicenumber, schemaversion, "
+                       "income, customer, users")}))
             return QStringLiteral("the tables of the last test were not dropped");
         const QString error = createShopTables(m_config, false);
         if (!error.isEmpty())

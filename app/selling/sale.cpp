@@ -1,0 +1,555 @@
+#include "selling/sale.h"
+
+#include "customers/customerstore.h"
+#include "data/quantity.h"
+#include "dialogs/messageboxes.h"
+#include "selling/sellingstore.h"
+#include "shell/colours.h"
+#include "shell/entrycheck.h"
+#include "shell/hoverhighlight.h"
+#include "shell/numerickeys.h"
+#include "shell/picklists.h"
+#include "shell/screen.h"
+#include "shell/tabactivation.h"
+#include "stock/clothesstore.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <optional>
+
+namespace kvt::selling {
+
+namespace {
+
+constexpr int kLongestQuantity = 6;
+constexpr int kLongestPrice = 10;
+constexpr int kLongestAmount = 8;
+
+// Rows of the selling tab, in twips inside its page: the lists on top, then the cloth's
+// details on the left and the sale's own boxes on the right.
+constexpr int kListLeft = 1920;
+const shell::FieldGrid kDetailsGrid{.labelLeft = 120,
+                                    .labelWidth = 1740,
+                                    .controlLeft = kListLeft,
+                                    .controlWidth = 2340,
+                                    .firstTop = 1140,
+                                    .rowHeight = 450};
+const shell::FieldGrid kSaleGrid{.labelLeft = 4440,
+                                 .labelWidth = 2100,
+                                 .controlLeft = 6660,
+                                 .controlWidth = 1980,
+                                 .firstTop = 1140,
+                                 .rowHeight = 450};
+const shell::FieldGrid kIncomeGrid{.labelWidth = 2640,
+                                   .controlLeft = 3000,
+                                   .controlWidth = 4500,
+                                   .firstTop = 480,
+                                   .rowHeight = 600};
+constexpr int kButtonTop = 3480;
+constexpr int kButtonWidth = 1500;
+constexpr int kButtonHeight = 420;
+
+const QString kSavedNotice = QStringLiteral("Amount Given By Customer Saved Successfully!");
+const QString kBreak = QStringLiteral("\r\n\r\n");
+
+QLineEdit* makeBox(const QString& name, int longest = 32767)
+{
+    auto* box = new QLineEdit;
+    box->setObjectName(name);
+    box->setMaxLength(longest);
+    return box;
+}
+
+// A box the screen fills and the user only reads.
+QLineEdit* makeShownBox(const QString& name)
+{
+    QLineEdit* box = makeBox(name);
+    box->setEnabled(false);
+    box->setReadOnly(true);
+    return box;
+}
+
+QComboBox* makeList(QWidget& parent, const QString& name, int left, int top, int width)
+{
+    auto* list = new QComboBox(&parent);
+    list->setObjectName(name);
+    shell::place(*list, left, top, width, 345);
+    return list;
+}
+
+QPushButton* makeButton(QWidget& page, const QString& name, const QString& caption, int left)
+{
+    auto* button = new QPushButton(caption, &page);
+    button->setObjectName(name);
+    shell::place(*button, left, kButtonTop, kButtonWidth, kButtonHeight);
+    return button;
+}
+
+QDateEdit* makeDatePicker(const QString& name)
+{
+    auto* picker = new QDateEdit(QDate::currentDate());
+    picker->setObjectName(name);
+    picker->setCalendarPopup(true);
+    picker->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+    return picker;
+}
+
+QLabel* makeCaption(QWidget& page, const QString& name, const QString& text, int top)
+{
+    QLabel* caption = shell::makeLabel(&page, name, text);
+    caption->setFrameStyle(QFrame::Box | QFrame::Plain);
+    shell::HoverHighlight::setTextColour(*caption, shell::colours::kLinkDesigned);
+    shell::place(*caption, 120, top + 15, 1740, 315);
+    return caption;
+}
+
+// The "is a number" test: what the platform's general number reader takes, in the user's
+// notation or the plain one. Typed text holds digits only; pasted text may hold signs,
+// decimals or exponents, and is then checked for fitting by the conversion.
+std::optional<double> generalNumber(const QString& text)
+{
+    const QString body = text.trimmed();
+    bool ok = false;
+    double value = QLocale::system().toDouble(body, &ok);
+    if (!ok)
+        value = QLocale::c().toDouble(body, &ok);
+    return ok ? std::optional(value) : std::nullopt;
+}
+
+// Empty, not a number, below 0, then not a currency value (said in the conversion's words).
+std::optional<data::Currency> checkAmount(dialogs::MessageBoxes& messages,
+                                          QLineEdit& box,
+                                          const QString& emptyMessage,
+                                          const QString& notANumber,
+                                          const QString& negative)
+{
+    if (!shell::checkEntry(messages, box, emptyMessage))
+        return std::nullopt;
+    const data::Parsed<data::Currency> amount = data::Currency::parse(box.text());
+    const std::optional<double> number = generalNumber(box.text());
+    if (!amount && !number) {
+        shell::refuse(messages, notANumber, box);
+        return std::nullopt;
+    }
+    if (amount ? *amount.value < data::Currency() : *number < 0) {
+        shell::refuse(messages, negative, box);
+        return std::nullopt;
+    }
+    if (!amount) {
+        shell::refuse(messages, amount.refusal, box);
+        return std::nullopt;
+    }
+    return amount.value;
+}
+
+// The quantity as the shown stock is compared with it: as currency values.
+bool sellsMoreThanShown(qint32 quantity, const QString& shown)
+{
+    const data::Parsed<data::Currency> available = data::Currency::parse(shown, QLocale::c());
+    const std::optional<data::Currency> sold = data::Currency::fromWhole(quantity);
+    return available && sold && *sold > *available.value;
+}
+
+} // namespace
+
+sale::sale(dialogs::MessageBoxes& messages, QWidget* parent)
+    : WorkingScreen({.name = QStringLiteral("sale"),
+                     .width = 9135,
+                     .height = 5520,
+                     .top = 600,
+                     .title = kTitle,
+                     .titleWidth = 80,
+                     .minimise = shell::MinimiseBox::With,
+                     .background = shell::colours::kTeal,
+                     .heading = true},
+                    parent)
+    , m_messages(messages)
+{
+    m_XTab1 = new QTabWidget(this);
+    m_XTab1->setObjectName(QStringLiteral("XTab1"));
+    shell::place(*m_XTab1, 120, 840, 8895, 4560);
+    auto* sellingPage = new QWidget;
+    auto* incomePage = new QWidget;
+    m_XTab1->addTab(sellingPage, QStringLiteral("Clothes Selling"));
+    m_XTab1->addTab(incomePage, QStringLiteral("Other Incomes"));
+    buildSellingTab(*sellingPage);
+    buildIncomeTab(*incomePage);
+    shell::onTabBroughtForward(*m_XTab1, [this] { XTab1_GotFocus(); });
+
+    Form_Load();
+}
+
+sale::~sale() = default;
+
+void sale::buildSellingTab(QWidget& page)
+{
+    makeCaption(page, QStringLiteral("Label2"), QStringLiteral("Select Cloth"), 240);
+    m_cmbserial = makeList(page, QStringLiteral("cmbserial"), kListLeft, 240, 1620);
+    m_cmbcloth = makeList(page, QStringLiteral("cmbcloth"), kListLeft + 1680, 240, 2460);
+    m_cmbdescription = makeList(page, QStringLiteral("cmbdescription"), kListLeft + 4200, 240, 2460);
+    m_clothes = new shell::PickLists({m_cmbserial, m_cmbcloth, m_cmbdescription}, this);
+    connect(m_clothes, &shell::PickLists::chosen, this, &sale::clothChosen);
+
+    makeCaption(page, QStringLiteral("Label3"), QStringLiteral("Select Customer"), 690);
+    m_cmbaccount2 = makeList(page, QStringLiteral("cmbaccount2"), kListLeft, 690, 1620);
+    m_cmbname2 = makeList(page, QStringLiteral("cmbname2"), kListLeft + 1680, 690, 2460);
+    m_customers2 = new shell::PickLists({m_cmbaccount2, m_cmbname2}, this);
+    connect(m_customers2, &shell::PickLists::chosen, this, [this] { m_txtqty2->setFocus(); });
+
+    m_txtname = makeShownBox(QStringLiteral("txtname"));
+    m_txtdescription = makeShownBox(QStringLiteral("txtdescription"));
+    m_txtqty = makeShownBox(QStringLiteral("txtqty"));
+    m_txtcost = makeShownBox(QStringLiteral("txtcost"));
+    m_isstiched = makeShownBox(QStringLiteral("isstiched"));
+    shell::layOutFields(page,
+                        {{QStringLiteral("Cloth Name"), m_txtname},
+                         {QStringLiteral("Description"), m_txtdescription},
+                         {QStringLiteral("Available"), m_txtqty},
+                         {QStringLiteral("Single Price"), m_txtcost},
+                         {QStringLiteral("Cloth Type"), m_isstiched}},
+                        kDetailsGrid,
+                        shell::colours::kLinkDesigned,
+                        4);
+
+    m_dt2 = makeDatePicker(QStringLiteral("dt2"));
+    m_txtqty2 = makeBox(QStringLiteral("txtqty2"), kLongestQuantity);
+    m_txtprice = makeBox(QStringLiteral("txtprice"), kLongestPrice);
+    m_TxtInvoice = makeBox(QStringLiteral("TxtInvoice"));
+    m_TxtInvoice->setEnabled(false);
+    shell::layOutFields(page,
+                        {{QStringLiteral("Selling Date"), m_dt2},
+                         {QStringLiteral("Quantity To Sell"), m_txtqty2},
+                         {QStringLiteral("Single Selling Price"), m_txtprice},
+                         {QStringLiteral("Invoice Number"), m_TxtInvoice}},
+                        kSaleGrid,
+                        shell::colours::kLinkDesigned,
+                        9);
+    shell::installNumericKeys(*m_txtqty2, [this] { m_txtprice->setFocus(); });
+    shell::installNumericKeys(*m_txtprice, [this] { cmdsave2_Click(); });
+
+    m_Command6 = makeButton(page, QStringLiteral("Command6"), QStringLiteral("&Print"), kListLeft);
+    m_Command5 = makeButton(page,
+                            QStringLiteral("Command5"),
+                            QStringLiteral("&New Invoice"),
+                            kListLeft + 1680);
+    m_cmdsave2 = makeButton(page,
+                            QStringLiteral("cmdsave2"),
+                            QStringLiteral("&Save"),
+                            kListLeft + 3360);
+    m_Command1 = makeButton(page,
+                            QStringLiteral("Command1"),
+                            QStringLiteral("&Exit"),
+                            kListLeft + 5040);
+    // Run by the cloth lists only: the user never sees it.
+    m_Command4 = makeButton(page,
+                            QStringLiteral("Command4"),
+                            QStringLiteral("<< &Get Details"),
+                            120);
+    m_Command4->setEnabled(false);
+    m_Command4->setVisible(false);
+
+    connect(m_Command6, &QPushButton::clicked, this, &sale::Command6_Click);
+    connect(m_Command5, &QPushButton::clicked, this, &sale::Command5_Click);
+    connect(m_cmdsave2, &QPushButton::clicked, this, &sale::cmdsave2_Click);
+    connect(m_Command1, &QPushButton::clicked, this, &sale::Command1_Click);
+}
+
+void sale::buildIncomeTab(QWidget& page)
+{
+    auto* customer = new QWidget;
+    customer->setObjectName(QStringLiteral("customerlists"));
+    m_cmbaccount = makeList(*customer, QStringLiteral("cmbaccount"), 0, 0, 1500);
+    m_cmbname = makeList(*customer, QStringLiteral("cmbname"), 1560, 0, 2940);
+    m_customers = new shell::PickLists({m_cmbaccount, m_cmbname}, this);
+    connect(m_customers, &shell::PickLists::chosen, this, [this] { m_txtamount->clear(); });
+
+    m_txtamount = makeBox(QStringLiteral("txtamount"), kLongestAmount);
+    shell::installNumericKeys(*m_txtamount);
+    m_dt1 = makeDatePicker(QStringLiteral("dt1"));
+    shell::layOutFields(page,
+                        {{QStringLiteral("Select Customer"), customer},
+                         {QStringLiteral("Amount Given By Customer"), m_txtamount},
+                         {QStringLiteral("Enter Date"), m_dt1}},
+                        kIncomeGrid,
+                        shell::colours::kLinkDesigned,
+                        13);
+
+    m_Command3 = makeButton(page, QStringLiteral("Command3"), QStringLiteral("Sa&ve"), 3000);
+    m_Command2 = makeButton(page, QStringLiteral("Command2"), QStringLiteral("E&xit"), 4680);
+    connect(m_Command3, &QPushButton::clicked, this, &sale::Command3_Click);
+    connect(m_Command2, &QPushButton::clicked, this, &sale::Command2_Click);
+}
+
+void sale::Form_Load()
+{
+    base().load();
+    setLinesSaved(false);
+    showCurrentInvoice();
+    m_detailsFetched = false;
+    m_dt1->setDate(QDate::currentDate());
+    m_dt2->setDate(QDate::currentDate());
+    fillClothes();
+    fillCustomers(true);
+}
+
+void sale::showCurrentInvoice()
+{
+    const std::optional<data::NextNumber> next = sellingstore::currentInvoice();
+    if (!next)
+        return;
+    m_TxtInvoice->setText(next->value);
+    m_invoiceRefusal = next->refusal;
+}
+
+void sale::fillClothes()
+{
+    const std::optional<QList<stock::ClothEntry>> clothes = stock::clothesstore::listClothes();
+    if (!clothes)
+        return;
+    QList<QStringList> rows;
+    rows.reserve(clothes->size());
+    for (const stock::ClothEntry& cloth : *clothes)
+        rows.append({cloth.serialno, cloth.name, cloth.description});
+    m_clothes->fill(std::move(rows));
+}
+
+// Fills the Other Incomes lists and, with `sellingLists`, those of the selling tab too.
+void sale::fillCustomers(bool sellingLists)
+{
+    const std::optional<QList<customers::CustomerEntry>> entries
+        = customers::customerstore::listCustomers();
+    if (!entries)
+        return;
+    QList<QStringList> rows;
+    rows.reserve(entries->size());
+    for (const customers::CustomerEntry& entry : *entries)
+        rows.append({entry.code, entry.name});
+    if (sellingLists)
+        m_customers2->fill(rows);
+    m_customers->fill(std::move(rows));
+}
+
+void sale::setLinesSaved(bool saved)
+{
+    m_linesSaved = saved;
+    m_cmbaccount2->setEnabled(!saved);
+    m_cmbname2->setEnabled(!saved);
+    m_Command5->setEnabled(saved);
+    m_Command6->setEnabled(saved);
+}
+
+void sale::clearDetails()
+{
+    m_txtname->clear();
+    m_txtdescription->clear();
+    m_txtqty->clear();
+    m_txtcost->clear();
+    m_isstiched->clear();
+    m_detailsFetched = false;
+}
+
+void sale::clothChosen()
+{
+    clearDetails();
+    Command4_Click();
+}
+
+void sale::Command4_Click()
+{
+    if (m_clothes->currentRow() < 0)
+        return shell::refuse(m_messages,
+                             QStringLiteral("Please Select A Cloth from the Drop Down Box!"),
+                             *m_cmbserial);
+    const stock::ClothEntry chosen{m_clothes->value(0), m_clothes->value(1), m_clothes->value(2)};
+    const std::optional<std::optional<stock::ClothDetails>> found = stock::clothesstore::findCloth(
+        chosen);
+    if (!found)
+        return;
+    if (!*found) {
+        m_messages.critical(QStringLiteral("NO Cloth Selected"));
+        return;
+    }
+    m_txtname->setText(chosen.name);
+    m_txtdescription->setText(chosen.description);
+    m_txtcost->setText((*found)->costprice.toString());
+    m_txtqty->setText(QString::number((*found)->qty));
+    m_isstiched->setText((*found)->isstiched ? QStringLiteral("Stiched")
+                                             : QStringLiteral("Un-Stiched"));
+    m_fetchedCost = (*found)->costprice;
+    m_detailsFetched = true;
+    if (m_linesSaved)
+        m_txtqty2->setFocus();
+    else
+        m_cmbaccount2->setFocus();
+}
+
+void sale::cmdsave2_Click()
+{
+    if (m_clothes->currentRow() < 0)
+        return shell::refuse(m_messages,
+                             QStringLiteral("Please Select A Cloth To Sell!"),
+                             *m_cmbserial);
+    if (!m_detailsFetched)
+        return m_messages.critical(QStringLiteral("Please Click The Get Details Button!"));
+    if (m_customers2->currentRow() < 0)
+        return shell::refuse(m_messages,
+                             QStringLiteral("Please Select A Customer!"),
+                             *m_cmbaccount2);
+
+    if (!shell::checkEntry(m_messages,
+                           *m_txtqty2,
+                           QStringLiteral("Please Enter Quantity To Sell or Enter 0 in it!")))
+        return;
+    const std::optional<double> number = generalNumber(m_txtqty2->text());
+    if (!number)
+        return shell::refuse(m_messages,
+                             QStringLiteral("Quantity to Sell Has to be Number Format!"),
+                             *m_txtqty2);
+    if (*number < 0)
+        return shell::refuse(m_messages,
+                             QStringLiteral("Cannot Enter Negative Values In Quantity!"),
+                             *m_txtqty2);
+    const data::Parsed<qint32> quantity = data::parseQuantity(m_txtqty2->text());
+    if (!quantity)
+        return shell::refuse(m_messages, quantity.refusal, *m_txtqty2);
+    const bool overStock = sellsMoreThanShown(*quantity.value, m_txtqty->text());
+    if (overStock
+        && m_messages.show(QStringLiteral("You Are Selling more in Quantity than Available!")
+                               + kBreak
+                               + QStringLiteral("YOU ARE JUST SELLING CLOTHES MORE QUANTITY THAN "
+                                                "AVAILABLE IN STOCK!")
+                               + kBreak + QStringLiteral("Do You Really Want To Continue?"),
+                           dialogs::Icon::Critical,
+                           dialogs::Buttons::YesNo)
+               != dialogs::Answer::Yes) {
+        m_txtqty2->setFocus();
+        return;
+    }
+
+    const std::optional<data::Currency> price
+        = checkAmount(m_messages,
+                      *m_txtprice,
+                      QStringLiteral("Please Enter Selling Price!"),
+                      QStringLiteral("Selling Price Has to be Number Format!"),
+                      QStringLiteral("Cannot Enter Negative Values In Price!"));
+    if (!price)
+        return;
+    const data::Parsed<data::Currency> cost = data::Currency::parse(m_txtcost->text(), QLocale::c());
+    if (cost && *price < *cost.value) {
+        m_messages.critical(
+            QStringLiteral("You Are Selling The Cloth at Cheaper Price Than Its Price!") + kBreak
+            + QStringLiteral("Cannot Proceed?"));
+        m_txtprice->clear();
+        m_txtprice->setFocus();
+        return;
+    }
+    if (!m_linesSaved && !m_invoiceRefusal.isEmpty())
+        return shell::refuse(m_messages, m_invoiceRefusal, *m_cmdsave2);
+
+    const QString shownInvoice = m_TxtInvoice->text();
+    const std::optional<SavedLine> saved = sellingstore::saveLine({shownInvoice,
+                                                                   m_clothes->value(0),
+                                                                   m_customers2->value(0),
+                                                                   *quantity.value,
+                                                                   *price,
+                                                                   m_dt2->date(),
+                                                                   m_fetchedCost},
+                                                                  !m_linesSaved);
+    if (!saved)
+        return;
+    if (!saved->ok())
+        return shell::refuse(m_messages, saved->refusal, *m_cmdsave2);
+    m_TxtInvoice->setText(saved->invoice);
+
+    QString notice = kSavedNotice;
+    if (m_txtqty->text().toLongLong() < *quantity.value)
+        notice += kBreak
+                  + QStringLiteral(
+                      "PLEASE NOTE THAT YOU HAVE JUST SOLD MORE QUANTITY THAN AVAILABLE IN STOCK!");
+    if (saved->invoice != shownInvoice)
+        notice += kBreak
+                  + QStringLiteral("Invoice Number %1 was used by another till meanwhile: the "
+                                   "invoice number changed to %2.")
+                        .arg(shownInvoice, saved->invoice);
+    m_messages.show(notice,
+                    overStock ? dialogs::Icon::Exclamation : dialogs::Icon::Information,
+                    dialogs::Buttons::Ok);
+
+    m_clothes->clear();
+    m_customers->clear();
+    clearDetails();
+    m_txtqty2->clear();
+    m_txtprice->clear();
+    m_cmbserial->setFocus();
+    m_dt1->setDate(QDate::currentDate());
+    m_dt2->setDate(QDate::currentDate());
+    fillClothes();
+    setLinesSaved(true);
+}
+
+void sale::Command5_Click()
+{
+    m_TxtInvoice->clear();
+    m_customers2->clear();
+    fillCustomers(true);
+    showCurrentInvoice();
+    setLinesSaved(false);
+}
+
+void sale::Command6_Click()
+{
+    // Showing the invoice comes with the reports.
+}
+
+void sale::Command3_Click()
+{
+    if (m_customers->currentRow() < 0)
+        return shell::refuse(m_messages, QStringLiteral("Please Select A Customer!"), *m_cmbaccount);
+    const std::optional<data::Currency> amount
+        = checkAmount(m_messages,
+                      *m_txtamount,
+                      QStringLiteral("Please Enter Amount or Enter 0 in it!"),
+                      QStringLiteral("Customer Amount Has to be Number Format!"),
+                      QStringLiteral("Cannot Enter Negative Values In Amount!"));
+    if (!amount)
+        return;
+    if (!sellingstore::addIncome(m_customers->value(0), *amount, m_dt1->date()))
+        return;
+    m_messages.show(kSavedNotice, dialogs::Icon::Information, dialogs::Buttons::Ok);
+    m_customers->clear();
+    m_txtamount->clear();
+    fillCustomers(false);
+}
+
+void sale::XTab1_GotFocus()
+{
+    // A control that cannot take the focus is passed over, as each step may fail quietly.
+    if (m_XTab1->currentIndex() == 1) {
+        clearDetails();
+        m_txtqty2->clear();
+        m_txtprice->clear();
+        m_cmbaccount->setFocus();
+    } else if (m_XTab1->currentIndex() == 0) {
+        m_cmbserial->setFocus();
+        m_txtamount->clear();
+    }
+}
+
+void sale::Command1_Click()
+{
+    close();
+}
+
+void sale::Command2_Click()
+{
+    close();
+}
+
+} // namespace kvt::selling

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "data/currency.h"
+#include "shell/screenbase.h"
+
+#include <QString>
+
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace kvt::dialogs {
+class MessageBoxes;
+}
+namespace kvt::shell {
+class PickLists;
+}
+
+namespace kvt::selling {
+
+// The selling screen: sale lines under the current invoice number on its first tab, amounts
+// handed over by customers on its second.
+class sale final : public shell::WorkingScreen
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(sale)
+
+public:
+    explicit sale(dialogs::MessageBoxes& messages, QWidget* parent = nullptr);
+    ~sale() override;
+
+    static inline const QString kTitle = QStringLiteral("Clothes Selling");
+
+    // The event handlers, named as the form names them; tests run some of them directly.
+    void Form_Load();
+    void XTab1_GotFocus();
+    void Command4_Click();
+    void cmdsave2_Click();
+    void Command5_Click();
+    void Command6_Click();
+    void Command3_Click();
+    void Command1_Click();
+    void Command2_Click();
+
+private:
+    void buildSellingTab(QWidget& page);
+    void buildIncomeTab(QWidget& page);
+    void showCurrentInvoice();
+    void fillClothes();
+    void fillCustomers(bool sellingLists);
+    void clothChosen();
+    void clearDetails();
+    void setLinesSaved(bool saved);
+
+    dialogs::MessageBoxes& m_messages;
+    bool m_detailsFetched = false;
+    bool m_linesSaved = false;
+    QString m_invoiceRefusal;
+    // The cost Get Details read, written with the line.
+    data::Currency m_fetchedCost;
+
+    QTabWidget* m_XTab1 = nullptr;
+
+    QComboBox* m_cmbserial = nullptr;
+    QComboBox* m_cmbcloth = nullptr;
+    QComboBox* m_cmbdescription = nullptr;
+    shell::PickLists* m_clothes = nullptr;
+    QLineEdit* m_txtname = nullptr;
+    QLineEdit* m_txtdescription = nullptr;
+    QLineEdit* m_txtqty = nullptr;
+    QLineEdit* m_txtcost = nullptr;
+    QLineEdit* m_isstiched = nullptr;
+    QComboBox* m_cmbaccount2 = nullptr;
+    QComboBox* m_cmbname2 = nullptr;
+    shell::PickLists* m_customers2 = nullptr;
+    QDateEdit* m_dt2 = nullptr;
+    QLineEdit* m_txtqty2 = nullptr;
+    QLineEdit* m_txtprice = nullptr;
+    QLineEdit* m_TxtInvoice = nullptr;
+    QPushButton* m_Command6 = nullptr;
+    QPushButton* m_Command5 = nullptr;
+    QPushButton* m_cmdsave2 = nullptr;
+    QPushButton* m_Command1 = nullptr;
+    QPushButton* m_Command4 = nullptr;
+
+    QComboBox* m_cmbaccount = nullptr;
+    QComboBox* m_cmbname = nullptr;
+    shell::PickLists* m_customers = nullptr;
+    QLineEdit* m_txtamount = nullptr;
+    QDateEdit* m_dt1 = nullptr;
+    QPushButton* m_Command3 = nullptr;
+    QPushButton* m_Command2 = nullptr;
+};
+
+} // namespace kvt::selling

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "data/currency.h"
+#include "data/identifiers.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+namespace kvt::data {
+class Connection;
+}
+
+namespace kvt::selling {
+
+// One sale line as the selling screen saves it.
+struct SaleLine
+{
+    QString invoice;
+    QString serialno;
+    QString customerid;
+    qint32 qty = 0;
+    data::Currency price;
+    QDate dated;
+    // The cloth's cost as it was read for the sale, kept with the line for the profit figures.
+    data::Currency costprice;
+};
+
+// Where a saved line went: the invoice number it was saved under, or, with nothing written,
+// the words that say why no number could be given.
+struct SavedLine
+{
+    QString invoice;
+    QString refusal;
+
+    bool ok() const { return refusal.isEmpty(); }
+};
+
+// The store of `selling`, `invoicenumber` and `income`. Each call runs in a session scope of
+// its own; results are empty, and operations give false, only when the session failed: the
+// fatal report was shown and the program is ending.
+namespace sellingstore {
+
+// The number the next invoice gets, or the words that say why there is none.
+std::optional<data::NextNumber> currentInvoice();
+
+// Writes the line, lowers the cloth's stock by the quantity sold and registers the invoice
+// number, all or nothing. For the first line of an invoice the number is checked to be free
+// (another till may have used it since it was shown); if it is not, the line goes under the
+// next free number, which the result gives. Later lines keep the number they are given.
+// `connection`: another till's own, instead of the program's session.
+std::optional<SavedLine> saveLine(const SaleLine& line,
+                                  bool firstOfInvoice,
+                                  data::Connection* connection = nullptr);
+
+// Records an amount a customer handed over outside a sale.
+bool addIncome(const QString& customerid, data::Currency amount, const QDate& dated);
+
+} // namespace sellingstore
+
+} // namespace kvt::selling

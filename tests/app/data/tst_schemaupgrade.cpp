@@ -1,0 +1,120 @@
+#include "data/dialect.h"
+#include "data/schema.h"
+#include "testshop.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+
+#include <functional>
+
+using namespace kvt::data;
+
+namespace {
+
+// Runs statements on a connection of the test's own, outside the program's session.
+bool execute(const DatabaseConfig& config, const QStringList& statements)
+{
+    const QString name = QStringLiteral("test-direct");
+    bool ok = false;
+    {
+        const Dialect dialect(config.backend);
+        QSqlDatabase database = QSqlDatabase::addDatabase(dialect.driverName(), name);
+        dialect.configure(database, config, false);
+        ok = database.open();
+        for (const QString& statement : statements)
+            ok = ok && QSqlQuery(database).exec(statement);
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+bool sellingHasCost(const DatabaseConfig& config)
+{
+    const QString name = QStringLiteral("test-direct");
+    bool has = false;
+    {
+        const Dialect dialect(config.backend);
+        QSqlDatabase database = QSqlDatabase::addDatabase(dialect.driverName(), name);
+        dialect.configure(database, config, false);
+        has = database.open()
+              && database.record(QStringLiteral("selling")).contains(QStringLiteral("costprice"));
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return has;
+}
+
+using Upgrade = std::function<QString(TestShop&)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Upgrade)
+
+class TestSchemaUpgrade final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase_data() { TestShop::addBackendRows(); }
+
+    void aNewShopHasTheCurrentTables();
+    void anEarlierShopGetsTheCostColumnAndKeepsItsSales_data();
+    void anEarlierShopGetsTheCostColumnAndKeepsItsSales();
+};
+
+void TestSchemaUpgrade::aNewShopHasTheCurrentTables()
+{
+    QFETCH_GLOBAL(Backend, backend);
+    const auto shop = TestShop::make(backend);
+    QVERIFY(shop);
+    QCOMPARE(schemaVersion(shop->config()), std::optional<int>(kSchemaVersion));
+    QVERIFY(sellingHasCost(shop->config()));
+}
+
+void TestSchemaUpgrade::anEarlierShopGetsTheCostColumnAndKeepsItsSales_data()
+{
+    QTest::addColumn<Upgrade>("upgrade");
+    QTest::newRow("the next start")
+        << Upgrade([](TestShop& shop) { return prepareShopFolder(shop.folder(), shop.config()); });
+    QTest::newRow("making the tables again")
+        << Upgrade([](TestShop& shop) { return createShopTables(shop.config(), false); });
+}
+
+void TestSchemaUpgrade::anEarlierShopGetsTheCostColumnAndKeepsItsSales()
+{
+    QFETCH_GLOBAL(Backend, backend);
+    QFETCH(Upgrade, upgrade);
+    const auto shop = TestShop::make(backend);
+    QVERIFY(shop);
+
+    // The tables as the earlier version made them, with a sale in them.
+    QVERIFY(execute(shop->config(),
+                    {QStringLiteral("drop table selling"),
+                     QStringLiteral("create table selling (invoice varchar(8), serialno "
+                                    "varchar(10), customerid varchar(6), qty integer, price "
+                                    "bigint, Dated date)"),
+                     QStringLiteral("insert into selling values ('00000001', '0000000001', "
+                                    "'000001', 2, 550000, '2025-03-04')"),
+                     backend == Backend::Sqlite ? QStringLiteral("pragma user_version = 0")
+                                                : QStringLiteral("drop table schemaversion")}));
+    QCOMPARE(schemaVersion(shop->config()), std::optional<int>(0));
+    QVERIFY(!sellingHasCost(shop->config()));
+
+    // Twice: a database already up to date is left as it is.
+    for (int round = 0; round < 2; ++round) {
+        QCOMPARE(upgrade(*shop), QString());
+        QCOMPARE(schemaVersion(shop->config()), std::optional<int>(kSchemaVersion));
+        QVERIFY(sellingHasCost(shop->config()));
+    }
+    const QString select = QStringLiteral("select invoice, qty, costprice from selling");
+    QCOMPARE(shop->column(select, QStringLiteral("invoice")), QVariantList({"00000001"}));
+    QCOMPARE(shop->column(select, QStringLiteral("qty")).value(0).toInt(), 2);
+    // Sold before the cost was kept: empty.
+    QVERIFY(shop->column(select, QStringLiteral("costprice")).value(0).isNull());
+}
+
+QTEST_GUILESS_MAIN(TestSchemaUpgrade)
+#include "tst_schemaupgrade.moc"

@@ -1,0 +1,692 @@
+#include "data/currency.h"
+#include "data/storedvalue.h"
+#include "selling/sale.h"
+#include "testshop.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <memory>
+
+using namespace kvt::selling;
+using kvt::data::Backend;
+using kvt::data::Currency;
+using kvt::dialogs::Answer;
+using kvt::dialogs::Buttons;
+using kvt::dialogs::Icon;
+
+using Texts = QMap<QString, QString>;
+
+namespace {
+
+const QString kSaved = QStringLiteral("Amount Given By Customer Saved Successfully!");
+const QString kOverStockNote = QStringLiteral(
+    "\r\n\r\nPLEASE NOTE THAT YOU HAVE JUST SOLD MORE QUANTITY THAN AVAILABLE IN STOCK!");
+const QString kOverStockQuestion = QStringLiteral(
+    "You Are Selling more in Quantity than Available!\r\n\r\n"
+    "YOU ARE JUST SELLING CLOTHES MORE QUANTITY THAN AVAILABLE IN STOCK!\r\n\r\n"
+    "Do You Really Want To Continue?");
+const QString kBelowCost = QStringLiteral(
+    "You Are Selling The Cloth at Cheaper Price Than Its Price!\r\n\r\nCannot Proceed?");
+
+QVariant money(qint64 whole)
+{
+    return kvt::data::storedValue(*Currency::fromWhole(whole));
+}
+
+QString units(qint64 whole)
+{
+    return QString::number(whole * Currency::kScale);
+}
+
+} // namespace
+
+class TestSale final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase_data() { TestShop::addBackendRows(); }
+    void init();
+    void cleanup();
+
+    void openingShowsTheNextInvoiceNumberAndFillsTheLists();
+    void saveChecksInOrder_data();
+    void saveChecksInOrder();
+    void quantityAgainstTheShownStock_data();
+    void quantityAgainstTheShownStock();
+    void threeLinesMakeOneInvoiceOfOneCustomerAndNewInvoiceStartsTheNext();
+    void aNumberTakenByAnotherTillMovesTheInvoiceOn();
+    void bringingATabForwardEmptiesTheOtherTabsBoxes();
+    void incomeChecksInOrder_data();
+    void incomeChecksInOrder();
+    void incomeIsStoredForTheChosenDayAndRefillsItsLists();
+
+private:
+    void open();
+    QLineEdit* box(const QString& name) const;
+    QComboBox* list(const QString& name) const;
+    QPushButton* button(const QString& name) const;
+    QDateEdit* picker(const QString& name) const;
+    void typeInto(const QString& name, const QString& text);
+    void pasteInto(const QString& name, const QString& text);
+    void chooseRow(const QString& listName, int row);
+    void showTab(int index);
+    QString focus() const;
+    QStringList sellingRows() const;
+    QStringList invoiceRows() const;
+    int stock(const QString& serial) const;
+    // Chooses the cloth, the customer (when the lists can be changed), and types quantity and
+    // price.
+    // Where the cloth stands in the lists now: a server gives changed rows back elsewhere.
+    int clothRow(const QString& serial) const;
+    void fillLine(int cloth, int customer, const QString& qty, const QString& price);
+
+    std::unique_ptr<TestShop> m_shop;
+    std::unique_ptr<sale> m_screen;
+};
+
+void TestSale::init()
+{
+    QFETCH_GLOBAL(Backend, backend);
+    m_shop = TestShop::make(backend);
+    QVERIFY(m_shop);
+    const QString cloth = QStringLiteral(
+        "insert into clothes (serialno, name, description, qty, costprice, isstiched) "
+        "values (?, ?, ?, ?, ?, ?)");
+    m_shop->column(cloth, {}, {"0000000001", "Shirt", "Blue", 3, money(40), true});
+    m_shop->column(cloth, {}, {"0000000002", "Men's Coat", "Grey", 10, money(100), QVariant()});
+    const QString customer = QStringLiteral(
+        "insert into customer (customerid, name, Address, Phones, dues) values (?, ?, ?, ?, ?)");
+    m_shop->column(customer, {}, {"000001", "Ana", "Street 1", "123", money(15)});
+    m_shop->column(customer, {}, {"000002", "Budi", "Street 2", "456", money(0)});
+}
+
+void TestSale::cleanup()
+{
+    QCOMPARE(m_shop->messages().unanswered(), QString());
+    QVERIFY(!m_shop->programEnd().ended());
+    m_screen.reset();
+    m_shop.reset();
+}
+
+void TestSale::open()
+{
+    m_screen = std::make_unique<sale>(m_shop->messages());
+    m_screen->show();
+    m_screen->activateWindow();
+    if (!QTest::qWaitForWindowActive(m_screen.get()))
+        QTest::qFail("the screen did not become active", __FILE__, __LINE__);
+}
+
+QLineEdit* TestSale::box(const QString& name) const
+{
+    auto* found = m_screen->findChild<QLineEdit*>(name);
+    if (!found)
+        qFatal("no box %s", qPrintable(name));
+    return found;
+}
+
+QComboBox* TestSale::list(const QString& name) const
+{
+    return m_screen->findChild<QComboBox*>(name);
+}
+
+QPushButton* TestSale::button(const QString& name) const
+{
+    return m_screen->findChild<QPushButton*>(name);
+}
+
+QDateEdit* TestSale::picker(const QString& name) const
+{
+    return m_screen->findChild<QDateEdit*>(name);
+}
+
+void TestSale::typeInto(const QString& name, const QString& text)
+{
+    QLineEdit* target = box(name);
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(target, Qt::Key_Backspace);
+    QTest::keyClicks(target, text);
+}
+
+void TestSale::pasteInto(const QString& name, const QString& text)
+{
+    QLineEdit* target = box(name);
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(target->text(), text);
+}
+
+void TestSale::chooseRow(const QString& listName, int row)
+{
+    QComboBox* target = list(listName);
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_Home);
+    for (int step = 0; step < row; ++step)
+        QTest::keyClick(target, Qt::Key_Down);
+}
+
+void TestSale::showTab(int index)
+{
+    auto* strip = m_screen->findChild<QTabWidget*>(QStringLiteral("XTab1"));
+    QTest::mouseClick(strip->tabBar(), Qt::LeftButton, {}, strip->tabBar()->tabRect(index).center());
+    QCOMPARE(strip->currentIndex(), index);
+}
+
+QString TestSale::focus() const
+{
+    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+}
+
+QStringList TestSale::sellingRows() const
+{
+    const QString select = QStringLiteral(
+        "select invoice, serialno, customerid, qty, price, Dated, costprice from selling "
+        "order by invoice, serialno, qty");
+    QList<QVariantList> columns;
+    for (const char* name :
+         {"invoice", "serialno", "customerid", "qty", "price", "Dated", "costprice"})
+        columns.append(m_shop->column(select, QString::fromLatin1(name)));
+    QStringList rows;
+    for (qsizetype row = 0; row < columns.first().size(); ++row) {
+        QStringList fields;
+        for (const QVariantList& column : columns)
+            fields << (column[row].typeId() == QMetaType::QDate
+                           ? column[row].toDate().toString(Qt::ISODate)
+                           : column[row].toString());
+        rows << fields.join(u'|');
+    }
+    return rows;
+}
+
+QStringList TestSale::invoiceRows() const
+{
+    QStringList rows;
+    for (const QVariant& faktur : m_shop->column(QStringLiteral("select faktur from invoicenumber "
+                                                                "order by faktur"),
+                                                 QStringLiteral("faktur")))
+        rows << faktur.toString();
+    return rows;
+}
+
+int TestSale::stock(const QString& serial) const
+{
+    return m_shop
+        ->column(QStringLiteral("select qty from clothes where serialno = ?"),
+                 QStringLiteral("qty"),
+                 {serial})
+        .value(0)
+        .toInt();
+}
+
+int TestSale::clothRow(const QString& serial) const
+{
+    return list(QStringLiteral("cmbserial"))->findText(serial);
+}
+
+void TestSale::fillLine(int cloth, int customer, const QString& qty, const QString& price)
+{
+    if (cloth >= 0)
+        chooseRow(QStringLiteral("cmbserial"), cloth);
+    if (customer >= 0)
+        chooseRow(QStringLiteral("cmbaccount2"), customer);
+    if (!qty.isNull())
+        typeInto(QStringLiteral("txtqty2"), qty);
+    if (!price.isNull())
+        typeInto(QStringLiteral("txtprice"), price);
+}
+
+void TestSale::openingShowsTheNextInvoiceNumberAndFillsTheLists()
+{
+    for (int number = 1; number <= 7; ++number)
+        m_shop->column(QStringLiteral("insert into invoicenumber (faktur, Dated) values (?, ?)"),
+                       {},
+                       {QStringLiteral("%1").arg(number, 8, 10, QChar(u'0')),
+                        kvt::data::storedValue(QDate(2025, 1, number))});
+    open();
+    QCOMPARE(box(QStringLiteral("TxtInvoice"))->text(), QStringLiteral("00000008"));
+    QVERIFY(!box(QStringLiteral("TxtInvoice"))->isEnabled());
+    QVERIFY(!button(QStringLiteral("Command5"))->isEnabled());
+    QVERIFY(!button(QStringLiteral("Command6"))->isEnabled());
+    QVERIFY(!button(QStringLiteral("Command4"))->isVisible());
+    QCOMPARE(picker(QStringLiteral("dt1"))->date(), QDate::currentDate());
+    QCOMPARE(picker(QStringLiteral("dt2"))->date(), QDate::currentDate());
+    for (const char* name : {"cmbserial", "cmbcloth", "cmbdescription"})
+        QCOMPARE(list(QString::fromLatin1(name))->count(), 2);
+    for (const char* name : {"cmbaccount2", "cmbname2", "cmbaccount", "cmbname"}) {
+        QCOMPARE(list(QString::fromLatin1(name))->count(), 2);
+        QCOMPARE(list(QString::fromLatin1(name))->currentIndex(), -1);
+    }
+
+    // Choosing a cloth fetches it and asks for the customer next; the customer asks for the
+    // quantity.
+    chooseRow(QStringLiteral("cmbdescription"), clothRow("0000000002"));
+    QCOMPARE(list(QStringLiteral("cmbserial"))->currentText(), QStringLiteral("0000000002"));
+    QCOMPARE(box(QStringLiteral("txtname"))->text(), QStringLiteral("Men's Coat"));
+    QCOMPARE(box(QStringLiteral("txtdescription"))->text(), QStringLiteral("Grey"));
+    QCOMPARE(box(QStringLiteral("txtqty"))->text(), QStringLiteral("10"));
+    QCOMPARE(box(QStringLiteral("txtcost"))->text(), QStringLiteral("100"));
+    QCOMPARE(box(QStringLiteral("isstiched"))->text(), QStringLiteral("Un-Stiched"));
+    QCOMPARE(focus(), QStringLiteral("cmbaccount2"));
+    chooseRow(QStringLiteral("cmbname2"), 1);
+    QCOMPARE(list(QStringLiteral("cmbaccount2"))->currentIndex(), 1);
+    QCOMPARE(focus(), QStringLiteral("txtqty2"));
+
+    // Closed without a sale and opened again: the same number.
+    m_screen.reset();
+    open();
+    QCOMPARE(box(QStringLiteral("TxtInvoice"))->text(), QStringLiteral("00000008"));
+}
+
+void TestSale::saveChecksInOrder_data()
+{
+    QTest::addColumn<int>("cloth"); // -1: none chosen
+    QTest::addColumn<bool>("fetched");
+    QTest::addColumn<int>("customer");
+    QTest::addColumn<QString>("qty");   // typed; a leading '=' pastes the rest
+    QTest::addColumn<QString>("price"); // likewise
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("priceAfter");
+
+    // Row 0 is the first cloth the table gives back; both cost at least 40.
+    QTest::newRow("no cloth, no customer") << -1 << false << -1 << "1"
+                                           << "50"
+                                           << "Please Select A Cloth To Sell!"
+                                           << "cmbserial"
+                                           << "50";
+    QTest::newRow("details emptied by the other tab") << 0 << false << 0 << "1"
+                                                      << "500"
+                                                      << "Please Click The Get Details Button!"
+                                                      << "cmdsave2" // where the click left it
+                                                      << "500";
+    QTest::newRow("no customer") << 0 << true << -1 << "1"
+                                 << "500"
+                                 << "Please Select A Customer!"
+                                 << "cmbaccount2"
+                                 << "500";
+    QTest::newRow("no quantity") << 0 << true << 0 << ""
+                                 << "500"
+                                 << "Please Enter Quantity To Sell or Enter 0 in it!"
+                                 << "txtqty2"
+                                 << "500";
+    QTest::newRow("pasted words as quantity") << 0 << true << 0 << "=two"
+                                              << "500"
+                                              << "Quantity to Sell Has to be Number Format!"
+                                              << "txtqty2"
+                                              << "500";
+    QTest::newRow("pasted negative quantity") << 0 << true << 0 << "=-1"
+                                              << "500"
+                                              << "Cannot Enter Negative Values In Quantity!"
+                                              << "txtqty2"
+                                              << "500";
+    QTest::newRow("pasted fraction as quantity") << 0 << true << 0 << "=1.5"
+                                                 << "500"
+                                                 << "1.5 is not a whole number."
+                                                 << "txtqty2"
+                                                 << "500";
+    QTest::newRow("no price") << 0 << true << 0 << "1"
+                              << ""
+                              << "Please Enter Selling Price!"
+                              << "txtprice"
+                              << "";
+    QTest::newRow("pasted words as price") << 0 << true << 0 << "1"
+                                           << "=cheap"
+                                           << "Selling Price Has to be Number Format!"
+                                           << "txtprice"
+                                           << "cheap";
+    QTest::newRow("pasted negative price") << 0 << true << 0 << "1"
+                                           << "=-5"
+                                           << "Cannot Enter Negative Values In Price!"
+                                           << "txtprice"
+                                           << "-5";
+    QTest::newRow("pasted number that is no amount") << 0 << true << 0 << "1"
+                                                     << "=1e3"
+                                                     << "1e3 is not an amount of money."
+                                                     << "txtprice"
+                                                     << "1e3";
+    QTest::newRow("one below the cost") << 0 << true << 0 << "1"
+                                        << "39"
+                                        << ""
+                                        << "txtprice"
+                                        << "";
+}
+
+void TestSale::saveChecksInOrder()
+{
+    QFETCH(int, cloth);
+    QFETCH(bool, fetched);
+    QFETCH(int, customer);
+    QFETCH(QString, qty);
+    QFETCH(QString, price);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    QFETCH(QString, priceAfter);
+
+    m_shop->column(QStringLiteral("update clothes set costprice = ?"), {}, {money(40)});
+    open();
+    fillLine(cloth, customer, {}, {});
+    if (!fetched && cloth >= 0) {
+        showTab(1);
+        showTab(0);
+    }
+    for (auto [name, text] : {std::pair{QStringLiteral("txtqty2"), qty},
+                              std::pair{QStringLiteral("txtprice"), price}}) {
+        if (text.startsWith(u'='))
+            pasteInto(name, text.mid(1));
+        else
+            typeInto(name, text);
+    }
+    const QString qtyAfter = box(QStringLiteral("txtqty2"))->text();
+    const QStringList stockBefore{QString::number(stock("0000000001")),
+                                  QString::number(stock("0000000002"))};
+
+    m_shop->messages().expect(
+        {message.isEmpty() ? kBelowCost : message, Icon::Critical, Buttons::Ok});
+    QTest::mouseClick(button(QStringLiteral("cmdsave2")), Qt::LeftButton);
+    QCOMPARE(m_shop->messages().unanswered(), QString());
+    QCOMPARE(this->focus(), focus);
+    QCOMPARE(box(QStringLiteral("txtqty2"))->text(), qtyAfter);
+    QCOMPARE(box(QStringLiteral("txtprice"))->text(), priceAfter);
+    QCOMPARE(sellingRows(), QStringList());
+    QCOMPARE(invoiceRows(), QStringList());
+    QCOMPARE((QStringList{QString::number(stock("0000000001")),
+                          QString::number(stock("0000000002"))}),
+             stockBefore);
+    QVERIFY(list(QStringLiteral("cmbaccount2"))->isEnabled());
+}
+
+void TestSale::quantityAgainstTheShownStock_data()
+{
+    QTest::addColumn<QString>("qty");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<int>("stockAfter");
+
+    QTest::newRow("nothing") << "0" << false << Answer::Ok << true << 3;
+    QTest::newRow("exactly the stock") << "3" << false << Answer::Ok << true << 0;
+    QTest::newRow("more, confirmed") << "5" << true << Answer::Yes << true << -2;
+    QTest::newRow("more, declined") << "5" << true << Answer::No << false << 3;
+}
+
+void TestSale::quantityAgainstTheShownStock()
+{
+    QFETCH(QString, qty);
+    QFETCH(bool, asked);
+    QFETCH(Answer, answer);
+    QFETCH(bool, saved);
+    QFETCH(int, stockAfter);
+
+    open();
+    // The price equal to the cost passes.
+    fillLine(clothRow("0000000001"), 0, qty, QStringLiteral("40"));
+    if (asked)
+        m_shop->messages().expect({kOverStockQuestion, Icon::Critical, Buttons::YesNo}, answer);
+    if (saved)
+        m_shop->messages().expect({asked ? kSaved + kOverStockNote : kSaved,
+                                   asked ? Icon::Exclamation : Icon::Information,
+                                   Buttons::Ok});
+    QTest::mouseClick(button(QStringLiteral("cmdsave2")), Qt::LeftButton);
+    QCOMPARE(m_shop->messages().unanswered(), QString());
+    QCOMPARE(stock("0000000001"), stockAfter);
+    if (!saved) {
+        QCOMPARE(focus(), QStringLiteral("txtqty2"));
+        QCOMPARE(box(QStringLiteral("txtqty2"))->text(), qty);
+        QCOMPARE(sellingRows(), QStringList());
+        QCOMPARE(invoiceRows(), QStringList());
+        return;
+    }
+    const QString customer = list(QStringLiteral("cmbaccount2"))->currentText();
+    QCOMPARE(sellingRows(),
+             QStringList(
+                 {QStringLiteral("00000001|0000000001|%1|%2|%3|%4|%3")
+                      .arg(customer, qty, units(40), QDate::currentDate().toString(Qt::ISODate))}));
+    QCOMPARE(invoiceRows(), QStringList({"00000001"}));
+}
+
+void TestSale::threeLinesMakeOneInvoiceOfOneCustomerAndNewInvoiceStartsTheNext()
+{
+    open();
+
+    // The first line, by keys: Enter moves from the quantity to the price, and saves there.
+    fillLine(clothRow("0000000002"), 1, {}, {});
+    const QString customer = list(QStringLiteral("cmbaccount2"))->currentText();
+    QCOMPARE(focus(), QStringLiteral("txtqty2"));
+    QTest::keyClicks(box(QStringLiteral("txtqty2")), QStringLiteral("2"));
+    QTest::keyClick(box(QStringLiteral("txtqty2")), Qt::Key_Return);
+    QCOMPARE(focus(), QStringLiteral("txtprice"));
+    QTest::keyClicks(box(QStringLiteral("txtprice")), QStringLiteral("150"));
+    m_shop->messages().expect({kSaved, Icon::Information, Buttons::Ok});
+    QTest::keyClick(box(QStringLiteral("txtprice")), Qt::Key_Return);
+    QCOMPARE(m_shop->messages().unanswered(), QString());
+
+    // Lines saved: everything emptied but the invoice and its locked customer.
+    QCOMPARE(focus(), QStringLiteral("cmbserial"));
+    for (const char* name :
+         {"txtname", "txtdescription", "txtqty", "txtcost", "isstiched", "txtqty2", "txtprice"})
+        QCOMPARE(box(QString::fromLatin1(name))->text(), QString());
+    QCOMPARE(list(QStringLiteral("cmbserial"))->currentIndex(), -1);
+    QCOMPARE(list(QStringLiteral("cmbserial"))->count(), 2);
+    QCOMPARE(box(QStringLiteral("TxtInvoice"))->text(), QStringLiteral("00000001"));
+    QVERIFY(!list(QStringLiteral("cmbaccount2"))->isEnabled());
+    QVERIFY(!list(QStringLiteral("cmbname2"))->isEnabled());
+    QCOMPARE(list(QStringLiteral("cmbaccount2"))->currentText(), customer);
+    QVERIFY(button(QStringLiteral("Command5"))->isEnabled());
+    QVERIFY(button(QStringLiteral("Command6"))->isEnabled());
+    QCOMPARE(list(QStringLiteral("cmbaccount"))->count(), 0);
+    QCOMPARE(list(QStringLiteral("cmbname"))->count(), 0);
+
+    // The second line: the cloth leads straight to the quantity, and the lowered stock shows.
+    chooseRow(QStringLiteral("cmbserial"), clothRow("0000000002"));
+    QCOMPARE(box(QStringLiteral("txtqty"))->text(), QStringLiteral("8"));
+    QCOMPARE(focus(), QStringLiteral("txtqty2"));
+    fillLine(-1, -1, QStringLiteral("1"), QStringLiteral("100"));
+    m_shop->messages().expect({kSaved, Icon::Information, Buttons::Ok});
+    QTest::mouseClick(button(QStringLiteral("cmdsave2")), Qt::LeftButton);
+
+    // The third, on a day that is not today; the cost changed since it was fetched.
+    chooseRow(QStringLiteral("cmbserial"), clothRow("0000000001"));
+    m_shop->column(QStringLiteral("update clothes set costprice = ? where serialno = '0000000001'"),
+                   {},
+                   {money(45)});
+    picker(QStringLiteral("dt2"))->setDate(QDate(2024, 2, 29));
+    fillLine(-1, -1, QStringLiteral("1"), QStringLiteral("60"));
+    m_shop->messages().expect({kSaved, Icon::Information, Buttons::Ok});
+    QTest::mouseClick(button(QStringLiteral("cmdsave2")), Qt::LeftButton);
+    QCOMPARE(picker(QStringLiteral("dt2"))->date(), QDate::currentDate());
+
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    QCOMPARE(sellingRows(),
+             QStringList({QStringLiteral("00000001|0000000001|%1|1|%2|2024-02-29|%3")
+                              .arg(customer, units(60), units(40)),
+                          QStringLiteral("00000001|0000000002|%1|1|%2|%3|%2")
+                              .arg(customer, units(100), today),
+                          QStringLiteral("00000001|0000000002|%1|2|%2|%3|%4")
+                              .arg(customer, units(150), today, units(100))}));
+    QCOMPARE(invoiceRows(), QStringList({"00000001", "00000001", "00000001"}));
+    QCOMPARE(stock("0000000002"), 7);
+
+    // No income while the lists are empty.
+    showTab(1);
+    typeInto(QStringLiteral("txtamount"), QStringLiteral("10"));
+    m_shop->messages().expect(
+        {QStringLiteral("Please Select A Customer!"), Icon::Critical, Buttons::Ok});
+    QTest::mouseClick(button(QStringLiteral("Command3")), Qt::LeftButton);
+    QCOMPARE(focus(), QStringLiteral("cmbaccount"));
+    showTab(0);
+
+    // Print shows the invoice elsewhere and changes nothing here.
+    QTest::mouseClick(button(QStringLiteral("Command6")), Qt::LeftButton);
+    QVERIFY(button(QStringLiteral("Command5"))->isEnabled());
+
+    QTest::mouseClick(button(QStringLiteral("Command5")), Qt::LeftButton);
+    QCOMPARE(box(QStringLiteral("TxtInvoice"))->text(), QStringLiteral("00000002"));
+    QVERIFY(list(QStringLiteral("cmbaccount2"))->isEnabled());
+    QVERIFY(list(QStringLiteral("cmbname2"))->isEnabled());
+    QCOMPARE(list(QStringLiteral("cmbaccount2"))->currentIndex(), -1);
+    QCOMPARE(list(QStringLiteral("cmbaccount2"))->count(), 2);
+    QVERIFY(!button(QStringLiteral("Command5"))->isEnabled());
+    QVERIFY(!button(QStringLiteral("Command6"))->isEnabled());
+    QCOMPARE(list(QStringLiteral("cmbaccount"))->count(), 2);
+
+    // The next invoice is another customer's.
+    fillLine(clothRow("0000000001"), 0, QStringLiteral("1"), QStringLiteral("45"));
+    m_shop->messages().expect({kSaved, Icon::Information, Buttons::Ok});
+    QTest::mouseClick(button(QStringLiteral("cmdsave2")), Qt::LeftButton);
+    QCOMPARE(invoiceRows().last(), QStringLiteral("00000002"));
+}
+
+void TestSale::aNumberTakenByAnotherTillMovesTheInvoiceOn()
+{
+    open();
+    QCOMPARE(box(QStringLiteral("TxtInvoice"))->text(), QStringLiteral("00000001"));
+    // Another till saved its first line under the same number meanwhile.
+    m_shop->column(QStringLiteral("insert into selling (invoice, serialno, customerid, qty, price, "
+                                  "Dated) values ('00000001', '0000000002', '000002', 1, ?, ?)"),
+                   {},
+                   {money(100), kvt::data::storedValue(QDate::currentDate())});
+    m_shop->column(QStringLiteral(
+                       "insert into invoicenumber (faktur, Dated) values ('00000001', ?)"),
+                   {},
+                   {kvt::data::storedValue(QDate::currentDate())});
+
+    const int ana = list(QStringLiteral("cmbaccount2"))->findText(QStringLiteral("000001"));
+    fillLine(clothRow("0000000001"), ana, QStringLiteral("1"), QStringLiteral("40"));
+    m_shop->messages().expect(
+        {kSaved
+             + QStringLiteral("\r\n\r\nInvoice Number 00000001 was used by another "
+                              "till meanwhile: the invoice number changed to "
+                              "00000002."),
+         Icon::Information,
+         Buttons::Ok});
+    QTest::mouseClick(button(QStringLiteral("cmdsave2")), Qt::LeftButton);
+    QCOMPARE(box(QStringLiteral("TxtInvoice"))->text(), QStringLiteral("00000002"));
+
+    // The invoice's further lines stay on its number.
+    fillLine(clothRow("0000000001"), -1, QStringLiteral("1"), QStringLiteral("40"));
+    m_shop->messages().expect({kSaved, Icon::Information, Buttons::Ok});
+    QTest::mouseClick(button(QStringLiteral("cmdsave2")), Qt::LeftButton);
+    const QString invoiceOf = QStringLiteral(
+        "select distinct customerid from selling where invoice = ?");
+    QCOMPARE(m_shop->column(invoiceOf, QStringLiteral("customerid"), {"00000001"}),
+             QVariantList({"000002"}));
+    QCOMPARE(m_shop->column(invoiceOf, QStringLiteral("customerid"), {"00000002"}),
+             QVariantList({"000001"}));
+}
+
+void TestSale::bringingATabForwardEmptiesTheOtherTabsBoxes()
+{
+    open();
+    fillLine(0, 0, QStringLiteral("1"), QStringLiteral("500"));
+    showTab(1);
+    QCOMPARE(focus(), QStringLiteral("cmbaccount"));
+    for (const char* name :
+         {"txtname", "txtdescription", "txtqty", "txtcost", "isstiched", "txtqty2", "txtprice"})
+        QCOMPARE(box(QString::fromLatin1(name))->text(), QString());
+    typeInto(QStringLiteral("txtamount"), QStringLiteral("25"));
+    showTab(0);
+    QCOMPARE(focus(), QStringLiteral("cmbserial"));
+    QCOMPARE(box(QStringLiteral("txtamount"))->text(), QString());
+    // The choices stay; the details must be fetched again.
+    QCOMPARE(list(QStringLiteral("cmbserial"))->currentIndex(), 0);
+    QCOMPARE(list(QStringLiteral("cmbaccount2"))->currentIndex(), 0);
+    fillLine(-1, -1, QStringLiteral("1"), QStringLiteral("500"));
+    m_shop->messages().expect(
+        {QStringLiteral("Please Click The Get Details Button!"), Icon::Critical, Buttons::Ok});
+    QTest::mouseClick(button(QStringLiteral("cmdsave2")), Qt::LeftButton);
+    QCOMPARE(sellingRows(), QStringList());
+}
+
+void TestSale::incomeChecksInOrder_data()
+{
+    QTest::addColumn<int>("customer");
+    QTest::addColumn<QString>("amount"); // a leading '=' pastes the rest
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+
+    QTest::newRow("no customer") << -1 << "5"
+                                 << "Please Select A Customer!"
+                                 << "cmbaccount";
+    QTest::newRow("no amount") << 0 << ""
+                               << "Please Enter Amount or Enter 0 in it!"
+                               << "txtamount";
+    QTest::newRow("pasted words") << 0 << "=ten"
+                                  << "Customer Amount Has to be Number Format!"
+                                  << "txtamount";
+    QTest::newRow("pasted negative") << 0 << "=-10"
+                                     << "Cannot Enter Negative Values In Amount!"
+                                     << "txtamount";
+    QTest::newRow("pasted number that is no amount") << 0 << "=1e30"
+                                                     << "1e30 is not an amount of money."
+                                                     << "txtamount";
+}
+
+void TestSale::incomeChecksInOrder()
+{
+    QFETCH(int, customer);
+    QFETCH(QString, amount);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+
+    open();
+    showTab(1);
+    if (customer >= 0)
+        chooseRow(QStringLiteral("cmbaccount"), customer);
+    if (amount.startsWith(u'='))
+        pasteInto(QStringLiteral("txtamount"), amount.mid(1));
+    else
+        typeInto(QStringLiteral("txtamount"), amount);
+    m_shop->messages().expect({message, Icon::Critical, Buttons::Ok});
+    QTest::mouseClick(button(QStringLiteral("Command3")), Qt::LeftButton);
+    QCOMPARE(m_shop->messages().unanswered(), QString());
+    QCOMPARE(this->focus(), focus);
+    QCOMPARE(m_shop->column(QStringLiteral("select amount from income"), QStringLiteral("amount")),
+             QVariantList());
+}
+
+void TestSale::incomeIsStoredForTheChosenDayAndRefillsItsLists()
+{
+    open();
+    showTab(1);
+    // Only digits are typed; choosing another customer empties the amount.
+    chooseRow(QStringLiteral("cmbname"), 0);
+    typeInto(QStringLiteral("txtamount"), QStringLiteral("-1.5x"));
+    QCOMPARE(box(QStringLiteral("txtamount"))->text(), QStringLiteral("15"));
+    chooseRow(QStringLiteral("cmbname"), 1);
+    QCOMPARE(box(QStringLiteral("txtamount"))->text(), QString());
+    QCOMPARE(list(QStringLiteral("cmbaccount"))->currentIndex(), 1);
+    const QString customer = list(QStringLiteral("cmbaccount"))->currentText();
+
+    typeInto(QStringLiteral("txtamount"), QStringLiteral("0"));
+    picker(QStringLiteral("dt1"))->setDate(QDate(2023, 12, 31));
+    m_shop->messages().expect({kSaved, Icon::Information, Buttons::Ok});
+    QTest::mouseClick(button(QStringLiteral("Command3")), Qt::LeftButton);
+
+    const QString select = QStringLiteral("select customerid, amount, Dated from income");
+    QCOMPARE(m_shop->column(select, QStringLiteral("customerid")), QVariantList({customer}));
+    QCOMPARE(m_shop->column(select, QStringLiteral("amount")).value(0).toLongLong(), 0);
+    QCOMPARE(m_shop->column(select, QStringLiteral("Dated")).value(0).toDate(), QDate(2023, 12, 31));
+    QCOMPARE(picker(QStringLiteral("dt1"))->date(), QDate(2023, 12, 31));
+    QCOMPARE(box(QStringLiteral("txtamount"))->text(), QString());
+    QCOMPARE(list(QStringLiteral("cmbaccount"))->count(), 2);
+    QCOMPARE(list(QStringLiteral("cmbaccount"))->currentIndex(), -1);
+    // Dues are the customer screen's alone.
+    QCOMPARE(m_shop->column(QStringLiteral("select dues from customer order by customerid"),
+                            QStringLiteral("dues")),
+             QVariantList({units(15).toLongLong(), 0LL}));
+}
+
+QTEST_MAIN(TestSale)
+#include "tst_sale.moc"
