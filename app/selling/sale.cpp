@@ -1,7 +1,6 @@
 #include "selling/sale.h"
 
 #include "customers/customerstore.h"
-#include "data/quantity.h"
 #include "dialogs/messageboxes.h"
 #include "selling/sellingstore.h"
 #include "shell/colours.h"
@@ -108,45 +107,6 @@ QLabel* makeCaption(QWidget& page, const QString& name, const QString& text, int
     shell::HoverHighlight::setTextColour(*caption, shell::colours::kLinkDesigned);
     shell::place(*caption, 120, top + 15, 1740, 315);
     return caption;
-}
-
-// The "is a number" test: what the platform's general number reader takes, in the user's
-// notation or the plain one. Typed text holds digits only; pasted text may hold signs,
-// decimals or exponents, and is then checked for fitting by the conversion.
-std::optional<double> generalNumber(const QString& text)
-{
-    const QString body = text.trimmed();
-    bool ok = false;
-    double value = QLocale::system().toDouble(body, &ok);
-    if (!ok)
-        value = QLocale::c().toDouble(body, &ok);
-    return ok ? std::optional(value) : std::nullopt;
-}
-
-// Empty, not a number, below 0, then not a currency value (said in the conversion's words).
-std::optional<data::Currency> checkAmount(dialogs::MessageBoxes& messages,
-                                          QLineEdit& box,
-                                          const QString& emptyMessage,
-                                          const QString& notANumber,
-                                          const QString& negative)
-{
-    if (!shell::checkEntry(messages, box, emptyMessage))
-        return std::nullopt;
-    const data::Parsed<data::Currency> amount = data::Currency::parse(box.text());
-    const std::optional<double> number = generalNumber(box.text());
-    if (!amount && !number) {
-        shell::refuse(messages, notANumber, box);
-        return std::nullopt;
-    }
-    if (amount ? *amount.value < data::Currency() : *number < 0) {
-        shell::refuse(messages, negative, box);
-        return std::nullopt;
-    }
-    if (!amount) {
-        shell::refuse(messages, amount.refusal, box);
-        return std::nullopt;
-    }
-    return amount.value;
 }
 
 // The quantity as the shown stock is compared with it: as currency values.
@@ -403,23 +363,16 @@ void sale::cmdsave2_Click()
                              QStringLiteral("Please Select A Customer!"),
                              *m_cmbaccount2);
 
-    if (!shell::checkEntry(m_messages,
-                           *m_txtqty2,
-                           QStringLiteral("Please Enter Quantity To Sell or Enter 0 in it!")))
-        return;
-    const std::optional<double> number = generalNumber(m_txtqty2->text());
-    if (!number)
-        return shell::refuse(m_messages,
-                             QStringLiteral("Quantity to Sell Has to be Number Format!"),
-                             *m_txtqty2);
-    if (*number < 0)
-        return shell::refuse(m_messages,
-                             QStringLiteral("Cannot Enter Negative Values In Quantity!"),
-                             *m_txtqty2);
-    const data::Parsed<qint32> quantity = data::parseQuantity(m_txtqty2->text());
+    const std::optional<qint32> quantity
+        = shell::checkQuantityEntry(m_messages,
+                                    *m_txtqty2,
+                                    {QStringLiteral(
+                                         "Please Enter Quantity To Sell or Enter 0 in it!"),
+                                     QStringLiteral("Quantity to Sell Has to be Number Format!"),
+                                     QStringLiteral("Cannot Enter Negative Values In Quantity!")});
     if (!quantity)
-        return shell::refuse(m_messages, quantity.refusal, *m_txtqty2);
-    const bool overStock = sellsMoreThanShown(*quantity.value, m_txtqty->text());
+        return;
+    const bool overStock = sellsMoreThanShown(*quantity, m_txtqty->text());
     if (overStock
         && m_messages.show(QStringLiteral("You Are Selling more in Quantity than Available!")
                                + kBreak
@@ -434,11 +387,11 @@ void sale::cmdsave2_Click()
     }
 
     const std::optional<data::Currency> price
-        = checkAmount(m_messages,
-                      *m_txtprice,
-                      QStringLiteral("Please Enter Selling Price!"),
-                      QStringLiteral("Selling Price Has to be Number Format!"),
-                      QStringLiteral("Cannot Enter Negative Values In Price!"));
+        = shell::checkAmountEntry(m_messages,
+                                  *m_txtprice,
+                                  {QStringLiteral("Please Enter Selling Price!"),
+                                   QStringLiteral("Selling Price Has to be Number Format!"),
+                                   QStringLiteral("Cannot Enter Negative Values In Price!")});
     if (!price)
         return;
     const data::Parsed<data::Currency> cost = data::Currency::parse(m_txtcost->text(), QLocale::c());
@@ -457,7 +410,7 @@ void sale::cmdsave2_Click()
     const std::optional<SavedLine> saved = sellingstore::saveLine({shownInvoice,
                                                                    m_clothes->value(0),
                                                                    m_customers2->value(0),
-                                                                   *quantity.value,
+                                                                   *quantity,
                                                                    *price,
                                                                    m_dt2->date(),
                                                                    m_fetchedCost},
@@ -469,7 +422,7 @@ void sale::cmdsave2_Click()
     m_TxtInvoice->setText(saved->invoice);
 
     QString notice = kSavedNotice;
-    if (m_txtqty->text().toLongLong() < *quantity.value)
+    if (m_txtqty->text().toLongLong() < *quantity)
         notice += kBreak
                   + QStringLiteral(
                       "PLEASE NOTE THAT YOU HAVE JUST SOLD MORE QUANTITY THAN AVAILABLE IN STOCK!");
@@ -513,11 +466,11 @@ void sale::Command3_Click()
     if (m_customers->currentRow() < 0)
         return shell::refuse(m_messages, QStringLiteral("Please Select A Customer!"), *m_cmbaccount);
     const std::optional<data::Currency> amount
-        = checkAmount(m_messages,
-                      *m_txtamount,
-                      QStringLiteral("Please Enter Amount or Enter 0 in it!"),
-                      QStringLiteral("Customer Amount Has to be Number Format!"),
-                      QStringLiteral("Cannot Enter Negative Values In Amount!"));
+        = shell::checkAmountEntry(m_messages,
+                                  *m_txtamount,
+                                  {QStringLiteral("Please Enter Amount or Enter 0 in it!"),
+                                   QStringLiteral("Customer Amount Has to be Number Format!"),
+                                   QStringLiteral("Cannot Enter Negative Values In Amount!")});
     if (!amount)
         return;
     if (!sellingstore::addIncome(m_customers->value(0), *amount, m_dt1->date()))

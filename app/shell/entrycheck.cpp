@@ -1,10 +1,28 @@
 #include "shell/entrycheck.h"
 
+#include "data/quantity.h"
 #include "dialogs/messageboxes.h"
 
 #include <QLineEdit>
+#include <QLocale>
 
 namespace kvt::shell {
+
+namespace {
+
+// The "is a number" test: what the general number reader takes, in the user's notation or the
+// plain one.
+std::optional<double> generalNumber(const QString& text)
+{
+    const QString body = text.trimmed();
+    bool ok = false;
+    double value = QLocale::system().toDouble(body, &ok);
+    if (!ok)
+        value = QLocale::c().toDouble(body, &ok);
+    return ok ? std::optional(value) : std::nullopt;
+}
+
+} // namespace
 
 void refuse(dialogs::MessageBoxes& messages, const QString& message, QWidget& box)
 {
@@ -26,6 +44,52 @@ bool checkEntry(dialogs::MessageBoxes& messages,
         return false;
     }
     return true;
+}
+
+std::optional<qint32> checkQuantityEntry(dialogs::MessageBoxes& messages,
+                                         QLineEdit& box,
+                                         const NumberMessages& refusals)
+{
+    if (!checkEntry(messages, box, refusals.empty))
+        return std::nullopt;
+    const std::optional<double> number = generalNumber(box.text());
+    if (!number) {
+        refuse(messages, refusals.notANumber, box);
+        return std::nullopt;
+    }
+    if (*number < 0) {
+        refuse(messages, refusals.negative, box);
+        return std::nullopt;
+    }
+    const data::Parsed<qint32> quantity = data::parseQuantity(box.text());
+    if (!quantity) {
+        refuse(messages, quantity.refusal, box);
+        return std::nullopt;
+    }
+    return quantity.value;
+}
+
+std::optional<data::Currency> checkAmountEntry(dialogs::MessageBoxes& messages,
+                                               QLineEdit& box,
+                                               const NumberMessages& refusals)
+{
+    if (!checkEntry(messages, box, refusals.empty))
+        return std::nullopt;
+    const data::Parsed<data::Currency> amount = data::Currency::parse(box.text());
+    const std::optional<double> number = generalNumber(box.text());
+    if (!amount && !number) {
+        refuse(messages, refusals.notANumber, box);
+        return std::nullopt;
+    }
+    if (amount ? *amount.value < data::Currency() : *number < 0) {
+        refuse(messages, refusals.negative, box);
+        return std::nullopt;
+    }
+    if (!amount) {
+        refuse(messages, amount.refusal, box);
+        return std::nullopt;
+    }
+    return amount.value;
 }
 
 } // namespace kvt::shell

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "data/currency.h"
+
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QLineEdit;
 class QWidget;
@@ -25,5 +28,24 @@ bool checkEntry(dialogs::MessageBoxes& messages,
                 QLineEdit& box,
                 const QString& emptyMessage,
                 const BoxCheck& valid = {});
+
+// The messages of a number box's first three checks.
+struct NumberMessages
+{
+    QString empty;      // exactly empty text
+    QString notANumber; // not what the general number reader takes
+    QString negative;   // a number below 0
+};
+
+// The checks of a quantity box, in order: empty, not a number, below 0, then not a whole 32-bit
+// number (said in the conversion's own words). Typed text holds digits only; pasted text may
+// hold signs, decimals or exponents. The quantity, or nothing after a refusal.
+std::optional<qint32> checkQuantityEntry(dialogs::MessageBoxes& messages,
+                                         QLineEdit& box,
+                                         const NumberMessages& refusals);
+// The same checks of an amount box, for a currency value.
+std::optional<data::Currency> checkAmountEntry(dialogs::MessageBoxes& messages,
+                                               QLineEdit& box,
+                                               const NumberMessages& refusals);
 
 } // namespace kvt::shell

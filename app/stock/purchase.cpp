@@ -1,7 +1,6 @@
 #include "stock/purchase.h"
 
 #include "data/currency.h"
-#include "data/quantity.h"
 #include "dialogs/messageboxes.h"
 #include "shell/colours.h"
 #include "shell/entrycheck.h"
@@ -15,7 +14,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -78,63 +76,13 @@ void unchoose(QRadioButton* (&pair)[2])
     }
 }
 
-// The "is a number" test: what the platform's general number reader takes, in the user's
-// notation or the plain one. Typed text holds digits only; pasted text may hold signs,
-// decimals or exponents, and is then checked for fitting by the conversion.
-std::optional<double> generalNumber(const QString& text)
-{
-    const QString body = text.trimmed();
-    bool ok = false;
-    double value = QLocale::system().toDouble(body, &ok);
-    if (!ok)
-        value = QLocale::c().toDouble(body, &ok);
-    return ok ? std::optional(value) : std::nullopt;
-}
-
-// The four checks of a quantity box, in order: empty, not a number, below 0, and not a whole
-// 32-bit number (said in the conversion's own words).
-std::optional<qint32> checkQuantity(dialogs::MessageBoxes& messages, QLineEdit& box)
-{
-    if (!shell::checkEntry(messages, box, QStringLiteral("Enter A Quantity Please")))
-        return std::nullopt;
-    const std::optional<double> number = generalNumber(box.text());
-    if (!number) {
-        shell::refuse(messages, QStringLiteral("Quantity should be Numeric!"), box);
-        return std::nullopt;
-    }
-    if (*number < 0) {
-        shell::refuse(messages, QStringLiteral("Cannot Enter Negative Values In Quantity!"), box);
-        return std::nullopt;
-    }
-    const data::Parsed<qint32> quantity = data::parseQuantity(box.text());
-    if (!quantity) {
-        shell::refuse(messages, quantity.refusal, box);
-        return std::nullopt;
-    }
-    return quantity.value;
-}
-
-// The same four checks of a cost box, for a currency value.
-std::optional<data::Currency> checkCost(dialogs::MessageBoxes& messages, QLineEdit& box)
-{
-    if (!shell::checkEntry(messages, box, QStringLiteral("Enter A Cost Price Please")))
-        return std::nullopt;
-    const data::Parsed<data::Currency> amount = data::Currency::parse(box.text());
-    const std::optional<double> number = generalNumber(box.text());
-    if (!amount && !number) {
-        shell::refuse(messages, QStringLiteral("Cost Price should be Numeric!"), box);
-        return std::nullopt;
-    }
-    if (amount ? *amount.value < data::Currency() : *number < 0) {
-        shell::refuse(messages, QStringLiteral("Cannot Enter Negative Values In Cost!"), box);
-        return std::nullopt;
-    }
-    if (!amount) {
-        shell::refuse(messages, amount.refusal, box);
-        return std::nullopt;
-    }
-    return amount.value;
-}
+const shell::NumberMessages kQuantityRefusals{QStringLiteral("Enter A Quantity Please"),
+                                              QStringLiteral("Quantity should be Numeric!"),
+                                              QStringLiteral(
+                                                  "Cannot Enter Negative Values In Quantity!")};
+const shell::NumberMessages kCostRefusals{QStringLiteral("Enter A Cost Price Please"),
+                                          QStringLiteral("Cost Price should be Numeric!"),
+                                          QStringLiteral("Cannot Enter Negative Values In Cost!")};
 
 void tellSuccess(dialogs::MessageBoxes& messages, const QString& message)
 {
@@ -312,10 +260,14 @@ void purchase::cmdsave1_Click()
                            *m_txtdescription,
                            QStringLiteral("Enter A Description Please")))
         return;
-    const std::optional<qint32> quantity = checkQuantity(m_messages, *m_txtqty);
+    const std::optional<qint32> quantity = shell::checkQuantityEntry(m_messages,
+                                                                     *m_txtqty,
+                                                                     kQuantityRefusals);
     if (!quantity)
         return;
-    const std::optional<data::Currency> cost = checkCost(m_messages, *m_txtcost);
+    const std::optional<data::Currency> cost = shell::checkAmountEntry(m_messages,
+                                                                       *m_txtcost,
+                                                                       kCostRefusals);
     if (!cost)
         return;
     if (!m_Option1[0]->isChecked() && !m_Option1[1]->isChecked())
@@ -404,10 +356,14 @@ void purchase::cmdsave2_Click()
                            *m_txtdescription2,
                            QStringLiteral("Enter A Description Please")))
         return;
-    const std::optional<qint32> quantity = checkQuantity(m_messages, *m_txtqty2);
+    const std::optional<qint32> quantity = shell::checkQuantityEntry(m_messages,
+                                                                     *m_txtqty2,
+                                                                     kQuantityRefusals);
     if (!quantity)
         return;
-    const std::optional<data::Currency> cost = checkCost(m_messages, *m_txtcost2);
+    const std::optional<data::Currency> cost = shell::checkAmountEntry(m_messages,
+                                                                       *m_txtcost2,
+                                                                       kCostRefusals);
     if (!cost)
         return;
 
