@@ -123,7 +123,8 @@ RunResult runReport(const RunRequest& request,
     if (!request.selectionFormula.isEmpty()) {
         const ParsedSelection parsed = parseSelectionFormula(request.selectionFormula);
         if (!parsed.ok)
-            return failed(request.reportFile, parsed.error.chopped(1));
+            return failed(request.reportFile,
+                          parsed.error.left(1).toLower() + parsed.error.mid(1).chopped(1));
         parts.append(QLatin1Char('(') + parsed.condition.sql + QLatin1Char(')'));
         condition.values = parsed.condition.values;
     }
