@@ -91,23 +91,23 @@ public:
     {
         const int levels = int(m_definition.groups.size());
         QList<QList<qint64>> groupSums(levels, zeroSums());
-        QList<QString> openKeys;
         QList<qint64> reportSums = zeroSums();
         newPage();
 
         for (const QVariantList& row : m_rows.rows) {
             int changed = 0;
-            while (changed < openKeys.size() && openKeys[changed] == groupKey(row, changed))
+            while (changed < m_openKeys.size() && m_openKeys[changed] == groupKey(row, changed))
                 ++changed;
-            for (int level = int(openKeys.size()) - 1; level >= changed; --level) {
-                sumLine(QStringLiteral("%1 %2").arg(m_definition.totalCaption, openKeys[level]),
+            for (int level = int(m_openKeys.size()) - 1; level >= changed; --level) {
+                sumLine(QStringLiteral("%1 %2").arg(m_definition.totalCaption, m_openKeys[level]),
                         groupSums[level]);
                 groupSums[level] = zeroSums();
-                openKeys.removeLast();
+                m_openKeys.removeLast();
             }
             for (int level = changed; level < levels; ++level) {
-                openKeys.append(groupKey(row, level));
-                groupHeading(level, openKeys.last());
+                const QString key = groupKey(row, level);
+                groupHeading(level, key);
+                m_openKeys.append(key);
             }
             bodyLine(row);
             for (int column = 0; column < m_definition.columns.size(); ++column) {
@@ -117,8 +117,8 @@ public:
                     sums[column] += value;
             }
         }
-        for (int level = int(openKeys.size()) - 1; level >= 0; --level)
-            sumLine(QStringLiteral("%1 %2").arg(m_definition.totalCaption, openKeys[level]),
+        for (int level = int(m_openKeys.size()) - 1; level >= 0; --level)
+            sumLine(QStringLiteral("%1 %2").arg(m_definition.totalCaption, m_openKeys[level]),
                     groupSums[level]);
         if (hasTotals())
             sumLine(m_definition.totalCaption, reportSums, true);
@@ -174,10 +174,15 @@ private:
 
     void fullRule(double y) { rule(y, kMargin, m_document.pageSize.width() - kMargin); }
 
+    // Starts a new page when `height` does not fit; a group that goes on there has its
+    // heading repeated, so each page says which day (say) its lines belong to.
     void room(double height)
     {
-        if (m_y + height > m_bottom)
-            newPage();
+        if (m_y + height <= m_bottom)
+            return;
+        newPage();
+        for (int level = 0; level < m_openKeys.size(); ++level)
+            groupHeading(level, m_openKeys[level] + QStringLiteral(" (continued)"));
     }
 
     void newPage()
@@ -306,6 +311,7 @@ private:
     QList<QPair<double, double>> m_columnX; // left edge and width
     QList<int> m_columnIndex;               // into a row; -1 where the query has no such field
     QList<int> m_groupIndex;
+    QList<QString> m_openKeys; // the groups the current line belongs to, outermost first
     double m_y = 0;
     double m_bottom = 0;
 };

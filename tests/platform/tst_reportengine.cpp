@@ -400,6 +400,15 @@ void TestReportEngine::previewPagesZoomsPrintsAndSaves()
     QVERIFY(preview);
     const int pages = int(preview->document().pages.size());
     QCOMPARE(pages, 3);
+    // The day goes on over the pages; each page says so under its column headings.
+    for (int index = 1; index < pages; ++index) {
+        const auto& items = preview->document().pages[index];
+        const auto heading = std::find_if(items.begin(), items.end(), [](const PageItem& item) {
+            return item.text.startsWith(QLatin1String("Day "));
+        });
+        QVERIFY(heading != items.end());
+        QCOMPARE(heading->text, QStringLiteral("Day 05/01/2008 (continued)"));
+    }
 
     auto* previous = preview->findChild<QToolButton*>(QStringLiteral("previous"));
     auto* next = preview->findChild<QToolButton*>(QStringLiteral("next"));
