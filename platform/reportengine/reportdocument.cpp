@@ -160,11 +160,7 @@ private:
 
     void text(const QRectF& rect, const QString& value, int alignment, FontRole role)
     {
-        const QFontMetricsF metrics(fontFor(role));
-        page().append(PageItem{rect,
-                               metrics.elidedText(value, Qt::ElideRight, rect.width()),
-                               alignment,
-                               role});
+        page().append(PageItem{rect, value, alignment, role});
     }
 
     void rule(double y, double from, double to)
@@ -364,8 +360,16 @@ void paintPage(QPainter& painter, const ReportDocument& document, int page, cons
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setPen(QPen(Qt::black, 0.5));
+    // Texts too long for their place are cut here rather than in the layout: only the pages
+    // shown pay for measuring them.
+    const QFont fonts[] = {fontFor(FontRole::Title),
+                           fontFor(FontRole::Text),
+                           fontFor(FontRole::Bold)};
+    const QFontMetricsF metrics[] = {QFontMetricsF(fonts[0]),
+                                     QFontMetricsF(fonts[1]),
+                                     QFontMetricsF(fonts[2])};
     FontRole current = FontRole::Text;
-    painter.setFont(fontFor(current));
+    painter.setFont(fonts[int(current)]);
     for (const PageItem& item : document.pages[page]) {
         if (item.text.isEmpty() && item.rect.height() == 0) {
             painter.drawLine(item.rect.topLeft(), item.rect.topRight());
@@ -373,9 +377,13 @@ void paintPage(QPainter& painter, const ReportDocument& document, int page, cons
         }
         if (item.role != current) {
             current = item.role;
-            painter.setFont(fontFor(current));
+            painter.setFont(fonts[int(current)]);
         }
-        painter.drawText(item.rect, item.alignment, item.text);
+        painter.drawText(item.rect,
+                         item.alignment,
+                         metrics[int(current)].elidedText(item.text,
+                                                          Qt::ElideRight,
+                                                          item.rect.width()));
     }
     painter.restore();
 }
