@@ -174,6 +174,15 @@ void TestReportEngine::exampleReportToPdf()
           qint64(1000000),
           false});
 
+    // Longer than its column: cut where the column ends, not written over the next one.
+    exec(QStringLiteral("insert into clothes values (?, ?, ?, ?, ?, ?)"),
+         {QStringLiteral("0000000004"),
+          QStringLiteral("Sherwani"),
+          QStringLiteral("Embroidered silk with golden thread work"),
+          0,
+          qint64(0),
+          false});
+
     const RunResult result
         = runReport({QStringLiteral(KVT_SOURCE_RESOURCES_DIR "/Reports/Stock Clothes.rpt"),
                      {},
@@ -194,10 +203,12 @@ void TestReportEngine::exampleReportToPdf()
     QVERIFY(text.contains(QLatin1String("Page 1 of 1")));
     // Each row with its figures, in serial number order; a stock below zero is shown as such.
     const QRegularExpression
-        rows(QStringLiteral(R"(0000000001\s+Shirt\s+Blue check\s+3\s+425\.50\s+1,276\.50.*)"
-                            R"(0000000002\s+Kurta\s+Cotton, white\s+12\s+250\.00\s+3,000\.00.*)"
-                            R"(0000000003\s+Scarf\s+Silk\s+-1\s+100\.00\s+-100\.00.*)"
-                            R"(Total\s+14\s+4,176\.50)"),
+        rows(QStringLiteral(
+                 R"(0000000001\s+Shirt\s+Blue check\s+3\s+425\.50\s+1,276\.50.*)"
+                 R"(0000000002\s+Kurta\s+Cotton, white\s+12\s+250\.00\s+3,000\.00.*)"
+                 R"(0000000003\s+Scarf\s+Silk\s+-1\s+100\.00\s+-100\.00.*)"
+                 R"(0000000004\s+Sherwani\s+Embroidered silk[^\n]*…\s+0\s+0\.00\s+0\.00.*)"
+                 R"(Total\s+14\s+4,176\.50)"),
              QRegularExpression::DotMatchesEverythingOption);
     QVERIFY2(rows.match(text).hasMatch(), qPrintable(text));
 }
