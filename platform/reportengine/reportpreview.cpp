@@ -123,6 +123,7 @@ ReportPreview::ReportPreview(ReportDocument document,
         QPrintDialog dialog(&printer, this);
         return dialog.exec() == QDialog::Accepted;
     };
+    setZoom(m_zoom);
     showPage(0);
 }
 

@@ -370,6 +370,8 @@ void TestReportEngine::runShowsTheFirstPageMaximised()
     QVERIFY(preview->windowState() & Qt::WindowMaximized);
     QCOMPARE(preview->windowTitle(), QStringLiteral("Selling Statement Report"));
     QCOMPARE(preview->zoom(), 100);
+    QCOMPARE(preview->findChild<QComboBox*>(QStringLiteral("zoom"))->currentText(),
+             QStringLiteral("100 %"));
     QCOMPARE(preview->currentPage(), 0);
     const int pages = int(preview->document().pages.size());
     QVERIFY(pages > 3);
@@ -470,6 +472,12 @@ void TestReportEngine::previewPagesZoomsPrintsAndSaves()
     preview->saveAsPdf();
     preview->setPdfPathQuestion([] { return QString(); });
     preview->saveAsPdf();
+
+    // A preview made on its own opens at the page's real size, and says so.
+    const ReportPreview own(preview->document(), m_shop->messages());
+    QCOMPARE(own.zoom(), 100);
+    QCOMPARE(own.findChild<QComboBox*>(QStringLiteral("zoom"))->currentText(),
+             QStringLiteral("100 %"));
 }
 
 QTEST_MAIN(TestReportEngine)
