@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>
@@ -123,6 +124,10 @@ ReportPreview::ReportPreview(ReportDocument document,
         QPrintDialog dialog(&printer, this);
         return dialog.exec() == QDialog::Accepted;
     };
+    // The window itself takes the paging keys: nothing inside it keeps the keyboard.
+    for (QWidget* child : findChildren<QWidget*>())
+        child->setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
     setZoom(m_zoom);
     showPage(0);
 }
@@ -143,6 +148,26 @@ void ReportPreview::showPage(int page)
     m_page = std::clamp(page, 0, std::max(0, int(m_document.pages.size()) - 1));
     m_view->setPage(m_page, m_zoom);
     updateControls();
+}
+
+void ReportPreview::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_PageDown:
+        showPage(m_page + 1);
+        break;
+    case Qt::Key_PageUp:
+        showPage(m_page - 1);
+        break;
+    case Qt::Key_Home:
+        showPage(0);
+        break;
+    case Qt::Key_End:
+        showPage(int(m_document.pages.size()) - 1);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void ReportPreview::updateControls()

@@ -55,6 +55,9 @@ public:
     void printReport();
     void saveAsPdf();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void updateControls();
 

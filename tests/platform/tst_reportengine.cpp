@@ -5,6 +5,7 @@
 #include "data/dialect.h"
 #include "testshop.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QFile>
@@ -435,6 +436,17 @@ void TestReportEngine::previewPagesZoomsPrintsAndSaves()
     QVERIFY(!next->isEnabled());
     QTest::mouseClick(previous, Qt::LeftButton);
     QCOMPARE(preview->currentPage(), 1);
+    preview->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(preview));
+    QCOMPARE(QApplication::focusWidget(), preview);
+    QTest::keyClick(preview, Qt::Key_PageDown);
+    QCOMPARE(preview->currentPage(), 2);
+    QTest::keyClick(preview, Qt::Key_Home);
+    QCOMPARE(preview->currentPage(), 0);
+    QTest::keyClick(preview, Qt::Key_PageUp);
+    QCOMPARE(preview->currentPage(), 0);
+    QTest::keyClick(preview, Qt::Key_End);
+    QCOMPARE(preview->currentPage(), 2);
 
     const int width100 = page->width();
     auto* zoom = preview->findChild<QComboBox*>(QStringLiteral("zoom"));
