@@ -28,8 +28,9 @@ void PreviewReportEngine::setDataFile(int index, const QString& path)
 
 void PreviewReportEngine::setSelectionFormula(const QString& formula)
 {
+    // Whether the formula replaces the file's own selection stays as last given, like every
+    // other setting, whichever of the two calls a screen makes first.
     m_selectionFormula = formula;
-    m_replaceOwnSelection = false;
 }
 
 void PreviewReportEngine::replaceSelectionFormula(const QString& formula)

@@ -16,9 +16,10 @@ public:
     // Kept for the screens that name the shop's database file; the database itself is reached
     // through the connection the engine was made with.
     virtual void setDataFile(int index, const QString& path) = 0;
-    // Narrows the report file's own record selection.
+    // The record selection; it narrows the report file's own selection until the engine is
+    // told to replace that.
     virtual void setSelectionFormula(const QString& formula) = 0;
-    // Takes the place of the report file's own record selection.
+    // Sets the formula and makes it take the place of the file's own selection from now on.
     virtual void replaceSelectionFormula(const QString& formula) = 0;
     virtual void setWindowTitle(const QString& title) = 0;
     // 0 normal, 1 minimised, 2 maximised.
