@@ -387,6 +387,9 @@ void TestReportEngine::runShowsTheFirstPageMaximised()
     QCOMPARE(engine.reportFileName(), file);
     QCOMPARE(engine.dataFile(0), QStringLiteral("/shop/KVT.db"));
     QVERIFY(engine.replacesOwnSelection());
+    engine.setSelectionFormula(
+        QStringLiteral("{Selling.Dated} in Date(2008,1,5) to Date(2008,1,31)"));
+    QVERIFY(engine.replacesOwnSelection());
     QCOMPARE(engine.windowState(), 2);
     QCOMPARE(engine.connect(), connectText());
     QPointer<ReportPreview> first = preview;
