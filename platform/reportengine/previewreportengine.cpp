@@ -39,9 +39,9 @@ void PreviewReportEngine::replaceSelectionFormula(const QString& formula)
     m_replaceOwnSelection = true;
 }
 
-void PreviewReportEngine::discardSavedData()
+void PreviewReportEngine::prepareRun()
 {
-    // Nothing is kept between runs: every run reads the report file and the database afresh.
+    // Nothing to do: no run keeps anything, each reads the report file and the database anew.
 }
 
 void PreviewReportEngine::setAction(int action)
@@ -77,7 +77,7 @@ void PreviewReportEngine::setAction(int action)
     m_preview = preview;
 }
 
-void PreviewReportEngine::setPageZoom(int percent)
+void PreviewReportEngine::setPreviewZoom(int percent)
 {
     m_zoom = percent;
     if (m_preview)

@@ -32,19 +32,19 @@ public:
     void replaceSelectionFormula(const QString& formula) override;
     void setWindowTitle(const QString& title) override { m_windowTitle = title; }
     void setWindowState(int state) override { m_windowState = state; }
-    void setConnect(const QString& connect) override { m_connect = connect; }
-    void discardSavedData() override;
+    void setConnectText(const QString& connect) override { m_connect = connect; }
+    void prepareRun() override;
     void setAction(int action) override;
-    void setPageZoom(int percent) override;
+    void setPreviewZoom(int percent) override;
 
     const QString& reportFileName() const { return m_reportFile; }
     const QString& selectionFormula() const { return m_selectionFormula; }
     bool replacesOwnSelection() const { return m_replaceOwnSelection; }
     const QString& windowTitle() const { return m_windowTitle; }
     int windowState() const { return m_windowState; }
-    const QString& connect() const { return m_connect; }
+    const QString& connectText() const { return m_connect; }
     QString dataFile(int index) const { return m_dataFiles.value(index); }
-    int pageZoom() const { return m_zoom; }
+    int previewZoom() const { return m_zoom; }
 
     // The window of the last successful run, while it is open.
     ReportPreview* preview() const { return m_preview; }

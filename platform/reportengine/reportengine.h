@@ -25,13 +25,13 @@ public:
     // 0 normal, 1 minimised, 2 maximised.
     virtual void setWindowState(int state) = 0;
     // ";Pwd=..." : the database password.
-    virtual void setConnect(const QString& connect) = 0;
-    // Forgets the pages of the last run, so the next run reads the database afresh.
-    virtual void discardSavedData() = 0;
+    virtual void setConnectText(const QString& connect) = 0;
+    // The parameterless call a screen makes before every run: the next run starts afresh.
+    virtual void prepareRun() = 0;
     // 1 runs the report and shows it; other values do nothing.
     virtual void setAction(int action) = 0;
     // Percent of a page's real size in the preview.
-    virtual void setPageZoom(int percent) = 0;
+    virtual void setPreviewZoom(int percent) = 0;
 };
 
 } // namespace kvt::reportengine

@@ -328,13 +328,13 @@ void TestReportEngine::failuresNameTheReport()
     PreviewReportEngine engine(factory(), m_shop->messages());
     engine.setReportFileName(file);
     engine.setSelectionFormula(formula);
-    engine.setConnect(connectText());
+    engine.setConnectText(connectText());
     // Every launch says so again (a critical box titled KVT), and no window opens.
     for (int launch = 0; launch < 2; ++launch) {
         m_shop->messages().expectMatching(QRegularExpression(
             QStringLiteral("(?s)^The report \"Stock Alert\" cannot be shown: .*%1.*\\.$")
                 .arg(QRegularExpression::escape(why))));
-        engine.discardSavedData();
+        engine.prepareRun();
         engine.setAction(1);
         QVERIFY(!engine.preview());
         QVERIFY2(m_shop->messages().unanswered().isEmpty(),
@@ -360,10 +360,10 @@ void TestReportEngine::runShowsTheFirstPageMaximised()
         QStringLiteral("{Selling.Dated} in Date(2008,1,5) to Date(2008,1,31)"));
     engine.setWindowState(2);
     engine.setWindowTitle(QStringLiteral("Selling Statement Report"));
-    engine.setConnect(connectText());
-    engine.discardSavedData();
+    engine.setConnectText(connectText());
+    engine.prepareRun();
     engine.setAction(1);
-    engine.setPageZoom(100);
+    engine.setPreviewZoom(100);
 
     ReportPreview* preview = engine.preview();
     QVERIFY(preview);
@@ -391,7 +391,7 @@ void TestReportEngine::runShowsTheFirstPageMaximised()
         QStringLiteral("{Selling.Dated} in Date(2008,1,5) to Date(2008,1,31)"));
     QVERIFY(engine.replacesOwnSelection());
     QCOMPARE(engine.windowState(), 2);
-    QCOMPARE(engine.connect(), connectText());
+    QCOMPARE(engine.connectText(), connectText());
     QPointer<ReportPreview> first = preview;
     engine.setAction(1);
     QVERIFY(engine.preview());
@@ -411,7 +411,7 @@ void TestReportEngine::previewPagesZoomsPrintsAndSaves()
     const QString file = writeReport(QStringLiteral("Selling Statement"), kStatement);
     PreviewReportEngine engine(factory(), m_shop->messages());
     engine.setReportFileName(file);
-    engine.setConnect(connectText());
+    engine.setConnectText(connectText());
     engine.setAction(1);
     ReportPreview* preview = engine.preview();
     QVERIFY(preview);
