@@ -20,6 +20,8 @@ if [[ "${1:-}" == "--tests" ]]; then
     # The installation tests make the Debian package: dpkg-shlibdeps finds its library
     # dependencies, and cpack looks at each file with `file`.
     packages+=(dpkg-dev file)
+    # The report tests read the text back out of the PDF files the engine writes.
+    packages+=(poppler-utils)
 fi
 
 missing=()

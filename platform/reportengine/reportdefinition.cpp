@@ -1,0 +1,113 @@
+#include "reportengine/reportdefinition.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <optional>
+
+namespace kvt::reportengine {
+
+namespace {
+
+LoadedDefinition failed(const QString& error)
+{
+    return {false, {}, error};
+}
+
+std::optional<ValueFormat> formatNamed(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String("text"))
+        return ValueFormat::Text;
+    if (name == QLatin1String("integer"))
+        return ValueFormat::Integer;
+    if (name == QLatin1String("money"))
+        return ValueFormat::Money;
+    if (name == QLatin1String("date"))
+        return ValueFormat::Date;
+    return std::nullopt;
+}
+
+QStringList textsOf(const QJsonValue& value)
+{
+    if (value.isString())
+        return {value.toString()};
+    QStringList texts;
+    for (const QJsonValue& line : value.toArray())
+        texts.append(line.toString());
+    return texts;
+}
+
+} // namespace
+
+LoadedDefinition parseReportDefinition(const QByteArray& json)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return failed(QStringLiteral("the report file is not valid (%1 at character %2)")
+                          .arg(parseError.errorString())
+                          .arg(parseError.offset));
+    if (!document.isObject())
+        return failed(QStringLiteral("the report file holds no report"));
+
+    const QJsonObject root = document.object();
+    ReportDefinition definition;
+    definition.title = root.value(QLatin1String("title")).toString();
+    definition.query = root.value(QLatin1String("query")).toString();
+    definition.selection = root.value(QLatin1String("selection")).toString();
+    definition.landscape = root.value(QLatin1String("orientation")).toString()
+                           == QLatin1String("landscape");
+    definition.header = textsOf(root.value(QLatin1String("header")));
+    definition.footer = root.value(QLatin1String("footer")).toString();
+    if (root.contains(QLatin1String("totalCaption")))
+        definition.totalCaption = root.value(QLatin1String("totalCaption")).toString();
+
+    if (!definition.query.contains(QLatin1String("{selection}")))
+        return failed(QStringLiteral("the report file's query has no place for the selection"));
+
+    for (const QJsonValue& value : root.value(QLatin1String("columns")).toArray()) {
+        const QJsonObject object = value.toObject();
+        ReportColumn column;
+        column.field = object.value(QLatin1String("field")).toString().toLower();
+        column.caption = object.value(QLatin1String("caption")).toString();
+        column.width = object.value(QLatin1String("width")).toDouble(1);
+        column.total = object.value(QLatin1String("total")).toBool();
+        const auto format = formatNamed(object.value(QLatin1String("format")).toString());
+        if (column.field.isEmpty() || !format || column.width <= 0)
+            return failed(
+                QStringLiteral("the report file's column \"%1\" is not valid").arg(column.caption));
+        column.format = *format;
+        definition.columns.append(column);
+    }
+    if (definition.columns.isEmpty())
+        return failed(QStringLiteral("the report file has no columns"));
+
+    for (const QJsonValue& value : root.value(QLatin1String("groups")).toArray()) {
+        const QJsonObject object = value.toObject();
+        ReportGroup group;
+        group.field = object.value(QLatin1String("field")).toString().toLower();
+        group.caption = object.value(QLatin1String("caption")).toString(QStringLiteral("{value}"));
+        const auto format = formatNamed(object.value(QLatin1String("format")).toString());
+        if (group.field.isEmpty() || !format)
+            return failed(
+                QStringLiteral("the report file's group \"%1\" is not valid").arg(group.field));
+        group.format = *format;
+        definition.groups.append(group);
+    }
+    return {true, definition, {}};
+}
+
+LoadedDefinition loadReportDefinition(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return failed(QStringLiteral("the report file \"%1\" does not exist").arg(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return failed(QStringLiteral("the report file \"%1\" cannot be read (%2)")
+                          .arg(path, file.errorString()));
+    return parseReportDefinition(file.readAll());
+}
+
+} // namespace kvt::reportengine

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace kvt::reportengine {
+
+enum class ValueFormat { Text, Integer, Money, Date };
+
+struct ReportColumn
+{
+    QString field;    // column name in the query's result, without regard to case
+    QString caption;  // heading over the column
+    double width = 1; // share of the line width, relative to the other columns
+    ValueFormat format = ValueFormat::Text;
+    bool total = false; // summed per group and over the report
+};
+
+struct ReportGroup
+{
+    QString field;   // rows with the same value form a group; the query orders by it
+    QString caption; // group heading, "{value}" replaced by the formatted value
+    ValueFormat format = ValueFormat::Text;
+};
+
+// A report file as read from disk: program data written by us, read at every run so that a
+// shop can adjust a layout without a new build.
+struct ReportDefinition
+{
+    QString title;
+    QString query;     // a select; "{selection}" stands where the record selection goes
+    QString selection; // the file's own record selection, an SQL condition; empty for none
+    bool landscape = false;
+    QStringList header; // lines under the title; "{name}" texts replaced, see ReportTexts
+    QString footer;     // "{page}" and "{pages}" besides the texts
+    QList<ReportColumn> columns;
+    QList<ReportGroup> groups; // outermost first
+    QString totalCaption = QStringLiteral("Total");
+};
+
+struct LoadedDefinition
+{
+    bool ok = false;
+    ReportDefinition definition;
+    QString error; // why the file could not be used, without the report's name
+};
+
+LoadedDefinition loadReportDefinition(const QString& path);
+LoadedDefinition parseReportDefinition(const QByteArray& json);
+
+} // namespace kvt::reportengine

@@ -1,0 +1,428 @@
+#include "reportengine/reportdocument.h"
+
+#include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+
+#include <cstdlib>
+
+namespace kvt::reportengine {
+
+namespace {
+
+constexpr double kMargin = 40;
+constexpr double kRowHeight = 13;
+constexpr double kPadding = 3;
+
+QFont fontFor(FontRole role)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    // Pixel sizes in page points: the page painter scales points to the device, so the same
+    // layout holds on screen, on paper and in a PDF.
+    font.setPixelSize(role == FontRole::Title ? 15 : 9);
+    font.setBold(role != FontRole::Text);
+    return font;
+}
+
+QString moneyText(qint64 tenThousandths)
+{
+    const bool negative = tenThousandths < 0;
+    const quint64 magnitude = negative ? quint64(-(tenThousandths + 1)) + 1
+                                       : quint64(tenThousandths);
+    const quint64 cents = (magnitude + 50) / 100;
+    QString whole = QString::number(cents / 100);
+    for (int at = whole.size() - 3; at > 0; at -= 3)
+        whole.insert(at, QLatin1Char(','));
+    return (negative && cents ? QStringLiteral("-") : QString()) + whole + QLatin1Char('.')
+           + QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
+}
+
+// "{name}" becomes the text of that name; a name the program handed no text for becomes
+// nothing, so a report file may name texts that a program leaves out.
+QString substituted(const QString& text, const ReportTexts& texts)
+{
+    static const QRegularExpression name(QStringLiteral(R"(\{([A-Za-z0-9_.]+)\})"));
+    QString result;
+    qsizetype from = 0;
+    for (auto it = name.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        result += text.mid(from, match.capturedStart() - from) + texts.value(match.captured(1));
+        from = match.capturedEnd();
+    }
+    return result + text.mid(from);
+}
+
+bool isNumeric(ValueFormat format)
+{
+    return format == ValueFormat::Integer || format == ValueFormat::Money;
+}
+
+class Layout
+{
+public:
+    Layout(const ReportDefinition& definition, const ReportRows& rows, const ReportTexts& texts)
+        : m_definition(definition)
+        , m_rows(rows)
+        , m_texts(texts)
+    {
+        m_document.pageSize = definition.landscape ? QSizeF(842, 595) : QSizeF(595, 842);
+        m_bottom = m_document.pageSize.height() - kMargin - 2 * kRowHeight;
+        const double lineWidth = m_document.pageSize.width() - 2 * kMargin;
+        double shares = 0;
+        for (const ReportColumn& column : definition.columns)
+            shares += column.width;
+        double x = kMargin;
+        for (const ReportColumn& column : definition.columns) {
+            const double width = lineWidth * column.width / shares;
+            m_columnX.append({x, width});
+            m_columnIndex.append(int(rows.fields.indexOf(column.field)));
+            x += width;
+        }
+        for (const ReportGroup& group : definition.groups)
+            m_groupIndex.append(int(rows.fields.indexOf(group.field)));
+    }
+
+    ReportDocument run()
+    {
+        const int levels = int(m_definition.groups.size());
+        QList<QList<qint64>> groupSums(levels, zeroSums());
+        QList<qint64> reportSums = zeroSums();
+        newPage();
+
+        for (const QVariantList& row : m_rows.rows) {
+            int changed = 0;
+            while (changed < m_openKeys.size() && m_openKeys[changed] == groupKey(row, changed))
+                ++changed;
+            for (int level = int(m_openKeys.size()) - 1; level >= changed; --level) {
+                sumLine(QStringLiteral("%1 %2").arg(m_definition.totalCaption, m_openKeys[level]),
+                        groupSums[level]);
+                groupSums[level] = zeroSums();
+                m_openKeys.removeLast();
+            }
+            for (int level = changed; level < levels; ++level) {
+                const QString key = groupKey(row, level);
+                groupHeading(level, key);
+                m_openKeys.append(key);
+            }
+            bodyLine(row);
+            for (int column = 0; column < m_definition.columns.size(); ++column) {
+                const qint64 value = numberAt(row, column);
+                reportSums[column] += value;
+                for (QList<qint64>& sums : groupSums)
+                    sums[column] += value;
+            }
+        }
+        for (int level = int(m_openKeys.size()) - 1; level >= 0; --level)
+            sumLine(QStringLiteral("%1 %2").arg(m_definition.totalCaption, m_openKeys[level]),
+                    groupSums[level]);
+        if (hasTotals())
+            sumLine(m_definition.totalCaption, reportSums, true);
+        footers();
+        return m_document;
+    }
+
+private:
+    QList<qint64> zeroSums() const { return QList<qint64>(m_definition.columns.size(), 0); }
+
+    bool hasTotals() const
+    {
+        return std::any_of(m_definition.columns.begin(),
+                           m_definition.columns.end(),
+                           [](const ReportColumn& column) { return column.total; });
+    }
+
+    QString groupKey(const QVariantList& row, int level) const
+    {
+        const int index = m_groupIndex[level];
+        const QString value = index < 0
+                                  ? QString()
+                                  : formatValue(row[index], m_definition.groups[level].format);
+        return m_definition.groups[level].caption.isEmpty()
+                   ? value
+                   : QString(m_definition.groups[level].caption)
+                         .replace(QLatin1String("{value}"), value);
+    }
+
+    qint64 numberAt(const QVariantList& row, int column) const
+    {
+        const int index = m_columnIndex[column];
+        if (index < 0 || !m_definition.columns[column].total)
+            return 0;
+        return row[index].toLongLong();
+    }
+
+    QList<PageItem>& page() { return m_document.pages.last(); }
+
+    void text(const QRectF& rect, const QString& value, int alignment, FontRole role)
+    {
+        page().append(PageItem{rect, value, alignment, role});
+    }
+
+    void rule(double y, double from, double to)
+    {
+        page().append(PageItem{QRectF(from, y, to - from, 0), {}, 0, FontRole::Text});
+    }
+
+    void fullRule(double y) { rule(y, kMargin, m_document.pageSize.width() - kMargin); }
+
+    // Starts a new page when `height` does not fit; a group that goes on there has its
+    // heading repeated, so each page says which day (say) its lines belong to.
+    void room(double height)
+    {
+        if (m_y + height <= m_bottom)
+            return;
+        newPage();
+        for (int level = 0; level < m_openKeys.size(); ++level)
+            groupHeading(level, m_openKeys[level] + QStringLiteral(" (continued)"));
+    }
+
+    void newPage()
+    {
+        m_document.pages.append(QList<PageItem>());
+        const double width = m_document.pageSize.width() - 2 * kMargin;
+        m_y = kMargin;
+        text(QRectF(kMargin, m_y, width, 20),
+             m_definition.title,
+             Qt::AlignLeft | Qt::AlignVCenter,
+             FontRole::Title);
+        text(QRectF(kMargin, m_y, width, 20),
+             m_texts.value(QStringLiteral("date")),
+             Qt::AlignRight | Qt::AlignVCenter,
+             FontRole::Text);
+        m_y += 22;
+        for (const QString& line : m_definition.header) {
+            if (substituted(line, m_texts).isEmpty())
+                continue;
+            text(QRectF(kMargin, m_y, width, kRowHeight),
+                 substituted(line, m_texts),
+                 Qt::AlignLeft | Qt::AlignVCenter,
+                 FontRole::Text);
+            m_y += kRowHeight;
+        }
+        m_y += kRowHeight / 2;
+        for (int column = 0; column < m_definition.columns.size(); ++column)
+            text(cell(column),
+                 m_definition.columns[column].caption,
+                 alignmentOf(column),
+                 FontRole::Bold);
+        m_y += kRowHeight + 2;
+        fullRule(m_y);
+        m_y += 3;
+    }
+
+    QRectF cell(int column) const
+    {
+        const auto [x, width] = m_columnX[column];
+        return QRectF(x + kPadding, m_y, width - 2 * kPadding, kRowHeight);
+    }
+
+    int alignmentOf(int column) const
+    {
+        return (isNumeric(m_definition.columns[column].format) ? Qt::AlignRight : Qt::AlignLeft)
+               | Qt::AlignVCenter;
+    }
+
+    void groupHeading(int level, const QString& caption)
+    {
+        room(3 * kRowHeight); // a heading never stands alone at the foot of a page
+        m_y += 3;
+        text(QRectF(kMargin + kPadding + 10 * level, m_y, 300, kRowHeight),
+             caption,
+             Qt::AlignLeft | Qt::AlignVCenter,
+             FontRole::Bold);
+        m_y += kRowHeight;
+    }
+
+    void bodyLine(const QVariantList& row)
+    {
+        room(kRowHeight);
+        for (int column = 0; column < m_definition.columns.size(); ++column) {
+            const int index = m_columnIndex[column];
+            if (index >= 0)
+                text(cell(column),
+                     formatValue(row[index], m_definition.columns[column].format),
+                     alignmentOf(column),
+                     FontRole::Text);
+        }
+        m_y += kRowHeight;
+    }
+
+    void sumLine(const QString& caption, const QList<qint64>& sums, bool grand = false)
+    {
+        room(kRowHeight + 4);
+        int firstTotal = 0;
+        while (firstTotal < sums.size() && !m_definition.columns[firstTotal].total)
+            ++firstTotal;
+        const double captionEnd = firstTotal < m_columnX.size()
+                                      ? m_columnX[firstTotal].first
+                                      : m_document.pageSize.width() - kMargin;
+        m_y += 1;
+        for (int column = firstTotal; column < sums.size(); ++column)
+            if (m_definition.columns[column].total)
+                rule(m_y,
+                     m_columnX[column].first + kPadding,
+                     m_columnX[column].first + m_columnX[column].second - kPadding);
+        m_y += 1;
+        text(QRectF(kMargin + kPadding, m_y, captionEnd - kMargin - 2 * kPadding, kRowHeight),
+             caption,
+             Qt::AlignLeft | Qt::AlignVCenter,
+             FontRole::Bold);
+        for (int column = firstTotal; column < sums.size(); ++column)
+            if (m_definition.columns[column].total)
+                text(cell(column),
+                     formatValue(sums[column], m_definition.columns[column].format),
+                     alignmentOf(column),
+                     FontRole::Bold);
+        m_y += kRowHeight + (grand ? 0 : 4);
+    }
+
+    void footers()
+    {
+        const QString pages = QString::number(m_document.pages.size());
+        const double width = m_document.pageSize.width() - 2 * kMargin;
+        const double y = m_document.pageSize.height() - kMargin - kRowHeight;
+        for (int index = 0; index < m_document.pages.size(); ++index) {
+            ReportTexts texts = m_texts;
+            texts.insert(QStringLiteral("page"), QString::number(index + 1));
+            texts.insert(QStringLiteral("pages"), pages);
+            QList<PageItem>& items = m_document.pages[index];
+            items.append(PageItem{QRectF(kMargin, y - 3, width, 0), {}, 0, FontRole::Text});
+            const QString footer = substituted(m_definition.footer, texts);
+            items.append(PageItem{QRectF(kMargin, y, width, kRowHeight),
+                                  footer,
+                                  int(Qt::AlignHCenter | Qt::AlignVCenter),
+                                  FontRole::Text});
+        }
+    }
+
+    const ReportDefinition& m_definition;
+    const ReportRows& m_rows;
+    const ReportTexts& m_texts;
+    ReportDocument m_document;
+    QList<QPair<double, double>> m_columnX; // left edge and width
+    QList<int> m_columnIndex;               // into a row; -1 where the query has no such field
+    QList<int> m_groupIndex;
+    QList<QString> m_openKeys; // the groups the current line belongs to, outermost first
+    double m_y = 0;
+    double m_bottom = 0;
+};
+
+} // namespace
+
+QString formatValue(const QVariant& value, ValueFormat format)
+{
+    if (value.isNull())
+        return {};
+    switch (format) {
+    case ValueFormat::Text:
+        return value.toString();
+    case ValueFormat::Integer:
+        return QString::number(value.toLongLong());
+    case ValueFormat::Money:
+        return moneyText(value.toLongLong());
+    case ValueFormat::Date: {
+        // The embedded database gives dates back as ISO text, the server as dates.
+        const QDate date = value.metaType().id() == QMetaType::QDate
+                               ? value.toDate()
+                               : QDate::fromString(value.toString().left(10), Qt::ISODate);
+        return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : value.toString();
+    }
+    }
+    return value.toString();
+}
+
+ReportDocument layOutReport(const ReportDefinition& definition,
+                            const ReportRows& rows,
+                            const ReportTexts& texts)
+{
+    ReportTexts all = texts;
+    all.insert(QStringLiteral("title"), definition.title);
+    if (!all.contains(QStringLiteral("date")))
+        all.insert(QStringLiteral("date"),
+                   QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    return Layout(definition, rows, all).run();
+}
+
+void paintPage(QPainter& painter, const ReportDocument& document, int page, const QRectF& target)
+{
+    if (page < 0 || page >= document.pages.size())
+        return;
+    painter.save();
+    const double scale = std::min(target.width() / document.pageSize.width(),
+                                  target.height() / document.pageSize.height());
+    painter.translate(target.topLeft());
+    painter.scale(scale, scale);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setPen(QPen(Qt::black, 0.5));
+    // Texts too long for their place are cut here rather than in the layout: only the pages
+    // shown pay for measuring them.
+    const QFont fonts[] = {fontFor(FontRole::Title),
+                           fontFor(FontRole::Text),
+                           fontFor(FontRole::Bold)};
+    const QFontMetricsF metrics[] = {QFontMetricsF(fonts[0]),
+                                     QFontMetricsF(fonts[1]),
+                                     QFontMetricsF(fonts[2])};
+    FontRole current = FontRole::Text;
+    painter.setFont(fonts[int(current)]);
+    for (const PageItem& item : document.pages[page]) {
+        if (item.text.isEmpty() && item.rect.height() == 0) {
+            painter.drawLine(item.rect.topLeft(), item.rect.topRight());
+            continue;
+        }
+        if (item.role != current) {
+            current = item.role;
+            painter.setFont(fonts[int(current)]);
+        }
+        painter.drawText(item.rect,
+                         item.alignment,
+                         metrics[int(current)].elidedText(item.text,
+                                                          Qt::ElideRight,
+                                                          item.rect.width()));
+    }
+    painter.restore();
+}
+
+void paintDocument(QPagedPaintDevice& device, const ReportDocument& document)
+{
+    device.setPageLayout(QPageLayout(QPageSize(document.pageSize, QPageSize::Point),
+                                     QPageLayout::Portrait,
+                                     QMarginsF()));
+    QPainter painter(&device);
+    const QRectF target(0, 0, device.width(), device.height());
+    for (int page = 0; page < document.pages.size(); ++page) {
+        if (page > 0)
+            device.newPage();
+        paintPage(painter, document, page, target);
+    }
+}
+
+bool writePdf(const ReportDocument& document, const QString& path, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(300);
+        writer.setCreator(QStringLiteral("KVT"));
+        paintDocument(writer, document);
+    }
+    file.close();
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace kvt::reportengine

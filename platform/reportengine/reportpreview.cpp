@@ -1,0 +1,206 @@
+#include "reportengine/reportpreview.h"
+
+#include "dialogs/messageboxes.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScreen>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kvt::reportengine {
+
+// The page on screen: painted from the laid-out items whenever it is exposed.
+class PageView final : public QWidget
+{
+public:
+    PageView(const ReportDocument& document, QWidget* parent)
+        : QWidget(parent)
+        , m_document(document)
+    {
+        setObjectName(QStringLiteral("page"));
+    }
+
+    void setPage(int page, int zoom)
+    {
+        m_page = page;
+        // 100 % is the page's real size: points at the screen's logical resolution.
+        const double dpi = screen() ? screen()->logicalDotsPerInch() : 96.0;
+        const double scale = dpi / 72.0 * zoom / 100.0;
+        setFixedSize((m_document.pageSize * scale).toSize());
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        paintPage(painter, m_document, m_page, QRectF(rect()));
+    }
+
+private:
+    const ReportDocument& m_document;
+    int m_page = 0;
+};
+
+namespace {
+
+QToolButton* button(const QString& name, const QString& text, QWidget* parent)
+{
+    auto* result = new QToolButton(parent);
+    result->setObjectName(name);
+    result->setText(text);
+    result->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return result;
+}
+
+const QList<int> kZooms = {25, 50, 75, 100, 125, 150, 200, 300};
+
+} // namespace
+
+ReportPreview::ReportPreview(ReportDocument document,
+                             dialogs::MessageBoxes& messages,
+                             QWidget* parent)
+    : QWidget(parent)
+    , m_document(std::move(document))
+    , m_messages(messages)
+{
+    auto* bar = new QHBoxLayout;
+    m_first = button(QStringLiteral("first"), QStringLiteral("|<"), this);
+    m_previous = button(QStringLiteral("previous"), QStringLiteral("<"), this);
+    m_pageLabel = new QLabel(this);
+    m_pageLabel->setObjectName(QStringLiteral("pageNumber"));
+    m_next = button(QStringLiteral("next"), QStringLiteral(">"), this);
+    m_last = button(QStringLiteral("last"), QStringLiteral(">|"), this);
+    m_zoomBox = new QComboBox(this);
+    m_zoomBox->setObjectName(QStringLiteral("zoom"));
+    for (const int zoom : kZooms)
+        m_zoomBox->addItem(QStringLiteral("%1 %").arg(zoom), zoom);
+    auto* print = button(QStringLiteral("print"), QStringLiteral("Print"), this);
+    auto* pdf = button(QStringLiteral("saveAsPdf"), QStringLiteral("Save as PDF"), this);
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             m_first, m_previous, m_pageLabel, m_next, m_last, m_zoomBox, print, pdf})
+        bar->addWidget(widget);
+    bar->addStretch();
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_view = new PageView(m_document, m_scroll);
+    m_scroll->setWidget(m_view);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(m_scroll);
+
+    connect(m_first, &QToolButton::clicked, this, [this] { showPage(0); });
+    connect(m_previous, &QToolButton::clicked, this, [this] { showPage(m_page - 1); });
+    connect(m_next, &QToolButton::clicked, this, [this] { showPage(m_page + 1); });
+    connect(m_last, &QToolButton::clicked, this, [this] {
+        showPage(int(m_document.pages.size()) - 1);
+    });
+    connect(m_zoomBox, &QComboBox::activated, this, [this](int index) {
+        setZoom(m_zoomBox->itemData(index).toInt());
+    });
+    connect(print, &QToolButton::clicked, this, &ReportPreview::printReport);
+    connect(pdf, &QToolButton::clicked, this, &ReportPreview::saveAsPdf);
+
+    m_askPdfPath = [this] {
+        return QFileDialog::getSaveFileName(this,
+                                            QStringLiteral("Save as PDF"),
+                                            windowTitle().trimmed() + QStringLiteral(".pdf"),
+                                            QStringLiteral("PDF files (*.pdf)"));
+    };
+    // Without a printer the dialog still offers printing to a file.
+    m_printDialog = [this](QPrinter& printer) {
+        QPrintDialog dialog(&printer, this);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    // The window itself takes the paging keys: nothing inside it keeps the keyboard.
+    for (QWidget* child : findChildren<QWidget*>())
+        child->setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
+    setZoom(m_zoom);
+    showPage(0);
+}
+
+ReportPreview::~ReportPreview() = default;
+
+void ReportPreview::setZoom(int percent)
+{
+    m_zoom = std::clamp(percent, 10, 400);
+    const int index = m_zoomBox->findData(m_zoom);
+    if (index >= 0)
+        m_zoomBox->setCurrentIndex(index);
+    m_view->setPage(m_page, m_zoom);
+}
+
+void ReportPreview::showPage(int page)
+{
+    m_page = std::clamp(page, 0, std::max(0, int(m_document.pages.size()) - 1));
+    m_view->setPage(m_page, m_zoom);
+    updateControls();
+}
+
+void ReportPreview::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_PageDown:
+        showPage(m_page + 1);
+        break;
+    case Qt::Key_PageUp:
+        showPage(m_page - 1);
+        break;
+    case Qt::Key_Home:
+        showPage(0);
+        break;
+    case Qt::Key_End:
+        showPage(int(m_document.pages.size()) - 1);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void ReportPreview::updateControls()
+{
+    const int pages = int(m_document.pages.size());
+    m_pageLabel->setText(QStringLiteral("Page %1 of %2").arg(m_page + 1).arg(pages));
+    m_first->setEnabled(m_page > 0);
+    m_previous->setEnabled(m_page > 0);
+    m_next->setEnabled(m_page + 1 < pages);
+    m_last->setEnabled(m_page + 1 < pages);
+}
+
+void ReportPreview::printReport()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(windowTitle().trimmed());
+    printer.setFullPage(true);
+    if (!m_printDialog(printer))
+        return;
+    paintDocument(printer, m_document);
+}
+
+void ReportPreview::saveAsPdf()
+{
+    QString path = m_askPdfPath();
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        path += QLatin1String(".pdf");
+    QString error;
+    if (!writePdf(m_document, path, &error))
+        m_messages.critical(
+            QStringLiteral("The report cannot be saved as \"%1\": %2.").arg(path, error));
+}
+
+} // namespace kvt::reportengine

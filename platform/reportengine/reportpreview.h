@@ -1,0 +1,80 @@
+#pragma once
+
+#include "reportengine/reportdocument.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QPrinter;
+class QScrollArea;
+class QToolButton;
+
+namespace kvt::dialogs {
+class MessageBoxes;
+}
+
+namespace kvt::reportengine {
+
+class PageView;
+
+// The preview window of a run: one page at a time, painted when it is shown, so a long report
+// is on screen as soon as it is laid out. From here the user pages, zooms, prints and saves a
+// PDF file.
+class ReportPreview final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ReportPreview(ReportDocument document,
+                  dialogs::MessageBoxes& messages,
+                  QWidget* parent = nullptr);
+    ~ReportPreview() override;
+    Q_DISABLE_COPY_MOVE(ReportPreview)
+
+    const ReportDocument& document() const { return m_document; }
+    int currentPage() const { return m_page; } // from 0
+    int zoom() const { return m_zoom; }
+
+    void setZoom(int percent);
+    void showPage(int page);
+
+    // How the window asks for the PDF file's name and shows the print dialog; tests replace
+    // them so that nothing modal opens.
+    void setPdfPathQuestion(std::function<QString()> question)
+    {
+        m_askPdfPath = std::move(question);
+    }
+    void setPrintDialog(std::function<bool(QPrinter&)> dialog)
+    {
+        m_printDialog = std::move(dialog);
+    }
+
+    void printReport();
+    void saveAsPdf();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void updateControls();
+
+    ReportDocument m_document;
+    dialogs::MessageBoxes& m_messages;
+    int m_page = 0;
+    int m_zoom = 100;
+    std::function<QString()> m_askPdfPath;
+    std::function<bool(QPrinter&)> m_printDialog;
+    PageView* m_view = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QToolButton* m_first = nullptr;
+    QToolButton* m_previous = nullptr;
+    QToolButton* m_next = nullptr;
+    QToolButton* m_last = nullptr;
+    QLabel* m_pageLabel = nullptr;
+    QComboBox* m_zoomBox = nullptr;
+};
+
+} // namespace kvt::reportengine

@@ -1,0 +1,499 @@
+#include "reportengine/previewreportengine.h"
+#include "reportengine/reportpreview.h"
+#include "reportengine/reportrun.h"
+
+#include "data/dialect.h"
+#include "testshop.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QFile>
+#include <QLabel>
+#include <QPrinter>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using kvt::data::Backend;
+using namespace kvt::reportengine;
+
+Q_DECLARE_METATYPE(Backend)
+
+namespace {
+
+// A statement over the sale lines, grouped by day with day and range totals, written by the
+// test so that the selection and the totals are known.
+const QByteArray kStatement = R"({
+    "title": "Test Statement",
+    "query": "select selling.invoice, selling.serialno, selling.qty, selling.price, selling.qty * selling.price as amount, selling.Dated from selling where {selection} order by selling.Dated, selling.invoice",
+    "selection": "selling.qty > 0",
+    "footer": "Page {page} of {pages}",
+    "columns": [
+        {"field": "invoice", "caption": "Invoice", "width": 12},
+        {"field": "serialno", "caption": "Serial No", "width": 14},
+        {"field": "qty", "caption": "Qty", "width": 8, "format": "integer", "total": true},
+        {"field": "price", "caption": "Price", "width": 10, "format": "money"},
+        {"field": "amount", "caption": "Amount", "width": 12, "format": "money", "total": true}
+    ],
+    "groups": [{"field": "dated", "format": "date", "caption": "Day {value}"}]
+})";
+
+QString allText(const ReportDocument& document)
+{
+    QStringList texts;
+    for (const auto& page : document.pages)
+        for (const PageItem& item : page)
+            if (!item.text.isEmpty())
+                texts.append(item.text);
+    return texts.join(QLatin1Char('\n'));
+}
+
+QString pdfText(const QString& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QStringLiteral("(pdftotext from poppler-utils could not read %1)").arg(path);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestReportEngine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase_data() { TestShop::addBackendRows(); }
+    void init();
+    void cleanup();
+
+    void exampleReportToPdf();
+    void selection_data();
+    void selection();
+    void dayGroupsAndTotals();
+    void failuresNameTheReport_data();
+    void failuresNameTheReport();
+    void runShowsTheFirstPageMaximised();
+    void previewPagesZoomsPrintsAndSaves();
+
+private:
+    DatabaseFactory factory() const;
+    void exec(const QString& statement, const QVariantList& values = {});
+    void sell(const QString& invoice, const QString& serial, int qty, qint64 price, QDate day);
+    QString writeReport(const QString& name, const QByteArray& text);
+    QString connectText() const { return QStringLiteral(";Pwd=") + m_shop->config().password; }
+
+    std::unique_ptr<TestShop> m_shop;
+    std::unique_ptr<QTemporaryDir> m_reports;
+};
+
+DatabaseFactory TestReportEngine::factory() const
+{
+    const kvt::data::DatabaseConfig config = m_shop->config();
+    return [config](const QString& name, const QString& password) {
+        const kvt::data::Dialect dialect(config.backend);
+        QSqlDatabase database = QSqlDatabase::addDatabase(dialect.driverName(), name);
+        kvt::data::DatabaseConfig withPassword = config;
+        withPassword.password = password;
+        dialect.configure(database, withPassword, false);
+        return database;
+    };
+}
+
+void TestReportEngine::init()
+{
+    QFETCH_GLOBAL(Backend, backend);
+    m_shop = TestShop::make(backend);
+    QVERIFY(m_shop);
+    m_reports = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_reports->isValid());
+}
+
+void TestReportEngine::cleanup()
+{
+    QVERIFY2(m_shop->messages().unanswered().isEmpty(), qPrintable(m_shop->messages().unanswered()));
+    m_shop.reset();
+}
+
+void TestReportEngine::exec(const QString& statement, const QVariantList& values)
+{
+    {
+        QSqlDatabase database = factory()(QStringLiteral("test-fixture"), m_shop->config().password);
+        QVERIFY2(database.open(), qPrintable(database.lastError().text()));
+        QSqlQuery query(database);
+        QVERIFY(query.prepare(statement));
+        for (const QVariant& value : values)
+            query.addBindValue(value);
+        QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("test-fixture"));
+}
+
+void TestReportEngine::sell(
+    const QString& invoice, const QString& serial, int qty, qint64 price, QDate day)
+{
+    exec(QStringLiteral("insert into selling values (?, ?, ?, ?, ?, ?)"),
+         {invoice, serial, QStringLiteral("000001"), qty, price, day});
+}
+
+QString TestReportEngine::writeReport(const QString& name, const QByteArray& text)
+{
+    const QString path = m_reports->filePath(name + QStringLiteral(".rpt"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        return {};
+    return path;
+}
+
+void TestReportEngine::exampleReportToPdf()
+{
+    exec(QStringLiteral("insert into clothes values (?, ?, ?, ?, ?, ?)"),
+         {QStringLiteral("0000000002"),
+          QStringLiteral("Kurta"),
+          QStringLiteral("Cotton, white"),
+          12,
+          qint64(2500000),
+          true});
+    exec(QStringLiteral("insert into clothes values (?, ?, ?, ?, ?, ?)"),
+         {QStringLiteral("0000000001"),
+          QStringLiteral("Shirt"),
+          QStringLiteral("Blue check"),
+          3,
+          qint64(4255000),
+          false});
+    exec(QStringLiteral("insert into clothes values (?, ?, ?, ?, ?, ?)"),
+         {QStringLiteral("0000000003"),
+          QStringLiteral("Scarf"),
+          QStringLiteral("Silk"),
+          -1,
+          qint64(1000000),
+          false});
+
+    // Longer than its column: cut where the column ends, not written over the next one.
+    exec(QStringLiteral("insert into clothes values (?, ?, ?, ?, ?, ?)"),
+         {QStringLiteral("0000000004"),
+          QStringLiteral("Sherwani"),
+          QStringLiteral("Embroidered silk with golden thread work"),
+          0,
+          qint64(0),
+          false});
+
+    const RunResult result
+        = runReport({QStringLiteral(KVT_SOURCE_RESOURCES_DIR "/Reports/Stock Clothes.rpt"),
+                     {},
+                     false,
+                     m_shop->config().password},
+                    factory(),
+                    {{QStringLiteral("shop.name"), QStringLiteral("Corner Tailors")},
+                     {QStringLiteral("date"), QStringLiteral("16/12/2026")}});
+    QVERIFY2(result.ok, qPrintable(result.error));
+    const QString pdf = m_reports->filePath(QStringLiteral("stock.pdf"));
+    QString error;
+    QVERIFY2(writePdf(result.document, pdf, &error), qPrintable(error));
+
+    const QString text = pdfText(pdf);
+    QVERIFY2(text.contains(QLatin1String("Stock Clothes Report")), qPrintable(text));
+    QVERIFY(text.contains(QLatin1String("Corner Tailors")));
+    QVERIFY(text.contains(QLatin1String("16/12/2026")));
+    QVERIFY(text.contains(QLatin1String("Page 1 of 1")));
+    // Each row with its figures, in serial number order; a stock below zero is shown as such.
+    const QRegularExpression
+        rows(QStringLiteral(
+                 R"(0000000001\s+Shirt\s+Blue check\s+3\s+425\.50\s+1,276\.50.*)"
+                 R"(0000000002\s+Kurta\s+Cotton, white\s+12\s+250\.00\s+3,000\.00.*)"
+                 R"(0000000003\s+Scarf\s+Silk\s+-1\s+100\.00\s+-100\.00.*)"
+                 R"(0000000004\s+Sherwani\s+Embroidered silk[^\n]*…\s+0\s+0\.00\s+0\.00.*)"
+                 R"(Total\s+14\s+4,176\.50)"),
+             QRegularExpression::DotMatchesEverythingOption);
+    QVERIFY2(rows.match(text).hasMatch(), qPrintable(text));
+}
+
+void TestReportEngine::selection_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<bool>("replace");
+    QTest::addColumn<QStringList>("invoices");
+
+    // Sale lines on the 4th, 5th, 31st and 1st of next month; one with quantity 0, which the
+    // file's own selection leaves out.
+    QTest::newRow("both end days included")
+        << "{Selling.Dated} in Date(2008,1,5) to Date(2008,1,31)" << true
+        << QStringList{"00000012", "00000120", "00000001"};
+    QTest::newRow("one day") << "{Selling.Dated} in Date(2008,1,31) to Date(2008,1,31)" << true
+                             << QStringList{"00000001"};
+    QTest::newRow("from after to: empty")
+        << "{Selling.Dated} in Date(2008,1,31) to Date(2008,1,5)" << true << QStringList{};
+    QTest::newRow("range replacing the file's own selection")
+        << "{Selling.Dated} in Date(2008,2,1) to Date(2008,2,1)" << true
+        << QStringList{"00000002", "00000003"};
+    QTest::newRow("formula narrowing the file's own selection")
+        << "{Selling.Dated} in Date(2008,2,1) to Date(2008,2,1)" << false
+        << QStringList{"00000002"};
+    QTest::newRow("invoice compared as text")
+        << "{selling.invoice}='00000012'" << false << QStringList{"00000012"};
+    QTest::newRow("invoice typed without zeros")
+        << "{selling.invoice}='1'" << false << QStringList{};
+    QTest::newRow("no formula: the file's own selection")
+        << "" << false << QStringList{"00000011", "00000012", "00000120", "00000001", "00000002"};
+}
+
+void TestReportEngine::selection()
+{
+    QFETCH(QString, formula);
+    QFETCH(bool, replace);
+    QFETCH(QStringList, invoices);
+
+    sell("00000011", "0000000001", 1, 10000, QDate(2008, 1, 4));
+    sell("00000012", "0000000001", 1, 10000, QDate(2008, 1, 5));
+    sell("00000120", "0000000002", 2, 10000, QDate(2008, 1, 5));
+    sell("00000001", "0000000003", 1, 10000, QDate(2008, 1, 31));
+    sell("00000002", "0000000003", 1, 10000, QDate(2008, 2, 1));
+    sell("00000003", "0000000003", 0, 10000, QDate(2008, 2, 1));
+    const QString file = writeReport(QStringLiteral("Statement"), kStatement);
+
+    const RunResult result = runReport({file, formula, replace, m_shop->config().password},
+                                       factory(),
+                                       {});
+    QVERIFY2(result.ok, qPrintable(result.error));
+    const QString text = allText(result.document);
+    QStringList shown;
+    static const QRegularExpression invoice(QStringLiteral("^000\\d{5}$"),
+                                            QRegularExpression::MultilineOption);
+    for (auto it = invoice.globalMatch(text); it.hasNext();)
+        shown.append(it.next().captured());
+    QCOMPARE(shown, invoices);
+}
+
+void TestReportEngine::dayGroupsAndTotals()
+{
+    sell("00000001", "0000000001", 2, 150000, QDate(2008, 1, 5));
+    sell("00000002", "0000000002", 1, 99999, QDate(2008, 1, 5));
+    sell("00000003", "0000000001", 3, 200000, QDate(2008, 1, 6));
+    const QString file = writeReport(QStringLiteral("Statement"), kStatement);
+
+    const RunResult result = runReport({file,
+                                        QStringLiteral(
+                                            "{Selling.Dated} in Date(2008,1,5) to Date(2008,1,6)"),
+                                        true,
+                                        m_shop->config().password},
+                                       factory(),
+                                       {});
+    QVERIFY2(result.ok, qPrintable(result.error));
+    const QString text = allText(result.document);
+    // 30.00 + 10.00 (9.9999 rounds to the cent) on the 5th, 60.00 on the 6th.
+    const QString expected = QStringLiteral(
+        "Day 05/01/2008\n00000001\n0000000001\n2\n15.00\n30.00\n"
+        "00000002\n0000000002\n1\n10.00\n10.00\n"
+        "Total Day 05/01/2008\n3\n40.00\n"
+        "Day 06/01/2008\n00000003\n0000000001\n3\n20.00\n60.00\n"
+        "Total Day 06/01/2008\n3\n60.00\n"
+        "Total\n6\n100.00\n");
+    QVERIFY2(text.contains(expected), qPrintable(text));
+}
+
+void TestReportEngine::failuresNameTheReport_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty: no file at all
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("why");
+
+    QTest::newRow("missing file") << QByteArray() << QString() << "does not exist";
+    QTest::newRow("not a report file") << QByteArray("{ title: ") << QString() << "is not valid";
+    QTest::newRow("failing query")
+        << QByteArray(R"({"title": "T", "query": "select name from no_such_table where {selection}",
+                         "columns": [{"field": "name"}]})")
+        << QString() << "its query failed";
+    QTest::newRow("column the query lacks")
+        << QByteArray(R"({"title": "T", "query": "select name from clothes where {selection}",
+                         "columns": [{"field": "price"}]})")
+        << QString() << "gives no field \"price\"";
+    QTest::newRow("formula of another form")
+        << kStatement << QStringLiteral("{selling.qty} > 2") << "{selling.qty} > 2";
+}
+
+void TestReportEngine::failuresNameTheReport()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, formula);
+    QFETCH(QString, why);
+
+    const QString file = content.isEmpty() ? m_reports->filePath(QStringLiteral("Stock Alert.rpt"))
+                                           : writeReport(QStringLiteral("Stock Alert"), content);
+    PreviewReportEngine engine(factory(), m_shop->messages());
+    engine.setReportFileName(file);
+    engine.setSelectionFormula(formula);
+    engine.setConnectText(connectText());
+    // Every launch says so again (a critical box titled KVT), and no window opens.
+    for (int launch = 0; launch < 2; ++launch) {
+        m_shop->messages().expectMatching(QRegularExpression(
+            QStringLiteral("(?s)^The report \"Stock Alert\" cannot be shown: .*%1.*\\.$")
+                .arg(QRegularExpression::escape(why))));
+        engine.prepareRun();
+        engine.setAction(1);
+        QVERIFY(!engine.preview());
+        QVERIFY2(m_shop->messages().unanswered().isEmpty(),
+                 qPrintable(m_shop->messages().unanswered()));
+    }
+}
+
+void TestReportEngine::runShowsTheFirstPageMaximised()
+{
+    for (int line = 0; line < 300; ++line)
+        sell(QStringLiteral("%1").arg(line + 1, 8, 10, QLatin1Char('0')),
+             "0000000001",
+             1,
+             10000,
+             QDate(2008, 1, 5 + line % 20));
+    const QString file = writeReport(QStringLiteral("Selling Statement"), kStatement);
+
+    PreviewReportEngine engine(factory(), m_shop->messages());
+    // The order the statement launch gives them.
+    engine.setDataFile(0, QStringLiteral("/shop/KVT.db"));
+    engine.setReportFileName(file);
+    engine.replaceSelectionFormula(
+        QStringLiteral("{Selling.Dated} in Date(2008,1,5) to Date(2008,1,31)"));
+    engine.setWindowState(2);
+    engine.setWindowTitle(QStringLiteral("Selling Statement Report"));
+    engine.setConnectText(connectText());
+    engine.prepareRun();
+    engine.setAction(1);
+    engine.setPreviewZoom(100);
+
+    ReportPreview* preview = engine.preview();
+    QVERIFY(preview);
+    QVERIFY(preview->isVisible());
+    QVERIFY(preview->windowState() & Qt::WindowMaximized);
+    QCOMPARE(preview->windowTitle(), QStringLiteral("Selling Statement Report"));
+    QCOMPARE(preview->zoom(), 100);
+    QCOMPARE(preview->findChild<QComboBox*>(QStringLiteral("zoom"))->currentText(),
+             QStringLiteral("100 %"));
+    QCOMPARE(preview->currentPage(), 0);
+    const int pages = int(preview->document().pages.size());
+    QVERIFY(pages > 3);
+    QCOMPARE(preview->findChild<QLabel*>(QStringLiteral("pageNumber"))->text(),
+             QStringLiteral("Page 1 of %1").arg(pages));
+    // Every line made it onto some page, and the last page carries the range total.
+    QCOMPARE(allText(preview->document()).count(QLatin1String("0000000001")), 300);
+    QVERIFY(allText(preview->document())
+                .endsWith(QStringLiteral("Total\n300\n300.00\nPage %1 of %1").arg(pages)));
+
+    // The settings stay for the next run: a second run shows the same report again.
+    QCOMPARE(engine.reportFileName(), file);
+    QCOMPARE(engine.dataFile(0), QStringLiteral("/shop/KVT.db"));
+    QVERIFY(engine.replacesOwnSelection());
+    engine.setSelectionFormula(
+        QStringLiteral("{Selling.Dated} in Date(2008,1,5) to Date(2008,1,31)"));
+    QVERIFY(engine.replacesOwnSelection());
+    QCOMPARE(engine.windowState(), 2);
+    QCOMPARE(engine.connectText(), connectText());
+    QPointer<ReportPreview> first = preview;
+    engine.setAction(1);
+    QVERIFY(engine.preview());
+    QCOMPARE(engine.preview()->document().pages.size(), pages);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!first); // one window per engine
+}
+
+void TestReportEngine::previewPagesZoomsPrintsAndSaves()
+{
+    for (int line = 0; line < 120; ++line)
+        sell(QStringLiteral("%1").arg(line + 1, 8, 10, QLatin1Char('0')),
+             "0000000001",
+             1,
+             10000,
+             QDate(2008, 1, 5));
+    const QString file = writeReport(QStringLiteral("Selling Statement"), kStatement);
+    PreviewReportEngine engine(factory(), m_shop->messages());
+    engine.setReportFileName(file);
+    engine.setConnectText(connectText());
+    engine.setAction(1);
+    ReportPreview* preview = engine.preview();
+    QVERIFY(preview);
+    const int pages = int(preview->document().pages.size());
+    QCOMPARE(pages, 3);
+    // The day goes on over the pages; each page says so under its column headings.
+    for (int index = 1; index < pages; ++index) {
+        const auto& items = preview->document().pages[index];
+        const auto heading = std::find_if(items.begin(), items.end(), [](const PageItem& item) {
+            return item.text.startsWith(QLatin1String("Day "));
+        });
+        QVERIFY(heading != items.end());
+        QCOMPARE(heading->text, QStringLiteral("Day 05/01/2008 (continued)"));
+    }
+
+    auto* previous = preview->findChild<QToolButton*>(QStringLiteral("previous"));
+    auto* next = preview->findChild<QToolButton*>(QStringLiteral("next"));
+    auto* last = preview->findChild<QToolButton*>(QStringLiteral("last"));
+    auto* page = preview->findChild<QWidget*>(QStringLiteral("page"));
+    QVERIFY(!previous->isEnabled());
+    QTest::mouseClick(next, Qt::LeftButton);
+    QCOMPARE(preview->currentPage(), 1);
+    QTest::mouseClick(last, Qt::LeftButton);
+    QCOMPARE(preview->currentPage(), 2);
+    QVERIFY(!next->isEnabled());
+    QTest::mouseClick(previous, Qt::LeftButton);
+    QCOMPARE(preview->currentPage(), 1);
+    preview->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(preview));
+    QCOMPARE(QApplication::focusWidget(), preview);
+    QTest::keyClick(preview, Qt::Key_PageDown);
+    QCOMPARE(preview->currentPage(), 2);
+    QTest::keyClick(preview, Qt::Key_Home);
+    QCOMPARE(preview->currentPage(), 0);
+    QTest::keyClick(preview, Qt::Key_PageUp);
+    QCOMPARE(preview->currentPage(), 0);
+    QTest::keyClick(preview, Qt::Key_End);
+    QCOMPARE(preview->currentPage(), 2);
+
+    const int width100 = page->width();
+    auto* zoom = preview->findChild<QComboBox*>(QStringLiteral("zoom"));
+    zoom->setCurrentIndex(zoom->findData(200));
+    emit zoom->activated(zoom->currentIndex());
+    QCOMPARE(preview->zoom(), 200);
+    QVERIFY(qAbs(page->width() - 2 * width100) <= 2);
+    // The page is painted on demand; grabbing it paints it without error.
+    QVERIFY(!page->grab().isNull());
+
+    const QString pdf = m_reports->filePath(QStringLiteral("saved"));
+    preview->setPdfPathQuestion([pdf] { return pdf; });
+    QTest::mouseClick(preview->findChild<QToolButton*>(QStringLiteral("saveAsPdf")), Qt::LeftButton);
+    QVERIFY(pdfText(pdf + QStringLiteral(".pdf")).contains(QLatin1String("Page 3 of 3")));
+
+    // The print dialog answered by the test: the printer writes to a file, as a user without a
+    // printer would choose.
+    const QString printed = m_reports->filePath(QStringLiteral("printed.pdf"));
+    preview->setPrintDialog([printed](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        return true;
+    });
+    QTest::mouseClick(preview->findChild<QToolButton*>(QStringLiteral("print")), Qt::LeftButton);
+    const QString printedText = pdfText(printed);
+    QVERIFY2(printedText.contains(QLatin1String("00000120")), qPrintable(printedText));
+    QCOMPARE(printedText.count(QLatin1Char('\f')), 3);
+
+    // A file that cannot be written is said so; a cancelled question writes nothing.
+    const QString unwritable = m_reports->filePath(QStringLiteral("no/such/folder/x.pdf"));
+    preview->setPdfPathQuestion([unwritable] { return unwritable; });
+    m_shop->messages().expectMatching(
+        QRegularExpression(QStringLiteral("^The report cannot be saved as \"%1\": .+\\.$")
+                               .arg(QRegularExpression::escape(unwritable))));
+    preview->saveAsPdf();
+    preview->setPdfPathQuestion([] { return QString(); });
+    preview->saveAsPdf();
+
+    // A preview made on its own opens at the page's real size, and says so.
+    const ReportPreview own(preview->document(), m_shop->messages());
+    QCOMPARE(own.zoom(), 100);
+    QCOMPARE(own.findChild<QComboBox*>(QStringLiteral("zoom"))->currentText(),
+             QStringLiteral("100 %"));
+}
+
+QTEST_MAIN(TestReportEngine)
+#include "tst_reportengine.moc"
