@@ -138,7 +138,8 @@ void TestReportEngine::exec(const QString& statement, const QVariantList& values
 void TestReportEngine::sell(
     const QString& invoice, const QString& serial, int qty, qint64 price, QDate day)
 {
-    exec(QStringLiteral("insert into selling values (?, ?, ?, ?, ?, ?)"),
+    exec(QStringLiteral("insert into selling (invoice, serialno, customerid, qty, price, Dated) "
+                        "values (?, ?, ?, ?, ?, ?)"),
          {invoice, serial, QStringLiteral("000001"), qty, price, day});
 }
 
