@@ -118,7 +118,11 @@ Yearend::Yearend(dialogs::MessageBoxes& messages, QWidget* parent)
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, kNoteBlue);
         label->setPalette(palette);
-        shell::place(*label, 480, top, 5160, 255);
+        // The notes' size as designed, so the longest fits the page beside its dot.
+        QFont noteFont = label->font();
+        noteFont.setPointSizeF(8.25);
+        label->setFont(noteFont);
+        shell::place(*label, 480, top, 5040, 255);
         top += 390;
     }
 
