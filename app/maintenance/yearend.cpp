@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -118,11 +119,14 @@ Yearend::Yearend(dialogs::MessageBoxes& messages, QWidget* parent)
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, kNoteBlue);
         label->setPalette(palette);
-        // The notes' size as designed, so the longest fits the page beside its dot.
+        shell::place(*label, 480, top, 5040, 255);
+        // The size as designed, made smaller where the system's font is wider than the page.
         QFont noteFont = label->font();
         noteFont.setPointSizeF(8.25);
+        while (noteFont.pointSizeF() > 6
+               && QFontMetrics(noteFont).horizontalAdvance(label->text()) > label->width())
+            noteFont.setPointSizeF(noteFont.pointSizeF() - 0.25);
         label->setFont(noteFont);
-        shell::place(*label, 480, top, 5040, 255);
         top += 390;
     }
 
