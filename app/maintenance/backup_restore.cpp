@@ -78,7 +78,9 @@ bool Backup_Restore::event(QEvent* event)
 {
     const bool handled = QDialog::event(event);
     // Queued, so the window is painted with its working text before the copy holds the thread.
-    if (event->type() == QEvent::WindowActivate && !m_ran)
+    // Shown counts too: a window system that never makes the window active must not leave it
+    // waiting over the menu for ever.
+    if ((event->type() == QEvent::WindowActivate || event->type() == QEvent::Show) && !m_ran)
         QTimer::singleShot(0, this, &Backup_Restore::Form_Activate);
     return handled;
 }
