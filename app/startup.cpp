@@ -1,6 +1,8 @@
 #include "startup.h"
 
 #include "customers/customer.h"
+#include "maintenance/backup_restore.h"
+#include "maintenance/yearend.h"
 #include "selling/sale.h"
 #include "shell/frm_copyright.h"
 #include "shell/mainform2.h"
@@ -52,6 +54,11 @@ void Startup::loadMenu()
     m_menu->setAction(shell::MenuEntry::Clothes, [this] { showClothes(); });
     m_menu->setAction(shell::MenuEntry::Selling, [this] { showSelling(); });
     m_menu->setAction(shell::MenuEntry::Customers, [this] { showCustomers(); });
+    m_menu->setAction(shell::MenuEntry::Backup,
+                      [this] { maintenance::backupFlow(*m_menu, m_environment.menu.messages); });
+    m_menu->setAction(shell::MenuEntry::Restore,
+                      [this] { maintenance::restoreFlow(*m_menu, m_environment.menu.messages); });
+    m_menu->setAction(shell::MenuEntry::YearEnd, [this] { showYearEnd(); });
 }
 
 void Startup::showAbout()
@@ -82,6 +89,13 @@ void Startup::showCustomers()
     auto* screen = new customers::customer(m_environment.menu.messages);
     screen->setAttribute(Qt::WA_DeleteOnClose);
     shell::openFromMenu(*m_menu, *screen, shell::MenuReturn::OnUnload);
+}
+
+void Startup::showYearEnd()
+{
+    auto* screen = new maintenance::Yearend(m_environment.menu.messages);
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    shell::openFromMenu(*m_menu, *screen, shell::MenuReturn::ByExitButtons);
 }
 
 void Startup::showCredits()

@@ -47,6 +47,7 @@ private:
     void showClothes();
     void showSelling();
     void showCustomers();
+    void showYearEnd();
     void showCredits();
 
     StartupEnvironment m_environment;

@@ -214,6 +214,66 @@ QString copyDatabaseOver(const QString& source, const QString& destination)
     return partial.isEmpty() ? error : moveIntoPlace(partial, destination);
 }
 
+QString checkDatabase(const QString& path, const QStringList& requiredTables)
+{
+    if (!QFileInfo(path).isFile())
+        return QStringLiteral("%1 is not there").arg(path);
+    const QString connection = QStringLiteral("kvt-check-") + QUuid::createUuid().toString();
+    QString error;
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        QUrl uri = QUrl::fromLocalFile(path);
+        uri.setQuery(QStringLiteral("mode=ro"));
+        database.setDatabaseName(uri.toString(QUrl::FullyEncoded));
+        database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!database.open()) {
+            error = QStringLiteral("%1 cannot be opened as a database: %2")
+                        .arg(path, database.lastError().text());
+        } else {
+            QSqlQuery check(database);
+            // A file that is not a database fails here, as a damaged one does.
+            if (!check.exec(QStringLiteral("pragma integrity_check")) || !check.next())
+                error = QStringLiteral("%1 is not a readable database: %2")
+                            .arg(path, check.lastError().text());
+            else if (check.value(0).toString() != QStringLiteral("ok"))
+                error = QStringLiteral("%1 is damaged: %2").arg(path, check.value(0).toString());
+            check.finish();
+            if (error.isEmpty()) {
+                QStringList present = database.tables();
+                for (QString& table : present)
+                    table = table.toLower();
+                for (const QString& table : requiredTables)
+                    if (!present.contains(table.toLower())) {
+                        error = QStringLiteral("%1 is not a shop database: it has no table %2")
+                                    .arg(path, table);
+                        break;
+                    }
+            }
+        }
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return error;
+}
+
+QString copyCheckedDatabaseOver(const QString& source,
+                                const QString& destination,
+                                const QStringList& requiredTables)
+{
+    if (!environment::makePrivateFolder(QFileInfo(destination).absolutePath()))
+        return QStringLiteral("Cannot make the folder of %1").arg(destination);
+    QString error;
+    const QString partial = writeSnapshot(source, destination, error);
+    if (partial.isEmpty())
+        return error;
+    error = checkDatabase(partial, requiredTables);
+    if (!error.isEmpty()) {
+        QFile::remove(partial);
+        return error;
+    }
+    return moveIntoPlace(partial, destination);
+}
+
 QString copyDatabaseKeeping(const QString& source, const QString& destination, int keep)
 {
     keep = std::max(keep, 1);

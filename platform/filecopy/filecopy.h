@@ -19,7 +19,18 @@ QString copyFileOver(const QString& source, const QString& destination);
 // place; a missing destination folder is made private. Returns an empty text on success.
 QString copyDatabaseOver(const QString& source, const QString& destination);
 
-// As copyDatabaseOver, keeping up to `keep` copies: the newest under the destination's own
+// Checks that the file is a whole SQLite database (its integrity check passes) holding every
+// one of the named tables. Opens it read-only and never creates it. Returns an empty text when
+// it is, else why not.
+QString checkDatabase(const QString& path, const QStringList& requiredTables);
+
+// As copyDatabaseOver, and the copy is checked with checkDatabase() before it is renamed into
+// place: a copy that fails the check is thrown away and the destination stays as it was.
+QString copyCheckedDatabaseOver(const QString& source,
+                                const QString& destination,
+                                const QStringList& requiredTables);
+
+// As copyDatabaseKeeping up to `keep` copies: the newest under the destination's own
 // name, older ones beside it under datedName(). The old copy is kept (or replaced) only once
 // the new one is complete; dated copies beyond the count are pruned, oldest first, except
 // read-only ones. A read-only file at the destination is not replaced: nothing is written.

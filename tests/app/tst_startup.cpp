@@ -35,6 +35,7 @@ private slots:
     void aboutAndCreditsComeFromTheMenu();
     void workingScreensComeFromTheMenuAndGoBackToIt_data();
     void workingScreensComeFromTheMenuAndGoBackToIt();
+    void backupAndRestoreRunOverTheMenu();
 
 private:
     void logIn(const QString& userId, const QString& password);
@@ -230,6 +231,9 @@ void TestStartup::workingScreensComeFromTheMenuAndGoBackToIt_data()
     QTest::newRow("customers, closed") << "Label3"
                                        << "customer"
                                        << "";
+    QTest::newRow("year-end, Cancel") << "Label6"
+                                      << "Yearend"
+                                      << "CmdExit";
 }
 
 void TestStartup::workingScreensComeFromTheMenuAndGoBackToIt()
@@ -257,6 +261,33 @@ void TestStartup::workingScreensComeFromTheMenuAndGoBackToIt()
         QVERIFY(menu->isVisible());
         QTRY_VERIFY(!screen);
     }
+}
+
+void TestStartup::backupAndRestoreRunOverTheMenu()
+{
+    QVERIFY(users::userstore::addAccount(QStringLiteral("keeper"), QStringLiteral("Secret1"), true));
+    logIn(QStringLiteral("keeper"), QStringLiteral("Secret1"));
+    shell::MainForm2* menu = m_startup->menu();
+    MessageRecorder& messages = m_shop->messages();
+
+    messages.expect({QStringLiteral("There is no Backup Data to Restore from"),
+                     dialogs::Icon::None,
+                     dialogs::Buttons::Ok,
+                     QStringLiteral("Empty Source")});
+    QTest::mouseClick(menu->findChild<QLabel*>(QStringLiteral("Label8")), Qt::LeftButton);
+    QVERIFY(menu->isVisible());
+
+    messages.expect({QStringLiteral("Are You Sure You Want To Backup The Data...??"),
+                     dialogs::Icon::Critical,
+                     dialogs::Buttons::YesNo,
+                     QStringLiteral("Confirmation")},
+                    dialogs::Answer::No);
+    messages.expect({QStringLiteral("Database Backup Canceled"),
+                     dialogs::Icon::None,
+                     dialogs::Buttons::Ok,
+                     QStringLiteral("Backup Cancel")});
+    QTest::mouseClick(menu->findChild<QLabel*>(QStringLiteral("Label4")), Qt::LeftButton);
+    QVERIFY(menu->isVisible());
 }
 
 QTEST_MAIN(TestStartup)

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+class QTimer;
+
+namespace kvt::dialogs {
+class MessageBoxes;
+}
+
+namespace kvt::maintenance {
+
+// The small window shown while a backup or restore runs: the job runs once when the window
+// first becomes active, then three ticks of 800 ms later the window closes.
+class Backup_Restore final : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Backup_Restore)
+
+public:
+    // The job gives an empty text on success, else the reason it failed.
+    using Job = std::function<QString()>;
+
+    Backup_Restore(dialogs::MessageBoxes& messages, Job job, QWidget* owner = nullptr);
+    ~Backup_Restore() override;
+
+    // "Backup" or "Restore", set before the window is shown.
+    QString m_strType;
+
+    void Form_Activate();
+    void Timer1_Timer();
+
+    QLabel* lblProgress() const { return m_lblProgress; }
+    QTimer* Timer1() const { return m_Timer1; }
+    bool succeeded() const { return m_succeeded; }
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    bool isBackup() const { return m_strType == QStringLiteral("Backup"); }
+
+    dialogs::MessageBoxes& m_messages;
+    Job m_job;
+    QLabel* m_lblProgress = nullptr;
+    QTimer* m_Timer1 = nullptr;
+    qint16 m_ticks = 0;
+    bool m_ran = false;
+    bool m_succeeded = false;
+};
+
+// The menu's "Backup Database" and "Restore Database" entries: the questions, the window over
+// the menu, and the copy. A shop on a database server has no file to copy; the user is told.
+void backupFlow(QWidget& menu, dialogs::MessageBoxes& messages);
+void restoreFlow(QWidget& menu, dialogs::MessageBoxes& messages);
+
+} // namespace kvt::maintenance

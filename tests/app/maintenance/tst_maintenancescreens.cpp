@@ -1,0 +1,336 @@
+#include "data/session.h"
+#include "maintenance/backup_restore.h"
+#include "maintenance/backupdata.h"
+#include "maintenance/yearend.h"
+#include "testshop.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using namespace kvt::maintenance;
+using kvt::dialogs::Answer;
+using kvt::dialogs::Buttons;
+using kvt::dialogs::Icon;
+
+namespace {
+
+const RecordedBox kBackupQuestion{QStringLiteral("Are You Sure You Want To Backup The Data...??"),
+                                  Icon::Critical,
+                                  Buttons::YesNo,
+                                  QStringLiteral("Confirmation")};
+const RecordedBox
+    kRestoreQuestion{QStringLiteral(
+                         "Restoring the Database from backup files will replace the existing "
+                         "database.\r\nAre you sure you want to Continue?"),
+                     Icon::Exclamation,
+                     Buttons::YesNo,
+                     QStringLiteral("Restore From Backup Data")};
+const RecordedBox kYearEndQuestion{QStringLiteral(
+                                       " Are You Sure You Want To Continue With This Process...? "),
+                                   Icon::Critical,
+                                   Buttons::YesNo,
+                                   QStringLiteral("Warning")};
+
+// What the progress window showed, tick by tick, while the flow ran it.
+struct WindowSeen
+{
+    bool opened = false;
+    QString working;
+    QStringList afterTicks;
+    bool hiddenAfterThird = false;
+};
+
+// Runs a flow that shows the progress window modally, and drives the window as its clock
+// would once its job has run: three ticks, the handler called directly.
+WindowSeen driveWindow(const std::function<void()>& flow)
+{
+    WindowSeen seen;
+    QTimer watcher;
+    watcher.setInterval(5);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* window = qobject_cast<Backup_Restore*>(QApplication::activeModalWidget());
+        if (!window || !window->Timer1()->isActive())
+            return;
+        watcher.stop();
+        seen.opened = true;
+        seen.working = window->lblProgress()->text();
+        for (int tick = 1; tick <= 3; ++tick) {
+            window->Timer1_Timer();
+            seen.afterTicks << window->lblProgress()->text();
+        }
+        seen.hiddenAfterThird = !window->isVisible();
+    });
+    watcher.start();
+    flow();
+    return seen;
+}
+
+QVariant count(TestShop& shop, const QString& table)
+{
+    return shop
+        .column(QStringLiteral("select count(*) as n from %1").arg(table), QStringLiteral("n"))
+        .value(0);
+}
+
+} // namespace
+
+class TestMaintenanceScreens final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void answeringNoCancelsWithTheMatchingMessage();
+    void restoreWithoutABackupSaysSoAndOpensNoWindow();
+    void backupThenRestoreFromTheMenuFlows();
+    void aFailedBackupIsReportedAsFailure();
+    void theWindowRunsItsJobOnceAndClosesOnTheThirdTick();
+    void aServerShopHasNoFileToCopy();
+
+    void yearEndHeadingBlinksAndNoKeepsEverything();
+    void yearEndProcessClearsTheYearAndCloses();
+    void yearEndEnterCancelsWithNothingDeleted();
+    void yearEndWithoutAnArchiveDeletesNothing();
+
+private:
+    void addYear();
+    std::unique_ptr<TestShop> m_shop;
+    QWidget m_menu;
+};
+
+void TestMaintenanceScreens::init()
+{
+    m_shop = TestShop::make();
+    QVERIFY(m_shop);
+    m_shop->column(QStringLiteral("insert into clothes (serialno, name, qty) "
+                                  "values ('0000000001', 'Shirt', 3)"),
+                   {});
+    m_menu.show();
+}
+
+void TestMaintenanceScreens::cleanup()
+{
+    QCOMPARE(m_shop->messages().unanswered(), QString());
+    QVERIFY(!m_shop->programEnd().ended());
+    m_shop.reset();
+}
+
+void TestMaintenanceScreens::addYear()
+{
+    m_shop->column(QStringLiteral("insert into selling (invoice, serialno, qty) "
+                                  "values ('00000001', '0000000001', 1)"),
+                   {});
+    m_shop->column(QStringLiteral("insert into income (customerid) values ('000001')"), {});
+    m_shop->column(QStringLiteral("insert into invoicenumber (faktur) values ('00000001')"), {});
+}
+
+void TestMaintenanceScreens::answeringNoCancelsWithTheMatchingMessage()
+{
+    MessageRecorder& messages = m_shop->messages();
+    messages.expect(kBackupQuestion, Answer::No);
+    messages.expect({QStringLiteral("Database Backup Canceled"),
+                     Icon::None,
+                     Buttons::Ok,
+                     QStringLiteral("Backup Cancel")});
+    QVERIFY(!driveWindow([&] { backupFlow(m_menu, messages); }).opened);
+    QVERIFY(!QFileInfo::exists(backupFolder(m_shop->config())));
+
+    QCOMPARE(BackupDatabase(m_shop->config()), QString());
+    const QByteArray before = [&] {
+        QFile file(m_shop->config().filePath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    messages.expect(kRestoreQuestion, Answer::No);
+    messages.expect({QStringLiteral("Database Restore Canceled"), Icon::None, Buttons::Ok, {}});
+    QVERIFY(!driveWindow([&] { restoreFlow(m_menu, messages); }).opened);
+    QFile file(m_shop->config().filePath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    QVERIFY(!QFileInfo::exists(beforeRestoreFile(m_shop->config())));
+}
+
+void TestMaintenanceScreens::restoreWithoutABackupSaysSoAndOpensNoWindow()
+{
+    m_shop->messages().expect({QStringLiteral("There is no Backup Data to Restore from"),
+                               Icon::None,
+                               Buttons::Ok,
+                               QStringLiteral("Empty Source")});
+    QVERIFY(!driveWindow([&] { restoreFlow(m_menu, m_shop->messages()); }).opened);
+}
+
+void TestMaintenanceScreens::backupThenRestoreFromTheMenuFlows()
+{
+    MessageRecorder& messages = m_shop->messages();
+    messages.expect(kBackupQuestion, Answer::Yes);
+    const WindowSeen backup = driveWindow([&] { backupFlow(m_menu, messages); });
+    QVERIFY(backup.opened);
+    QCOMPARE(backup.working, QStringLiteral("Backing Up Current Data ..."));
+    QCOMPARE(backup.afterTicks,
+             (QStringList{backup.working,
+                          backup.working,
+                          QStringLiteral("Data Backup Complete ...")}));
+    QVERIFY(backup.hiddenAfterThird);
+    QVERIFY(m_menu.isVisible());
+
+    m_shop->column(QStringLiteral("delete from clothes"), {});
+    messages.expect(kRestoreQuestion, Answer::Yes);
+    const WindowSeen restore = driveWindow([&] { restoreFlow(m_menu, messages); });
+    QCOMPARE(restore.working, QStringLiteral("Restoring Master Data ..."));
+    QCOMPARE(restore.afterTicks.value(2), QStringLiteral("Data Restore Complete ..."));
+    QCOMPARE(count(*m_shop, QStringLiteral("clothes")), QVariant(1));
+    QVERIFY(QFileInfo::exists(beforeRestoreFile(m_shop->config())));
+}
+
+void TestMaintenanceScreens::aFailedBackupIsReportedAsFailure()
+{
+    QVERIFY(QFile::remove(m_shop->config().filePath));
+    MessageRecorder& messages = m_shop->messages();
+    messages.expect(kBackupQuestion, Answer::Yes);
+    messages.expect({QStringLiteral("Cannot read %1: no such file").arg(m_shop->config().filePath),
+                     Icon::Critical,
+                     Buttons::Ok,
+                     QStringLiteral("Backup Failed")});
+    const WindowSeen seen = driveWindow([&] { backupFlow(m_menu, messages); });
+    QVERIFY(seen.opened);
+    QCOMPARE(seen.afterTicks.value(2), QStringLiteral("Data Backup Failed ..."));
+    QVERIFY(seen.hiddenAfterThird);
+}
+
+void TestMaintenanceScreens::theWindowRunsItsJobOnceAndClosesOnTheThirdTick()
+{
+    int runs = 0;
+    Backup_Restore window(m_shop->messages(), [&] {
+        ++runs;
+        return QString();
+    });
+    window.m_strType = QStringLiteral("Backup");
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.Form_Activate();
+    window.Form_Activate();
+    QTRY_COMPARE(runs, 1);
+    QCOMPARE(window.Timer1()->interval(), 800);
+    QVERIFY(window.Timer1()->isActive());
+    window.Timer1_Timer();
+    window.Timer1_Timer();
+    QVERIFY(window.isVisible());
+    window.Timer1_Timer();
+    QVERIFY(!window.isVisible());
+    QVERIFY(!window.Timer1()->isActive());
+    QCOMPARE(runs, 1);
+}
+
+void TestMaintenanceScreens::aServerShopHasNoFileToCopy()
+{
+    kvt::data::DatabaseConfig server = m_shop->config();
+    server.backend = kvt::data::Backend::PostgreSql;
+    kvt::data::configureSession({server, &m_shop->messages(), &m_shop->programEnd()});
+    MessageRecorder& messages = m_shop->messages();
+    messages.expect(kBackupQuestion, Answer::Yes);
+    messages.expect(
+        {QStringLiteral("This shop keeps its data on a database server, not in a file on this "
+                        "computer.\r\nBackup and restore of the server's database are done on "
+                        "the server."),
+         Icon::Information,
+         Buttons::Ok,
+         QStringLiteral("Backup")});
+    QVERIFY(!driveWindow([&] { backupFlow(m_menu, messages); }).opened);
+    QVERIFY(!QFileInfo::exists(backupFolder(m_shop->config())));
+    kvt::data::configureSession({m_shop->config(), &m_shop->messages(), &m_shop->programEnd()});
+}
+
+void TestMaintenanceScreens::yearEndHeadingBlinksAndNoKeepsEverything()
+{
+    addYear();
+    Yearend screen(m_shop->messages());
+    QVERIFY(screen.adoCon().isOpen());
+    const auto colour = [&] { return screen.heading()->palette().color(QPalette::WindowText); };
+    QCOMPARE(colour(), QColor(255, 0, 0));
+    QVERIFY(screen.Timer2()->isActive());
+    QVERIFY(!screen.Timer1()->isActive());
+    screen.Timer2_Timer();
+    QCOMPARE(colour(), QColor(255, 255, 255));
+    QVERIFY(screen.Timer3()->isActive() && !screen.Timer2()->isActive());
+    screen.Timer3_Timer();
+    QCOMPARE(colour(), QColor(255, 0, 0));
+    QVERIFY(screen.Timer1()->isActive() && !screen.Timer3()->isActive());
+
+    screen.show();
+    m_shop->messages().expect(kYearEndQuestion, Answer::No);
+    QTest::mouseClick(screen.findChild<QPushButton*>(QStringLiteral("CmdProcess")), Qt::LeftButton);
+    QVERIFY(screen.isVisible());
+    QVERIFY(screen.Timer1()->isActive());
+    QCOMPARE(count(*m_shop, QStringLiteral("invoicenumber")), QVariant(1));
+}
+
+void TestMaintenanceScreens::yearEndProcessClearsTheYearAndCloses()
+{
+    addYear();
+    Yearend screen(m_shop->messages());
+    screen.show();
+    const QString archive = yearEndArchive(m_shop->config(), QDate::currentDate());
+    m_shop->messages().expect(kYearEndQuestion, Answer::Yes);
+    m_shop->messages().expect(
+        {QStringLiteral(" Year End Processing Completed Successfuly\r\nThe year's data is "
+                        "archived in %1")
+             .arg(archive),
+         Icon::Information,
+         Buttons::Ok,
+         QStringLiteral("Information")});
+    QTest::mouseClick(screen.findChild<QPushButton*>(QStringLiteral("CmdProcess")), Qt::LeftButton);
+    QVERIFY(!screen.isVisible());
+    for (const char* table : {"selling", "income", "invoicenumber"})
+        QCOMPARE(count(*m_shop, QString::fromLatin1(table)), QVariant(0));
+    QCOMPARE(count(*m_shop, QStringLiteral("clothes")), QVariant(1));
+    QVERIFY(QFileInfo::exists(archive));
+}
+
+void TestMaintenanceScreens::yearEndEnterCancelsWithNothingDeleted()
+{
+    addYear();
+    Yearend screen(m_shop->messages());
+    screen.show();
+    screen.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    auto* exit = screen.findChild<QPushButton*>(QStringLiteral("CmdExit"));
+    exit->setFocus();
+    QTest::keyClick(exit, Qt::Key_Return);
+    QVERIFY(!screen.isVisible());
+    QCOMPARE(count(*m_shop, QStringLiteral("selling")), QVariant(1));
+}
+
+void TestMaintenanceScreens::yearEndWithoutAnArchiveDeletesNothing()
+{
+    addYear();
+    QFile blocker(backupFolder(m_shop->config()));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Yearend screen(m_shop->messages());
+    screen.show();
+    m_shop->messages().expect(kYearEndQuestion, Answer::Yes);
+    m_shop->messages().expect(
+        {QStringLiteral("The year could not be archived, so nothing has been deleted.\r\n"
+                        "Cannot make the folder of %1")
+             .arg(yearEndArchive(m_shop->config(), QDate::currentDate())),
+         Icon::Critical,
+         Buttons::Ok,
+         QStringLiteral("Warning")});
+    QTest::mouseClick(screen.findChild<QPushButton*>(QStringLiteral("CmdProcess")), Qt::LeftButton);
+    QVERIFY(screen.isVisible());
+    QCOMPARE(count(*m_shop, QStringLiteral("invoicenumber")), QVariant(1));
+}
+
+QTEST_MAIN(TestMaintenanceScreens)
+#include "tst_maintenancescreens.moc"
