@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "customers/customer.h"
+#include "reports/reports.h"
 #include "selling/sale.h"
 #include "shell/frm_copyright.h"
 #include "shell/mainform2.h"
@@ -52,6 +53,7 @@ void Startup::loadMenu()
     m_menu->setAction(shell::MenuEntry::Clothes, [this] { showClothes(); });
     m_menu->setAction(shell::MenuEntry::Selling, [this] { showSelling(); });
     m_menu->setAction(shell::MenuEntry::Customers, [this] { showCustomers(); });
+    m_menu->setAction(shell::MenuEntry::Reports, [this] { showReports(); });
 }
 
 void Startup::showAbout()
@@ -80,6 +82,15 @@ void Startup::showSelling()
 void Startup::showCustomers()
 {
     auto* screen = new customers::customer(m_environment.menu.messages);
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    shell::openFromMenu(*m_menu, *screen, shell::MenuReturn::OnUnload);
+}
+
+void Startup::showReports()
+{
+    dialogs::MessageBoxes& messages = m_environment.menu.messages;
+    auto* screen = new reports::reports(
+        messages, reports::shopReportsEnvironment(messages, m_environment.menu.installationFolder));
     screen->setAttribute(Qt::WA_DeleteOnClose);
     shell::openFromMenu(*m_menu, *screen, shell::MenuReturn::OnUnload);
 }

@@ -47,6 +47,7 @@ private:
     void showClothes();
     void showSelling();
     void showCustomers();
+    void showReports();
     void showCredits();
 
     StartupEnvironment m_environment;
