@@ -74,7 +74,11 @@ void Startup::showClothes()
 
 void Startup::showSelling()
 {
-    auto* screen = new selling::sale(m_environment.menu.messages);
+    dialogs::MessageBoxes& messages = m_environment.menu.messages;
+    auto* screen = new selling::sale(messages);
+    const reports::ReportsEnvironment printing
+        = reports::shopReportsEnvironment(messages, m_environment.menu.installationFolder);
+    screen->setInvoiceEngine(printing.makeEngine(), printing.reportFolder, printing.password);
     screen->setAttribute(Qt::WA_DeleteOnClose);
     shell::openFromMenu(*m_menu, *screen, shell::MenuReturn::OnUnload);
 }
