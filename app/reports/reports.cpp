@@ -6,18 +6,20 @@
 #include "dialogs/messageboxes.h"
 #include "environment/settings.h"
 #include "reportengine/previewreportengine.h"
-#include "reportengine/reportpreview.h"
 #include "reportengine/reportengine.h"
+#include "reportengine/reportpreview.h"
 #include "shell/colours.h"
 #include "shell/numerickeys.h"
 #include "shell/screen.h"
 
 #include <QDateEdit>
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 
 namespace kvt::reports {
@@ -328,12 +330,70 @@ ReportsEnvironment shopReportsEnvironment(dialogs::MessageBoxes& messages,
     return {folder,
             config.filePath.isEmpty() ? config.databaseName : config.filePath,
             config.password,
+            database,
+            texts,
             [database, texts, &messages] {
                 auto engine = std::make_unique<reportengine::PreviewReportEngine>(database,
                                                                                   messages);
                 engine->setTexts(texts);
                 return engine;
             }};
+}
+
+} // namespace kvt::reports
+
+namespace kvt::reports {
+
+int writeReportPdf(const QString& installationFolder,
+                   const QString& report,
+                   QDate from,
+                   QDate to,
+                   const QString& invoice,
+                   const QString& pdf,
+                   QString& message)
+{
+    const QString file = QDir(installationFolder)
+                             .filePath(QStringLiteral("Reports/") + report + QStringLiteral(".rpt"));
+    if (!QFileInfo(file).isFile()) {
+        QStringList known = QDir(QFileInfo(file).path())
+                                .entryList({QStringLiteral("*.rpt")}, QDir::Files, QDir::Name);
+        known.replaceInStrings(QRegularExpression(QStringLiteral("\\.rpt$")), QString());
+        message = QStringLiteral("There is no report \"%1\". The reports are: %2.")
+                      .arg(report, known.join(QStringLiteral(", ")));
+        return UnknownReport;
+    }
+    class NoBoxes final : public dialogs::MessageBoxes
+    {
+    public:
+        dialogs::Answer show(const QString&, dialogs::Icon, dialogs::Buttons, const QString&) override
+        {
+            return dialogs::Answer::Ok;
+        }
+    } noBoxes; // the engines for screens are not made here
+    const ReportsEnvironment environment = shopReportsEnvironment(noBoxes, installationFolder);
+    // The run itself, without the preview window.
+    const data::DatabaseConfig config = data::sessionConfig();
+    reportengine::RunRequest request{file, {}, false, config.password};
+    if (!from.isNull())
+        request = {file, reports::dateRangeFormula(from, to), true, config.password};
+    else if (!invoice.isEmpty())
+        request = {file,
+                   QStringLiteral("{selling.invoice}='%1'").arg(invoice),
+                   false,
+                   config.password};
+    const reportengine::RunResult result = reportengine::runReport(request,
+                                                                   environment.database,
+                                                                   environment.texts);
+    if (!result.ok) {
+        message = result.error;
+        return ReportFailed;
+    }
+    QString error;
+    if (!reportengine::writePdf(result.document, pdf, &error)) {
+        message = QStringLiteral("The file %1 cannot be written: %2").arg(pdf, error);
+        return Unwritable;
+    }
+    return Written;
 }
 
 } // namespace kvt::reports

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "reportengine/reportrun.h"
 #include "shell/screenbase.h"
 
+#include <QDate>
 #include <QString>
 
 #include <array>
@@ -28,6 +30,8 @@ struct ReportsEnvironment
     QString reportFolder; // ends with a separator
     QString dataFile;
     QString password;
+    reportengine::DatabaseFactory database = {};
+    reportengine::ReportTexts texts = {};
     std::function<std::unique_ptr<reportengine::ReportEngine>()> makeEngine;
 };
 
@@ -89,5 +93,23 @@ namespace kvt::reports {
 // address and phone from the settings for the reports' headers.
 ReportsEnvironment shopReportsEnvironment(dialogs::MessageBoxes& messages,
                                           const QString& installationFolder);
+
+} // namespace kvt::reports
+
+namespace kvt::reports {
+
+// Exit statuses of writing a report without a display.
+enum ReportStatus { Written = 0, UnknownReport = 3, ReportFailed = 4, Unwritable = 5 };
+
+// Writes the report named `report` (its file name in Reports/ without ".rpt") as a PDF file:
+// the sale days from `from` to `to` when given (they replace the file's own selection), else
+// the lines of `invoice` when given. `message` says what went wrong.
+int writeReportPdf(const QString& installationFolder,
+                   const QString& report,
+                   QDate from,
+                   QDate to,
+                   const QString& invoice,
+                   const QString& pdf,
+                   QString& message);
 
 } // namespace kvt::reports

@@ -80,6 +80,8 @@ void TestReports::init()
         kvt::reports::ReportsEnvironment{QStringLiteral("/opt/kvt/Reports/"),
                                          QStringLiteral("/srv/shop/kvt.sqlite"),
                                          QStringLiteral("s3cret"),
+                                         {},
+                                         {},
                                          [this, made]() mutable {
                                              return std::make_unique<RecordingEngine>(++made, m_log);
                                          }});
