@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace kvt {
 
@@ -18,7 +19,23 @@ struct Command
     const char* description;
     CommandLine::Action action;
 };
-constexpr std::array<Command, 0> kCommands{};
+constexpr std::array<Command, 1> kCommands{{
+    {"report",
+     "\"<name>\" [--from DAY --to DAY] [--invoice NUMBER] --pdf FILE: write a report "
+     "without a display.",
+     CommandLine::Action::Report},
+}};
+
+// A day as yyyy-MM-dd.
+std::optional<QDate> dayOption(const QCommandLineParser& parser, const QCommandLineOption& option)
+{
+    if (!parser.isSet(option))
+        return QDate();
+    const QDate day = QDate::fromString(parser.value(option), Qt::ISODate);
+    if (!day.isValid())
+        return std::nullopt;
+    return day;
+}
 
 QString programName(const QStringList& arguments)
 {
@@ -28,9 +45,9 @@ QString programName(const QStringList& arguments)
 CommandLine refuse(const QStringList& arguments, const QString& error)
 {
     const QString program = programName(arguments);
-    return {CommandLine::Action::Refuse,
-            {},
-            QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(program, error)};
+    return {.action = CommandLine::Action::Refuse,
+            .text = QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n")
+                        .arg(program, error)};
 }
 
 QString helpText(const QCommandLineParser& parser, const QStringList& arguments)
@@ -75,15 +92,27 @@ CommandLine parseCommandLine(const QStringList& arguments)
         initDatabase(QStringLiteral("init-database"),
                      QStringLiteral(
                          "Make the shop's tables on the configured database, then start."));
-    parser.addOptions({help, version, home, initDatabase});
+    const QCommandLineOption from(QStringLiteral("from"),
+                                  QStringLiteral("report: the first sale day (yyyy-MM-dd)."),
+                                  QStringLiteral("day"));
+    const QCommandLineOption to(QStringLiteral("to"),
+                                QStringLiteral("report: the last sale day (yyyy-MM-dd)."),
+                                QStringLiteral("day"));
+    const QCommandLineOption invoice(QStringLiteral("invoice"),
+                                     QStringLiteral("report: the invoice number, all 8 digits."),
+                                     QStringLiteral("number"));
+    const QCommandLineOption pdf(QStringLiteral("pdf"),
+                                 QStringLiteral("report: the PDF file to write."),
+                                 QStringLiteral("file"));
+    parser.addOptions({help, version, home, initDatabase, from, to, invoice, pdf});
 
     if (!parser.parse(arguments))
         return refuse(arguments, parser.errorText());
     // Help and version answer whatever else is given, as other programs do.
     if (parser.isSet(help))
-        return {CommandLine::Action::ShowHelp, {}, helpText(parser, arguments)};
+        return {.action = CommandLine::Action::ShowHelp, .text = helpText(parser, arguments)};
     if (parser.isSet(version))
-        return {CommandLine::Action::ShowVersion, {}, {}};
+        return {.action = CommandLine::Action::ShowVersion};
 
     CommandLine result;
     if (parser.isSet(home)) {
@@ -112,6 +141,31 @@ CommandLine parseCommandLine(const QStringList& arguments)
                               .arg(positional.first()));
         result.action = command->action;
     }
+    if (result.action != CommandLine::Action::Report) {
+        for (const QCommandLineOption* option : {&from, &to, &invoice, &pdf})
+            if (parser.isSet(*option))
+                return refuse(arguments,
+                              QStringLiteral("--%1 belongs to the command 'report'.")
+                                  .arg(option->names().first()));
+        return result;
+    }
+    if (positional.size() != 2 || positional.at(1).isEmpty())
+        return refuse(arguments, QStringLiteral("report needs the name of one report."));
+    result.report = positional.at(1);
+    const std::optional<QDate> first = dayOption(parser, from);
+    const std::optional<QDate> last = dayOption(parser, to);
+    if (!first || !last)
+        return refuse(arguments, QStringLiteral("A day is written yyyy-MM-dd, such as 2026-01-31."));
+    if (first->isNull() != last->isNull())
+        return refuse(arguments, QStringLiteral("--from and --to are given together."));
+    result.from = *first;
+    result.to = *last;
+    result.invoice = parser.value(invoice);
+    if (!result.from.isNull() && parser.isSet(invoice))
+        return refuse(arguments, QStringLiteral("A report takes days or an invoice, not both."));
+    result.pdf = parser.value(pdf);
+    if (result.pdf.isEmpty())
+        return refuse(arguments, QStringLiteral("report needs --pdf and the file to write."));
     return result;
 }
 

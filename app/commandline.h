@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -15,12 +16,20 @@ struct CommandLine
         ShowHelp,     // `text` to standard output, exit status 0
         ShowVersion,  // the version and installation folder, exit status 0
         Refuse,       // `text` to standard error, exit status 2
+        Report,       // write the report `report` to `pdf` without a display
     };
 
     Action action = Action::Run;
     // The shop folder chosen with --home; empty for KVT_HOME or the default.
-    QString home;
-    QString text;
+    QString home = {};
+    QString text = {};
+    // For Report: the report's name (its file name without ".rpt"), the sale days it covers
+    // (null for the file's own selection), the invoice it shows, and the PDF file to write.
+    QString report = {};
+    QDate from = {};
+    QDate to = {};
+    QString invoice = {};
+    QString pdf = {};
 };
 
 inline constexpr int kCommandLineErrorStatus = 2;

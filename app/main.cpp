@@ -7,6 +7,7 @@
 #include "environment/paths.h"
 #include "environment/settings.h"
 #include "process/programend.h"
+#include "reports/reports.h"
 #include "shell/splash.h"
 #include "startup.h"
 
@@ -53,6 +54,11 @@ int main(int argc, char* argv[])
     case kvt::CommandLine::Action::Run:
     case kvt::CommandLine::Action::InitDatabase:
         break;
+    case kvt::CommandLine::Action::Report:
+        // Written without a display, for scripts and the monthly export.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        break;
     }
 
     QApplication app(argc, argv);
@@ -81,6 +87,19 @@ int main(int argc, char* argv[])
         return 1;
     }
     kvt::data::configureSession({config, &messages, &programEnd});
+    if (commandLine.action == kvt::CommandLine::Action::Report) {
+        QString message;
+        const int status = kvt::reports::writeReportPdf(installationFolder,
+                                                        commandLine.report,
+                                                        commandLine.from,
+                                                        commandLine.to,
+                                                        commandLine.invoice,
+                                                        commandLine.pdf,
+                                                        message);
+        if (status != 0)
+            QTextStream(stderr) << message << '\n';
+        return status;
+    }
 
     const QString databaseFile = config.backend == kvt::data::Backend::Sqlite ? config.filePath
                                                                               : QString();

@@ -3,6 +3,7 @@
 #include "customers/customer.h"
 #include "maintenance/backup_restore.h"
 #include "maintenance/yearend.h"
+#include "reports/reports.h"
 #include "selling/sale.h"
 #include "shell/frm_copyright.h"
 #include "shell/mainform2.h"
@@ -59,6 +60,7 @@ void Startup::loadMenu()
     m_menu->setAction(shell::MenuEntry::Restore,
                       [this] { maintenance::restoreFlow(*m_menu, m_environment.menu.messages); });
     m_menu->setAction(shell::MenuEntry::YearEnd, [this] { showYearEnd(); });
+    m_menu->setAction(shell::MenuEntry::Reports, [this] { showReports(); });
 }
 
 void Startup::showAbout()
@@ -79,7 +81,11 @@ void Startup::showClothes()
 
 void Startup::showSelling()
 {
-    auto* screen = new selling::sale(m_environment.menu.messages);
+    dialogs::MessageBoxes& messages = m_environment.menu.messages;
+    auto* screen = new selling::sale(messages);
+    const reports::ReportsEnvironment printing
+        = reports::shopReportsEnvironment(messages, m_environment.menu.installationFolder);
+    screen->setInvoiceEngine(printing.makeEngine(), printing.reportFolder, printing.password);
     screen->setAttribute(Qt::WA_DeleteOnClose);
     shell::openFromMenu(*m_menu, *screen, shell::MenuReturn::OnUnload);
 }
@@ -96,6 +102,15 @@ void Startup::showYearEnd()
     auto* screen = new maintenance::Yearend(m_environment.menu.messages);
     screen->setAttribute(Qt::WA_DeleteOnClose);
     shell::openFromMenu(*m_menu, *screen, shell::MenuReturn::ByExitButtons);
+}
+
+void Startup::showReports()
+{
+    dialogs::MessageBoxes& messages = m_environment.menu.messages;
+    auto* screen = new reports::reports(
+        messages, reports::shopReportsEnvironment(messages, m_environment.menu.installationFolder));
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    shell::openFromMenu(*m_menu, *screen, shell::MenuReturn::OnUnload);
 }
 
 void Startup::showCredits()

@@ -48,6 +48,7 @@ private:
     void showSelling();
     void showCustomers();
     void showYearEnd();
+    void showReports();
     void showCredits();
 
     StartupEnvironment m_environment;

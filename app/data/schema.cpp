@@ -37,6 +37,8 @@ QStringList tableStatements(const Dialect& dialect)
                        "qty integer, price %1, Dated %2, costprice %1)")
             .arg(currency, date),
         QStringLiteral("create index if not exists selling_invoice on selling (invoice)"),
+        // The statements select the sale lines by a range of days.
+        QStringLiteral("create index if not exists selling_dated on selling (Dated)"),
         QStringLiteral("create table if not exists invoicenumber (faktur varchar(8), Dated %1)")
             .arg(date),
         QStringLiteral("create index if not exists invoicenumber_faktur on invoicenumber (faktur)"),
@@ -159,6 +161,9 @@ QString upgradeOpenDatabase(QSqlDatabase& database, const Dialect& dialect)
         && !database.record(QStringLiteral("selling")).contains(QStringLiteral("costprice")))
         statements << QStringLiteral("alter table selling add column costprice %1")
                           .arg(dialect.currencyType());
+    // Version 2: the sale lines found by their day.
+    if (*version < 2)
+        statements << QStringLiteral("create index if not exists selling_dated on selling (Dated)");
     statements << versionStatements(dialect, kSchemaVersion);
     return runStatements(database, statements);
 }

@@ -2,6 +2,7 @@
 
 #include "customers/customerstore.h"
 #include "dialogs/messageboxes.h"
+#include "reportengine/reportengine.h"
 #include "selling/sellingstore.h"
 #include "shell/colours.h"
 #include "shell/entrycheck.h"
@@ -456,9 +457,26 @@ void sale::Command5_Click()
     setLinesSaved(false);
 }
 
+void sale::setInvoiceEngine(std::unique_ptr<reportengine::ReportEngine> engine,
+                            const QString& reportFolder,
+                            const QString& password)
+{
+    m_Cr1 = std::move(engine);
+    m_reportFolder = reportFolder;
+    m_password = password;
+}
+
 void sale::Command6_Click()
 {
-    // Showing the invoice comes with the reports.
+    if (!m_Cr1)
+        return;
+    m_Cr1->setReportFileName(m_reportFolder + QStringLiteral("Invoice.rpt"));
+    m_Cr1->setSelectionFormula(QStringLiteral("{selling.invoice}='%1'").arg(m_TxtInvoice->text()));
+    m_Cr1->setWindowState(2);
+    m_Cr1->setConnectText(QStringLiteral(";Pwd=") + m_password);
+    m_Cr1->setWindowTitle(QStringLiteral(" Selling Invoice"));
+    m_Cr1->prepareRun();
+    m_Cr1->setAction(1);
 }
 
 void sale::Command3_Click()

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "data/currency.h"
+#include "reportengine/reportengine.h"
 #include "shell/screenbase.h"
+
+#include <memory>
 
 #include <QString>
 
@@ -32,6 +35,13 @@ public:
     ~sale() override;
 
     static inline const QString kTitle = QStringLiteral("Clothes Selling");
+
+    // The engine Print shows the invoice with (`Cr1`), the folder of the report files (ending
+    // with a separator) and the database password it connects with. Without one Print does
+    // nothing.
+    void setInvoiceEngine(std::unique_ptr<reportengine::ReportEngine> engine,
+                          const QString& reportFolder,
+                          const QString& password);
 
     // The event handlers, named as the form names them; tests run some of them directly.
     void Form_Load();
@@ -79,6 +89,9 @@ private:
     QLineEdit* m_txtqty2 = nullptr;
     QLineEdit* m_txtprice = nullptr;
     QLineEdit* m_TxtInvoice = nullptr;
+    std::unique_ptr<reportengine::ReportEngine> m_Cr1;
+    QString m_reportFolder;
+    QString m_password;
     QPushButton* m_Command6 = nullptr;
     QPushButton* m_Command5 = nullptr;
     QPushButton* m_cmdsave2 = nullptr;

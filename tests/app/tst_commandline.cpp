@@ -1,5 +1,6 @@
 #include "commandline.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -63,6 +64,35 @@ void TestCommandLine::optionsAreRead_data()
     row("Qt's help", {"--help-all"}) << Action::Refuse << QString() << "Unknown option 'help-all'";
     row("Qt's platform", {"-platform", "xcb"}) << Action::Refuse << QString() << "Unknown option";
     row("unknown command", {"sell"}) << Action::Refuse << QString() << "Unknown command 'sell'";
+    row("report",
+        {"report",
+         "Selling Statement",
+         "--from",
+         "2026-01-01",
+         "--to",
+         "2026-01-31",
+         "--pdf",
+         "out.pdf"})
+        << Action::Report << QString() << QString();
+    row("report without a name", {"report", "--pdf", "out.pdf"})
+        << Action::Refuse << QString() << "the name of one report";
+    row("report without a file", {"report", "Stock Clothes"})
+        << Action::Refuse << QString() << "needs --pdf";
+    row("report on a bad day",
+        {"report",
+         "Selling Statement",
+         "--from",
+         "2026-02-30",
+         "--to",
+         "2026-03-01",
+         "--pdf",
+         "out.pdf"})
+        << Action::Refuse << QString() << "yyyy-MM-dd";
+    row("report from without to",
+        {"report", "Selling Statement", "--from", "2026-01-01", "--pdf", "out.pdf"})
+        << Action::Refuse << QString() << "together";
+    row("report option without the command", {"--pdf", "out.pdf"})
+        << Action::Refuse << QString() << "--pdf belongs to the command 'report'";
 }
 
 void TestCommandLine::optionsAreRead()
@@ -86,7 +116,7 @@ void TestCommandLine::helpNamesEveryOption()
 {
     const QString help = parseCommandLine({QStringLiteral("./build/KVT"), QStringLiteral("--help")})
                              .text;
-    QVERIFY2(help.startsWith(QStringLiteral("Usage: KVT [options]\n")), qPrintable(help));
+    QVERIFY2(help.startsWith(QStringLiteral("Usage: KVT [options] [command]\n")), qPrintable(help));
     for (const char* option : {"--help", "--version", "--home <folder>", "--init-database"})
         QVERIFY2(help.contains(QLatin1String(option)), option);
 }
@@ -105,6 +135,23 @@ void TestCommandLine::programAnswersWithoutADisplay_data()
         << QStringList{"--bogus"} << 2 << QString() << "KVT: Unknown option 'bogus'.";
     QTest::newRow("unknown after a good one")
         << QStringList{"--home", "/tmp", "--bogus"} << 2 << QString() << "Unknown option";
+    const QString pdf = QDir::temp().filePath(QStringLiteral("kvt-commandline-report.pdf"));
+    QTest::newRow("report written")
+        << QStringList{"report", "Stock Clothes", "--pdf", pdf} << 0 << QString() << QString();
+    QTest::newRow("unknown report") << QStringList{"report", "Stock Shoes", "--pdf", pdf} << 3
+                                    << QString() << "There is no report \"Stock Shoes\"";
+    QTest::newRow("report on a bad day") << QStringList{"report",
+                                                        "Selling Statement",
+                                                        "--from",
+                                                        "2026-1-1",
+                                                        "--to",
+                                                        "2026-01-31",
+                                                        "--pdf",
+                                                        pdf}
+                                         << 2 << QString() << "yyyy-MM-dd";
+    QTest::newRow("report to an unwritable file")
+        << QStringList{"report", "Stock Clothes", "--pdf", "/nonexistent/folder/out.pdf"} << 5
+        << QString() << "/nonexistent/folder/out.pdf cannot be written";
 }
 
 // Without a display (and without the headless platform) a program that opened the window system
@@ -123,6 +170,7 @@ void TestCommandLine::programAnswersWithoutADisplay()
     // Should the program start after all, it does so on a shop of the test's own.
     environment.insert(QStringLiteral("KVT_HOME"), home.filePath(QStringLiteral("shop")));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
 
     QProcess program;
     program.setProcessEnvironment(environment);
@@ -144,7 +192,9 @@ void TestCommandLine::programAnswersWithoutADisplay()
         QCOMPARE(standardError, QString());
     else
         QVERIFY2(standardError.contains(err), qPrintable(standardError));
-    QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("shop"))));
+    // Only a report reads the shop, and so makes it when there is none.
+    if (arguments.first() != QLatin1String("report") || exitCode == 2)
+        QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("shop"))));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -81,6 +81,8 @@ private slots:
     void failuresNameTheReport();
     void runShowsTheFirstPageMaximised();
     void previewPagesZoomsPrintsAndSaves();
+    void shopReports_data();
+    void shopReports();
 
 private:
     DatabaseFactory factory() const;
@@ -494,6 +496,190 @@ void TestReportEngine::previewPagesZoomsPrintsAndSaves()
     QCOMPARE(own.zoom(), 100);
     QCOMPARE(own.findChild<QComboBox*>(QStringLiteral("zoom"))->currentText(),
              QStringLiteral("100 %"));
+}
+
+void TestReportEngine::shopReports_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QStringList>("expected"); // patterns, in this order in the text
+    QTest::addColumn<QStringList>("absent");   // whole words
+
+    const QString jan = QStringLiteral("{Selling.Dated} in Date(2008,1,5) to Date(2008,1,31)");
+    QTest::newRow("selling statement, both end days")
+        << "Selling Statement" << jan
+        << QStringList{R"(Selling Statement)",
+                       R"(Day 05/01/2008)",
+                       R"(00000012\s+0000000001\s+Shirt\s+000001\s+2\s+50\.00\s+100\.00)",
+                       R"(00000120\s+0000000002\s+Kurta\s+000002\s+1\s+80\.00\s+80\.00)",
+                       R"(Total Day 05/01/2008\s+4\s+260\.00)",
+                       R"(Day 31/01/2008)",
+                       R"(00000001\s+0000000001\s+Shirt\s+000001\s+1\s+60\.00\s+60\.00)",
+                       R"(Total Day 31/01/2008\s+1\s+60\.00)",
+                       R"(Total\s+5\s+320\.00)"}
+        << QStringList{"04/01/2008", "01/02/2008", "00000011"};
+    QTest::newRow("selling statement, one day")
+        << "Selling Statement"
+        << "{Selling.Dated} in Date(2008,1,31) to Date(2008,1,31)"
+        << QStringList{R"(00000001\s+0000000001)", R"(Total\s+1\s+60\.00)"}
+        << QStringList{"00000012", "05/01/2008"};
+    QTest::newRow("selling statement, empty range")
+        << "Selling Statement"
+        << "{Selling.Dated} in Date(2008,1,31) to Date(2008,1,5)"
+        << QStringList{R"(Selling Statement)"} << QStringList{"0000000001", "Day"};
+    // Shirt sold at cost 30.00 before its cost was raised to 45.00; the old line without a
+    // recorded cost falls back to the current 45.00.
+    QTest::newRow("profit statement")
+        << "Statement Profit Selling" << jan
+        << QStringList{R"(00000012\s+0000000001\s+Shirt\s+2\s+50\.00\s+30\.00\s+100\.00\s+40\.00)",
+                       R"(00000120\s+0000000002\s+Kurta\s+1\s+80\.00\s+70\.00\s+80\.00\s+10\.00)",
+                       R"(Total Day 05/01/2008\s+4\s+260\.00\s+60\.00)",
+                       R"(00000001\s+0000000001\s+Shirt\s+1\s+60\.00\s+45\.00\s+60\.00\s+15\.00)",
+                       R"(Total\s+5\s+320\.00\s+75\.00)"}
+        << QStringList{"00000011"};
+    QTest::newRow("all customers' dues")
+        << "Customer Dues"
+        << ""
+        << QStringList{R"(000001\s+Asha\s+1 Hill Road\s+5550101\s+120\.00)",
+                       R"(000002\s+Bilal\s+2 Mill Lane\s+5550202\s+0\.00)",
+                       R"(000003\s+Chen\s+3 Bay Street\s+5550303\s+-5\.00)",
+                       R"(Total\s+115\.00)"}
+        << QStringList{};
+    QTest::newRow("only customers with dues")
+        << "Customer With Dues"
+        << "" << QStringList{R"(000001\s+Asha)", R"(000003\s+Chen)", R"(Total\s+115\.00)"}
+        << QStringList{"Bilal"};
+    QTest::newRow("stock alert: ten and below")
+        << "Stock Alert"
+        << "" << QStringList{R"(Stock Alert)", R"(0000000001\s+Shirt)", R"(0000000003\s+Scarf)"}
+        << QStringList{"Kurta"};
+    QTest::newRow("total selling")
+        << "Total Selling"
+        << ""
+        << QStringList{R"(0000000001\s+Shirt\s+Blue check\s+4\s+220\.00)",
+                       R"(0000000002\s+Kurta\s+Cotton\s+3\s+240\.00)",
+                       R"(Total\s+7\s+460\.00)"}
+        << QStringList{};
+    QTest::newRow("total profit")
+        << "Total Profit"
+        << ""
+        << QStringList{R"(0000000001\s+Shirt\s+4\s+220\.00\s+150\.00\s+70\.00)",
+                       R"(0000000002\s+Kurta\s+3\s+240\.00\s+210\.00\s+30\.00)",
+                       R"(Total\s+7\s+460\.00\s+360\.00\s+100\.00)"}
+        << QStringList{};
+    QTest::newRow("other income") << "Others Income"
+                                  << ""
+                                  << QStringList{R"(Other Income Statement)",
+                                                 R"(03/01/2008\s+000002\s+Bilal\s+25\.00)",
+                                                 R"(07/01/2008\s+000001\s+Asha\s+12\.50)",
+                                                 R"(Total\s+37\.50)"}
+                                  << QStringList{};
+    QTest::newRow("invoice: exactly its own lines")
+        << "Invoice"
+        << "{selling.invoice}='00000012'"
+        << QStringList{R"(Selling Invoice)",
+                       R"(Invoice 00000012\s+Customer 000001\s+Asha, 1 Hill Road)",
+                       R"(05/01/2008\s+0000000001\s+Shirt\s+Blue check\s+2\s+50\.00\s+100\.00)",
+                       R"(05/01/2008\s+0000000002\s+Kurta\s+Cotton\s+1\s+80\.00\s+80\.00)",
+                       R"(Total\s+3\s+180\.00)"}
+        << QStringList{"00000120", "00000001", "60.00"};
+    QTest::newRow("invoice typed without zeros: empty")
+        << "Invoice"
+        << "{selling.invoice}='1'" << QStringList{R"(Selling Invoice)"}
+        << QStringList{"0000000001", "Invoice 0"};
+}
+
+void TestReportEngine::shopReports()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, formula);
+    QFETCH(QStringList, expected);
+    QFETCH(QStringList, absent);
+
+    const auto cloth =
+        [this](const char* serial, const char* name, const char* description, int qty, qint64 cost) {
+            exec(QStringLiteral("insert into clothes values (?, ?, ?, ?, ?, ?)"),
+                 {QString::fromLatin1(serial),
+                  QString::fromLatin1(name),
+                  QString::fromLatin1(description),
+                  qty,
+                  cost,
+                  false});
+        };
+    cloth("0000000001", "Shirt", "Blue check", 3, 450000);
+    cloth("0000000002", "Kurta", "Cotton", 11, 700000);
+    cloth("0000000003", "Scarf", "Silk", 10, 100000);
+    const auto customer = [this](const char* id,
+                                 const char* name,
+                                 const char* address,
+                                 const char* phone,
+                                 qint64 dues) {
+        exec(QStringLiteral("insert into customer values (?, ?, ?, ?, ?)"),
+             {QString::fromLatin1(id),
+              QString::fromLatin1(name),
+              QString::fromLatin1(address),
+              QString::fromLatin1(phone),
+              dues});
+    };
+    customer("000001", "Asha", "1 Hill Road", "5550101", 1200000);
+    customer("000002", "Bilal", "2 Mill Lane", "5550202", 0);
+    customer("000003", "Chen", "3 Bay Street", "5550303", -50000);
+    const auto sale = [this](const char* invoice,
+                             const char* serial,
+                             const char* customerId,
+                             int qty,
+                             qint64 price,
+                             QDate day,
+                             QVariant cost) {
+        exec(QStringLiteral("insert into selling values (?, ?, ?, ?, ?, ?, ?)"),
+             {QString::fromLatin1(invoice),
+              QString::fromLatin1(serial),
+              QString::fromLatin1(customerId),
+              qty,
+              price,
+              day,
+              cost});
+    };
+    const QVariant noCost(QMetaType(QMetaType::LongLong));
+    sale("00000011", "0000000002", "000002", 1, 800000, QDate(2008, 1, 4), qint64(700000));
+    sale("00000012", "0000000001", "000001", 2, 500000, QDate(2008, 1, 5), qint64(300000));
+    sale("00000012", "0000000002", "000001", 1, 800000, QDate(2008, 1, 5), qint64(700000));
+    sale("00000120", "0000000002", "000002", 1, 800000, QDate(2008, 1, 5), qint64(700000));
+    sale("00000001", "0000000001", "000001", 1, 600000, QDate(2008, 1, 31), noCost);
+    sale("00000002", "0000000001", "000003", 1, 600000, QDate(2008, 2, 1), noCost);
+    exec(QStringLiteral("insert into income values (?, ?, ?)"),
+         {QStringLiteral("000001"), qint64(125000), QDate(2008, 1, 7)});
+    exec(QStringLiteral("insert into income values (?, ?, ?)"),
+         {QStringLiteral("000002"), qint64(250000), QDate(2008, 1, 3)});
+
+    const RunResult result = runReport({QStringLiteral(KVT_SOURCE_RESOURCES_DIR "/Reports/") + file
+                                            + QStringLiteral(".rpt"),
+                                        formula,
+                                        !formula.isEmpty(),
+                                        m_shop->config().password},
+                                       factory(),
+                                       {{QStringLiteral("shop.name"),
+                                         QStringLiteral("Corner Tailors")}});
+    QVERIFY2(result.ok, qPrintable(result.error));
+    const QString pdf = m_reports->filePath(QStringLiteral("report.pdf"));
+    QString error;
+    QVERIFY2(writePdf(result.document, pdf, &error), qPrintable(error));
+    const QString text = pdfText(pdf);
+    QVERIFY2(text.contains(QLatin1String("Corner Tailors")), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("Page 1 of 1")), qPrintable(text));
+    qsizetype from = 0;
+    for (const QString& pattern : expected) {
+        const QRegularExpressionMatch match = QRegularExpression(pattern).match(text, from);
+        QVERIFY2(match.hasMatch(),
+                 qPrintable(pattern + QStringLiteral(" not after ") + text.mid(from)));
+        from = match.capturedEnd();
+    }
+    for (const QString& word : absent)
+        QVERIFY2(!QRegularExpression(
+                      QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(word)))
+                      .match(text)
+                      .hasMatch(),
+                 qPrintable(word + QStringLiteral(" in ") + text));
 }
 
 QTEST_MAIN(TestReportEngine)

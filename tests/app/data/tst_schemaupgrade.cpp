@@ -109,6 +109,13 @@ void TestSchemaUpgrade::anEarlierShopGetsTheCostColumnAndKeepsItsSales()
         QCOMPARE(schemaVersion(shop->config()), std::optional<int>(kSchemaVersion));
         QVERIFY(sellingHasCost(shop->config()));
     }
+    // The statements' index on the sale day, on the table the earlier version made.
+    const QString indexes = backend == Backend::Sqlite
+                                ? QStringLiteral("select name from sqlite_master where type = "
+                                                 "'index' and tbl_name = 'selling'")
+                                : QStringLiteral("select indexname as name from pg_indexes where "
+                                                 "tablename = 'selling'");
+    QVERIFY(shop->column(indexes, QStringLiteral("name")).contains(QStringLiteral("selling_dated")));
     const QString select = QStringLiteral("select invoice, qty, costprice from selling");
     QCOMPARE(shop->column(select, QStringLiteral("invoice")), QVariantList({"00000001"}));
     QCOMPARE(shop->column(select, QStringLiteral("qty")).value(0).toInt(), 2);

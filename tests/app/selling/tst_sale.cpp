@@ -48,6 +48,45 @@ QString units(qint64 whole)
 
 } // namespace
 
+namespace {
+
+// Records the settings Print gives the engine, one entry each.
+class RecordingEngine final : public kvt::reportengine::ReportEngine
+{
+public:
+    explicit RecordingEngine(QStringList& log)
+        : m_log(log)
+    {}
+
+    void setReportFileName(const QString& path) override { m_log.append("file " + path); }
+    void setDataFile(int index, const QString& path) override
+    {
+        m_log.append(QStringLiteral("data %1 ").arg(index) + path);
+    }
+    void setSelectionFormula(const QString& formula) override
+    {
+        m_log.append("selection " + formula);
+    }
+    void replaceSelectionFormula(const QString& formula) override
+    {
+        m_log.append("replace " + formula);
+    }
+    void setWindowTitle(const QString& title) override { m_log.append("title " + title); }
+    void setWindowState(int state) override { m_log.append(QStringLiteral("state %1").arg(state)); }
+    void setConnectText(const QString& connect) override { m_log.append("connect " + connect); }
+    void prepareRun() override { m_log.append(QStringLiteral("prepare")); }
+    void setAction(int action) override { m_log.append(QStringLiteral("action %1").arg(action)); }
+    void setPreviewZoom(int percent) override
+    {
+        m_log.append(QStringLiteral("zoom %1").arg(percent));
+    }
+
+private:
+    QStringList& m_log;
+};
+
+} // namespace
+
 class TestSale final : public QObject
 {
     Q_OBJECT
@@ -91,6 +130,7 @@ private:
 
     std::unique_ptr<TestShop> m_shop;
     std::unique_ptr<sale> m_screen;
+    QStringList m_printed;
 };
 
 void TestSale::init()
@@ -120,6 +160,10 @@ void TestSale::cleanup()
 void TestSale::open()
 {
     m_screen = std::make_unique<sale>(m_shop->messages());
+    m_printed.clear();
+    m_screen->setInvoiceEngine(std::make_unique<RecordingEngine>(m_printed),
+                               QStringLiteral("/opt/kvt/Reports/"),
+                               QStringLiteral("s3cret"));
     m_screen->show();
     m_screen->activateWindow();
     if (!QTest::qWaitForWindowActive(m_screen.get()))
@@ -529,6 +573,14 @@ void TestSale::threeLinesMakeOneInvoiceOfOneCustomerAndNewInvoiceStartsTheNext()
 
     // Print shows the invoice elsewhere and changes nothing here.
     QTest::mouseClick(button(QStringLiteral("Command6")), Qt::LeftButton);
+    QCOMPARE(m_printed,
+             QStringList({"file /opt/kvt/Reports/Invoice.rpt",
+                          "selection {selling.invoice}='00000001'",
+                          "state 2",
+                          "connect ;Pwd=s3cret",
+                          "title  Selling Invoice",
+                          "prepare",
+                          "action 1"}));
     QVERIFY(button(QStringLiteral("Command5"))->isEnabled());
 
     QTest::mouseClick(button(QStringLiteral("Command5")), Qt::LeftButton);

@@ -1,0 +1,399 @@
+#include "reports/reports.h"
+
+#include "data/databaseconfig.h"
+#include "data/dialect.h"
+#include "data/session.h"
+#include "dialogs/messageboxes.h"
+#include "environment/settings.h"
+#include "reportengine/previewreportengine.h"
+#include "reportengine/reportengine.h"
+#include "reportengine/reportpreview.h"
+#include "shell/colours.h"
+#include "shell/numerickeys.h"
+#include "shell/screen.h"
+
+#include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+
+namespace kvt::reports {
+
+namespace {
+
+constexpr int kMaximised = 2;
+constexpr int kShowInPreview = 1;
+
+shell::ScreenLook reportsLook()
+{
+    return {QStringLiteral("reports"),
+            9120,
+            5535,
+            600,
+            QStringLiteral("Reports"),
+            80,
+            shell::MinimiseBox::Without,
+            shell::colours::kTeal,
+            true};
+}
+
+QPushButton* addButton(
+    QWidget& parent, const char* name, const QString& caption, int left, int top, int width)
+{
+    auto* button = new QPushButton(caption, &parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    shell::place(*button, left, top, width, 420);
+    return button;
+}
+
+QLabel* addLabel(QWidget& parent, const QString& caption, int left, int top, int width)
+{
+    auto* label = new QLabel(caption, &parent);
+    shell::place(*label, left, top, width, 300);
+    return label;
+}
+
+QFrame* addGroup(QWidget& parent, const char* name, int left)
+{
+    auto* frame = new QFrame(&parent);
+    frame->setObjectName(QLatin1String(name));
+    frame->setAutoFillBackground(true);
+    frame->setStyleSheet(
+        QStringLiteral("QFrame#%1 { background: rgb(192, 255, 192); }").arg(QLatin1String(name)));
+    shell::place(*frame, left, 120, 2760, 1860);
+    return frame;
+}
+
+QDateEdit* addPicker(QWidget& parent, const char* name, const QString& caption, int top)
+{
+    addLabel(parent, caption, 120, top, 1000);
+    auto* picker = new QDateEdit(&parent);
+    picker->setObjectName(QLatin1String(name));
+    picker->setCalendarPopup(true);
+    picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    shell::place(*picker, 1140, top, 1500, 315);
+    return picker;
+}
+
+} // namespace
+
+reports::reports(dialogs::MessageBoxes& messages, ReportsEnvironment environment, QWidget* parent)
+    : WorkingScreen(reportsLook(), parent)
+    , m_messages(messages)
+    , m_environment(std::move(environment))
+{
+    for (auto& engine : m_engines)
+        engine = m_environment.makeEngine();
+
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPointSizeF(9.75);
+    setFont(arial);
+    setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(0, 128, 128); }"
+                                 "QLabel { color: rgb(0, 128, 0); background: transparent; }"));
+
+    auto* tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("XTab1"));
+    shell::place(*tabs, 120, 900, 8880, 4500);
+    auto* page = new QWidget;
+    tabs->addTab(page, QStringLiteral("Print And Print Preview"));
+
+    QFrame* left = addGroup(*page, "frame1", 120);
+    m_dtfrom = addPicker(*left, "dtfrom", QStringLiteral("Date From:"), 240);
+    m_dtto = addPicker(*left, "dtto", QStringLiteral("Date To:"), 720);
+    auto* command4
+        = addButton(*left, "Command4", QStringLiteral("&Selling Statement"), 480, 1260, 1800);
+
+    QFrame* middle = addGroup(*page, "Frame2", 3000);
+    m_dtfrom1 = addPicker(*middle, "dtfrom1", QStringLiteral("Date From:"), 240);
+    m_dtto2 = addPicker(*middle, "dtto2", QStringLiteral("Date To:"), 720);
+    auto* command1
+        = addButton(*middle, "Command1", QStringLiteral("&Profit Statement"), 480, 1260, 1800);
+
+    QFrame* right = addGroup(*page, "Frame3", 5880);
+    auto* example = addLabel(*right,
+                             QStringLiteral("Type Invoice Number Example [00000001]"),
+                             120,
+                             120,
+                             2520);
+    example->setWordWrap(true);
+    shell::place(*example, 120, 120, 2520, 540);
+    m_Text1 = new QLineEdit(right);
+    m_Text1->setObjectName(QStringLiteral("Text1"));
+    m_Text1->setMaxLength(8);
+    m_Text1->setAlignment(Qt::AlignCenter);
+    QFont verdana(QStringLiteral("Verdana"));
+    verdana.setPointSize(12);
+    verdana.setBold(true);
+    m_Text1->setFont(verdana);
+    m_Text1->setStyleSheet(QStringLiteral("color: rgb(0, 128, 0); background: white;"));
+    shell::place(*m_Text1, 360, 720, 2040, 390);
+    shell::installNumericKeys(*m_Text1, [this] { Command12_Click(); });
+    auto* command12 = addButton(*right, "Command12", QStringLiteral("Pri&nt"), 480, 1260, 1800);
+
+    connect(command4, &QPushButton::clicked, this, &reports::Command4_Click);
+    connect(command1, &QPushButton::clicked, this, &reports::Command1_Click);
+    connect(command12, &QPushButton::clicked, this, &reports::Command12_Click);
+
+    struct Plain
+    {
+        const char* name;
+        QString caption;
+        QString file;
+        QString title;
+        int left;
+        int top;
+    };
+    const QList<Plain> plain{
+        {"Command7",
+         QStringLiteral("All Customers  &Dues"),
+         QStringLiteral("Customer Dues.rpt"),
+         QStringLiteral("All Customers Dues Report"),
+         120,
+         2160},
+        {"Command9",
+         QStringLiteral("Stock &Clothes"),
+         QStringLiteral("Stock Clothes.rpt"),
+         QStringLiteral("Stock Clothes Report"),
+         2280,
+         2160},
+        {"Command3",
+         QStringLiteral("&Total Selling "),
+         QStringLiteral("Total Selling.rpt"),
+         QStringLiteral("Total Selling Report"),
+         4440,
+         2160},
+        {"Command8",
+         QStringLiteral("T&otal Profit "),
+         QStringLiteral("Total Profit.rpt"),
+         QStringLiteral("Total Profit Report"),
+         6600,
+         2160},
+        {"Command2",
+         QStringLiteral("Only Customer &With Dues"),
+         QStringLiteral("Customer With Dues.rpt"),
+         QStringLiteral("Only Customers With Dues Report"),
+         120,
+         2700},
+        {"Command10",
+         QStringLiteral("Stock &Alert"),
+         QStringLiteral("Stock Alert.rpt"),
+         QStringLiteral("Stock Alert Report [Stock Of Items That Quantity <=10]"),
+         2280,
+         2700},
+        {"Command11",
+         QStringLiteral("Others &Income"),
+         QStringLiteral("Others Income.rpt"),
+         QStringLiteral("Other Income Statement Report"),
+         4440,
+         2700},
+    };
+    for (const Plain& report : plain) {
+        auto* button = addButton(*page, report.name, report.caption, report.left, report.top, 2040);
+        connect(button,
+                &QPushButton::clicked,
+                this,
+                [this, file = report.file, title = report.title] { launchPlain(file, title); });
+    }
+    auto* command6 = addButton(*page, "Command6", QStringLiteral("&Exit "), 6600, 2700, 2040);
+    connect(command6, &QPushButton::clicked, this, &reports::Command6_Click);
+
+    Form_Load();
+}
+
+reports::~reports() = default;
+
+void reports::Form_Load()
+{
+    base().load();
+    const QDate today = QDate::currentDate();
+    for (QDateEdit* picker : {m_dtfrom, m_dtto, m_dtfrom1, m_dtto2})
+        picker->setDate(today);
+}
+
+QString reports::dateRangeFormula(QDate from, QDate to)
+{
+    const QString format = QStringLiteral("yyyy,M,d");
+    return QStringLiteral("{Selling.Dated} in Date(%1) to Date(%2)")
+        .arg(from.toString(format), to.toString(format));
+}
+
+QString reports::connectText() const
+{
+    return QStringLiteral(";Pwd=") + m_environment.password;
+}
+
+void reports::launchPlain(const QString& file, const QString& title)
+{
+    m_Text1->clear();
+    reportengine::ReportEngine& engine = Cr1();
+    engine.setReportFileName(m_environment.reportFolder + file);
+    engine.setWindowState(kMaximised);
+    engine.setWindowTitle(title);
+    engine.setConnectText(connectText());
+    engine.prepareRun();
+    engine.setAction(kShowInPreview);
+}
+
+void reports::launchStatement(reportengine::ReportEngine& engine,
+                              const QString& file,
+                              const QString& title,
+                              QDate from,
+                              QDate to)
+{
+    m_Text1->clear();
+    engine.setDataFile(0, m_environment.dataFile);
+    engine.setReportFileName(m_environment.reportFolder + file);
+    engine.replaceSelectionFormula(dateRangeFormula(from, to));
+    engine.setWindowState(kMaximised);
+    engine.setWindowTitle(title);
+    engine.setConnectText(connectText());
+    engine.prepareRun();
+    engine.setAction(kShowInPreview);
+    engine.setPreviewZoom(100);
+}
+
+void reports::Command4_Click()
+{
+    launchStatement(Cr3(),
+                    QStringLiteral("Selling Statement.rpt"),
+                    QStringLiteral("Selling Statement Report"),
+                    m_dtfrom->date(),
+                    m_dtto->date());
+}
+
+void reports::Command1_Click()
+{
+    launchStatement(Cr2(),
+                    QStringLiteral("Statement Profit Selling.rpt"),
+                    QStringLiteral("Statement Profit Selling"),
+                    m_dtfrom1->date(),
+                    m_dtto2->date());
+}
+
+void reports::Command12_Click()
+{
+    if (m_Text1->text().isEmpty()) {
+        m_messages.show(QStringLiteral("Please Enter Invoice Number..!"),
+                        dialogs::Icon::Exclamation,
+                        dialogs::Buttons::Ok);
+        m_Text1->setFocus();
+        return;
+    }
+    reportengine::ReportEngine& engine = Cr4();
+    engine.setReportFileName(m_environment.reportFolder + QStringLiteral("Invoice.rpt"));
+    // The engine takes the number only as a bound text value; a pasted quote makes a formula
+    // it refuses with a message, never a different selection.
+    engine.setSelectionFormula(QStringLiteral("{selling.invoice}='%1'").arg(m_Text1->text()));
+    engine.setWindowState(kMaximised);
+    engine.setConnectText(connectText());
+    engine.setWindowTitle(QStringLiteral(" Selling Invoice"));
+    engine.prepareRun();
+    engine.setAction(kShowInPreview);
+}
+
+void reports::Command6_Click()
+{
+    close();
+}
+
+} // namespace kvt::reports
+
+namespace kvt::reports {
+
+ReportsEnvironment shopReportsEnvironment(dialogs::MessageBoxes& messages,
+                                          const QString& installationFolder)
+{
+    const data::DatabaseConfig config = data::sessionConfig();
+    const environment::Settings settings;
+    const reportengine::ReportTexts texts{
+        {QStringLiteral("shop.name"),
+         settings.value(QStringLiteral("Shop/Name"), QStringLiteral("KVT Clothing")).toString()},
+        {QStringLiteral("shop.address"), settings.value(QStringLiteral("Shop/Address")).toString()},
+        {QStringLiteral("shop.phone"), settings.value(QStringLiteral("Shop/Phone")).toString()},
+    };
+    reportengine::DatabaseFactory database = [config](const QString& name, const QString& password) {
+        const data::Dialect dialect(config.backend);
+        QSqlDatabase connection = QSqlDatabase::addDatabase(dialect.driverName(), name);
+        data::DatabaseConfig withPassword = config;
+        withPassword.password = password;
+        dialect.configure(connection, withPassword, false);
+        return connection;
+    };
+    const QString folder = QDir(installationFolder).filePath(QStringLiteral("Reports"))
+                           + QLatin1Char('/');
+    return {folder,
+            config.filePath.isEmpty() ? config.databaseName : config.filePath,
+            config.password,
+            database,
+            texts,
+            [database, texts, &messages] {
+                auto engine = std::make_unique<reportengine::PreviewReportEngine>(database,
+                                                                                  messages);
+                engine->setTexts(texts);
+                return engine;
+            }};
+}
+
+} // namespace kvt::reports
+
+namespace kvt::reports {
+
+int writeReportPdf(const QString& installationFolder,
+                   const QString& report,
+                   QDate from,
+                   QDate to,
+                   const QString& invoice,
+                   const QString& pdf,
+                   QString& message)
+{
+    const QString file = QDir(installationFolder)
+                             .filePath(QStringLiteral("Reports/") + report + QStringLiteral(".rpt"));
+    if (!QFileInfo(file).isFile()) {
+        QStringList known = QDir(QFileInfo(file).path())
+                                .entryList({QStringLiteral("*.rpt")}, QDir::Files, QDir::Name);
+        known.replaceInStrings(QRegularExpression(QStringLiteral("\\.rpt$")), QString());
+        message = QStringLiteral("There is no report \"%1\". The reports are: %2.")
+                      .arg(report, known.join(QStringLiteral(", ")));
+        return UnknownReport;
+    }
+    class NoBoxes final : public dialogs::MessageBoxes
+    {
+    public:
+        dialogs::Answer show(const QString&, dialogs::Icon, dialogs::Buttons, const QString&) override
+        {
+            return dialogs::Answer::Ok;
+        }
+    } noBoxes; // the engines for screens are not made here
+    const ReportsEnvironment environment = shopReportsEnvironment(noBoxes, installationFolder);
+    // The run itself, without the preview window.
+    const data::DatabaseConfig config = data::sessionConfig();
+    reportengine::RunRequest request{file, {}, false, config.password};
+    if (!from.isNull())
+        request = {file, reports::dateRangeFormula(from, to), true, config.password};
+    else if (!invoice.isEmpty())
+        request = {file,
+                   QStringLiteral("{selling.invoice}='%1'").arg(invoice),
+                   false,
+                   config.password};
+    const reportengine::RunResult result = reportengine::runReport(request,
+                                                                   environment.database,
+                                                                   environment.texts);
+    if (!result.ok) {
+        message = result.error;
+        return ReportFailed;
+    }
+    QString error;
+    if (!reportengine::writePdf(result.document, pdf, &error)) {
+        message = QStringLiteral("The file %1 cannot be written: %2").arg(pdf, error);
+        return Unwritable;
+    }
+    return Written;
+}
+
+} // namespace kvt::reports

@@ -1,0 +1,276 @@
+#include "reports/reports.h"
+
+#include "messagerecorder.h"
+#include "reportengine/reportengine.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using kvt::reports::reports;
+
+namespace {
+
+// Writes every setting it is given into the log, prefixed with the engine's number (1 to 4 in
+// the order the screen makes them: Cr1 .. Cr4).
+class RecordingEngine final : public kvt::reportengine::ReportEngine
+{
+public:
+    RecordingEngine(int number, QStringList& log)
+        : m_prefix(QStringLiteral("Cr%1 ").arg(number))
+        , m_log(log)
+    {}
+
+    void setReportFileName(const QString& path) override { add("file " + path); }
+    void setDataFile(int index, const QString& path) override
+    {
+        add(QStringLiteral("data %1 ").arg(index) + path);
+    }
+    void setSelectionFormula(const QString& formula) override { add("selection " + formula); }
+    void replaceSelectionFormula(const QString& formula) override { add("replace " + formula); }
+    void setWindowTitle(const QString& title) override { add("title " + title); }
+    void setWindowState(int state) override { add(QStringLiteral("state %1").arg(state)); }
+    void setConnectText(const QString& connect) override { add("connect " + connect); }
+    void prepareRun() override { add(QStringLiteral("prepare")); }
+    void setAction(int action) override { add(QStringLiteral("action %1").arg(action)); }
+    void setPreviewZoom(int percent) override { add(QStringLiteral("zoom %1").arg(percent)); }
+
+private:
+    void add(const QString& entry) { m_log.append(m_prefix + entry); }
+
+    QString m_prefix;
+    QStringList& m_log;
+};
+
+} // namespace
+
+class TestReports : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void plainLaunches_data();
+    void plainLaunches();
+    void statements_data();
+    void statements();
+    void invoice();
+    void emptyInvoiceNumber();
+    void exitCloses();
+
+private:
+    void click(const char* button);
+
+    MessageRecorder m_messages;
+    QStringList m_log;
+    std::unique_ptr<reports> m_screen;
+};
+
+void TestReports::init()
+{
+    m_log.clear();
+    m_messages.reset();
+    int made = 0;
+    m_screen = std::make_unique<reports>(
+        m_messages,
+        kvt::reports::ReportsEnvironment{QStringLiteral("/opt/kvt/Reports/"),
+                                         QStringLiteral("/srv/shop/kvt.sqlite"),
+                                         QStringLiteral("s3cret"),
+                                         {},
+                                         {},
+                                         [this, made]() mutable {
+                                             return std::make_unique<RecordingEngine>(++made, m_log);
+                                         }});
+    m_screen->show();
+}
+
+void TestReports::cleanup()
+{
+    QVERIFY2(m_messages.unanswered().isEmpty(), qPrintable(m_messages.unanswered()));
+    m_screen.reset();
+}
+
+void TestReports::click(const char* button)
+{
+    auto* found = m_screen->findChild<QPushButton*>(QLatin1String(button));
+    QVERIFY2(found, button);
+    QTest::mouseClick(found, Qt::LeftButton);
+}
+
+void TestReports::plainLaunches_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("dues") << "Command7"
+                          << "All Customers  &Dues"
+                          << "Customer Dues.rpt"
+                          << "All Customers Dues Report";
+    QTest::newRow("with dues") << "Command2"
+                               << "Only Customer &With Dues"
+                               << "Customer With Dues.rpt"
+                               << "Only Customers With Dues Report";
+    QTest::newRow("stock") << "Command9"
+                           << "Stock &Clothes"
+                           << "Stock Clothes.rpt"
+                           << "Stock Clothes Report";
+    QTest::newRow("alert") << "Command10"
+                           << "Stock &Alert"
+                           << "Stock Alert.rpt"
+                           << "Stock Alert Report [Stock Of Items That Quantity <=10]";
+    QTest::newRow("selling") << "Command3"
+                             << "&Total Selling "
+                             << "Total Selling.rpt"
+                             << "Total Selling Report";
+    QTest::newRow("profit") << "Command8"
+                            << "T&otal Profit "
+                            << "Total Profit.rpt"
+                            << "Total Profit Report";
+    QTest::newRow("income") << "Command11"
+                            << "Others &Income"
+                            << "Others Income.rpt"
+                            << "Other Income Statement Report";
+}
+
+void TestReports::plainLaunches()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, caption);
+    QFETCH(QString, file);
+    QFETCH(QString, title);
+
+    auto* text1 = m_screen->findChild<QLineEdit*>(QStringLiteral("Text1"));
+    QTest::keyClicks(text1, QStringLiteral("00000012"));
+    auto* found = m_screen->findChild<QPushButton*>(button);
+    QVERIFY(found);
+    QCOMPARE(found->text(), caption);
+    QTest::mouseClick(found, Qt::LeftButton);
+
+    QCOMPARE(text1->text(), QString());
+    QCOMPARE(m_log,
+             (QStringList{"Cr1 file /opt/kvt/Reports/" + file,
+                          "Cr1 state 2",
+                          "Cr1 title " + title,
+                          "Cr1 connect ;Pwd=s3cret",
+                          "Cr1 prepare",
+                          "Cr1 action 1"}));
+}
+
+void TestReports::statements_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString jan = QStringLiteral("{Selling.Dated} in Date(2008,1,5) to Date(2008,1,31)");
+    QTest::newRow("selling") << "Command4"
+                             << "dtfrom"
+                             << "dtto"
+                             << QStringList{"Cr3 data 0 /srv/shop/kvt.sqlite",
+                                            "Cr3 file /opt/kvt/Reports/Selling Statement.rpt",
+                                            "Cr3 replace " + jan,
+                                            "Cr3 state 2",
+                                            "Cr3 title Selling Statement Report",
+                                            "Cr3 connect ;Pwd=s3cret",
+                                            "Cr3 prepare",
+                                            "Cr3 action 1",
+                                            "Cr3 zoom 100"};
+    QTest::newRow("profit") << "Command1"
+                            << "dtfrom1"
+                            << "dtto2"
+                            << QStringList{"Cr2 data 0 /srv/shop/kvt.sqlite",
+                                           "Cr2 file /opt/kvt/Reports/Statement Profit Selling.rpt",
+                                           "Cr2 replace " + jan,
+                                           "Cr2 state 2",
+                                           "Cr2 title Statement Profit Selling",
+                                           "Cr2 connect ;Pwd=s3cret",
+                                           "Cr2 prepare",
+                                           "Cr2 action 1",
+                                           "Cr2 zoom 100"};
+}
+
+void TestReports::statements()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QStringList, expected);
+
+    // Every picker opens on today; a launch at once covers today alone.
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy,M,d"));
+    for (const char* name : {"dtfrom", "dtto", "dtfrom1", "dtto2"})
+        QCOMPARE(m_screen->findChild<QDateEdit*>(QLatin1String(name))->date(), QDate::currentDate());
+    click(qPrintable(button));
+    QVERIFY2(m_log.join('\n').contains(
+                 QStringLiteral("{Selling.Dated} in Date(%1) to Date(%1)").arg(today)),
+             qPrintable(m_log.join('\n')));
+
+    m_log.clear();
+    auto* text1 = m_screen->findChild<QLineEdit*>(QStringLiteral("Text1"));
+    QTest::keyClicks(text1, QStringLiteral("12"));
+    m_screen->findChild<QDateEdit*>(from)->setDate(QDate(2008, 1, 5));
+    m_screen->findChild<QDateEdit*>(to)->setDate(QDate(2008, 1, 31));
+    click(qPrintable(button));
+    QCOMPARE(m_log, expected);
+    QCOMPARE(text1->text(), QString());
+}
+
+void TestReports::invoice()
+{
+    auto* text1 = m_screen->findChild<QLineEdit*>(QStringLiteral("Text1"));
+    QCOMPARE(text1->maxLength(), 8);
+    // Letters, a point and a quote are kept out; the digits stay as typed, not padded.
+    QTest::keyClicks(text1, QStringLiteral("0a0.0'00012"));
+    QCOMPARE(text1->text(), QStringLiteral("00000012"));
+    const QStringList launch{"Cr4 file /opt/kvt/Reports/Invoice.rpt",
+                             "Cr4 selection {selling.invoice}='00000012'",
+                             "Cr4 state 2",
+                             "Cr4 connect ;Pwd=s3cret",
+                             "Cr4 title  Selling Invoice",
+                             "Cr4 prepare",
+                             "Cr4 action 1"};
+    click("Command12");
+    QCOMPARE(m_log, launch);
+    QCOMPARE(text1->text(), QStringLiteral("00000012"));
+
+    m_log.clear();
+    text1->clear();
+    QTest::keyClicks(text1, QStringLiteral("1"));
+    QTest::keyClick(text1, Qt::Key_Return);
+    QCOMPARE(m_log.value(1), QStringLiteral("Cr4 selection {selling.invoice}='1'"));
+    QCOMPARE(m_log.size(), launch.size());
+    QCOMPARE(text1->text(), QStringLiteral("1"));
+}
+
+void TestReports::emptyInvoiceNumber()
+{
+    auto* text1 = m_screen->findChild<QLineEdit*>(QStringLiteral("Text1"));
+    QApplication::setActiveWindow(m_screen.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_screen.get()));
+    const RecordedBox box{QStringLiteral("Please Enter Invoice Number..!"),
+                          kvt::dialogs::Icon::Exclamation};
+    m_messages.expect(box);
+    click("Command12");
+    m_messages.expect(box);
+    QTest::keyClick(text1, Qt::Key_Enter);
+    QCOMPARE(m_log, QStringList{});
+    QCOMPARE(QApplication::focusWidget(), text1);
+}
+
+void TestReports::exitCloses()
+{
+    auto* exit = m_screen->findChild<QPushButton*>(QStringLiteral("Command6"));
+    QCOMPARE(exit->text(), QStringLiteral("&Exit "));
+    QTest::mouseClick(exit, Qt::LeftButton);
+    QVERIFY(!m_screen->isVisible());
+}
+
+QTEST_MAIN(TestReports)
+#include "tst_reports.moc"
