@@ -22,6 +22,8 @@
 
 namespace kvt::customers {
 
+using shell::makeBox;
+
 namespace {
 
 const QString kSelectCustomer = QStringLiteral("Please Select A Customer!");
@@ -36,14 +38,6 @@ constexpr int kCodeListWidth = 1200;
 constexpr int kListGap = 120;
 // The digits the dues box takes when typed.
 constexpr int kDuesLength = 8;
-
-QLineEdit* makeBox(const char* name, int maxLength)
-{
-    auto* box = new QLineEdit;
-    box->setObjectName(QLatin1String(name));
-    box->setMaxLength(maxLength);
-    return box;
-}
 
 QComboBox* makeList(const char* name)
 {

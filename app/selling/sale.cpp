@@ -26,6 +26,8 @@
 
 namespace kvt::selling {
 
+using shell::makeBox;
+
 namespace {
 
 constexpr int kLongestQuantity = 6;
@@ -58,14 +60,6 @@ constexpr int kButtonHeight = 420;
 
 const QString kSavedNotice = QStringLiteral("Amount Given By Customer Saved Successfully!");
 const QString kBreak = QStringLiteral("\r\n\r\n");
-
-QLineEdit* makeBox(const QString& name, int longest = 32767)
-{
-    auto* box = new QLineEdit;
-    box->setObjectName(name);
-    box->setMaxLength(longest);
-    return box;
-}
 
 // A box the screen fills and the user only reads.
 QLineEdit* makeShownBox(const QString& name)

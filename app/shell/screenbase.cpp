@@ -6,6 +6,7 @@
 #include "shell/scrollingtitle.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <utility>
@@ -123,6 +124,14 @@ QList<QLabel*> layOutFields(QWidget& parent,
         labels << label;
     }
     return labels;
+}
+
+QLineEdit* makeBox(const QString& name, int longest)
+{
+    auto* box = new QLineEdit;
+    box->setObjectName(name);
+    box->setMaxLength(longest);
+    return box;
 }
 
 } // namespace kvt::shell

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QLabel;
+class QLineEdit;
 class QTimer;
 
 namespace kvt::shell {
@@ -92,6 +93,10 @@ Label* makeLabel(QWidget* parent, const QString& name, const QString& text = {})
     label->setText(text);
     return label;
 }
+
+// A text box named as the form names it, taking at most `longest` characters; its place is
+// given by the table that lays out its form.
+QLineEdit* makeBox(const QString& name, int longest = 32767);
 
 // One row of a table-driven form: a caption and the control beside it.
 struct FieldRow

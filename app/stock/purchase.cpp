@@ -22,6 +22,8 @@
 
 namespace kvt::stock {
 
+using shell::makeBox;
+
 namespace {
 
 constexpr int kLongestName = 40;
@@ -34,14 +36,6 @@ const shell::FieldGrid kEditGrid{.firstTop = 720, .rowHeight = 480};
 constexpr int kButtonTop = 3240;
 constexpr int kButtonWidth = 1500;
 constexpr int kButtonHeight = 420;
-
-QLineEdit* makeBox(const QString& name, int longest)
-{
-    auto* box = new QLineEdit;
-    box->setObjectName(name);
-    box->setMaxLength(longest);
-    return box;
-}
 
 QPushButton* makeButton(QWidget& page, const QString& name, const QString& caption, int left)
 {
