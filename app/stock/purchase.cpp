@@ -114,6 +114,27 @@ purchase::purchase(dialogs::MessageBoxes& messages, QWidget* parent)
 
 purchase::~purchase() = default;
 
+std::optional<purchase::CheckedAmounts> purchase::checkClothFields(QLineEdit& name,
+                                                                   QLineEdit& description,
+                                                                   QLineEdit& quantity,
+                                                                   QLineEdit& cost)
+{
+    if (!shell::checkEntry(m_messages, name, QStringLiteral("Enter A Name Please"))
+        || !shell::checkEntry(m_messages, description, QStringLiteral("Enter A Description Please")))
+        return std::nullopt;
+    const std::optional<qint32> count = shell::checkQuantityEntry(m_messages,
+                                                                  quantity,
+                                                                  kQuantityRefusals);
+    if (!count)
+        return std::nullopt;
+    const std::optional<data::Currency> amount = shell::checkAmountEntry(m_messages,
+                                                                         cost,
+                                                                         kCostRefusals);
+    if (!amount)
+        return std::nullopt;
+    return CheckedAmounts{*count, *amount};
+}
+
 void purchase::buildAddTab(QWidget& page)
 {
     m_txtserial = makeBox(QStringLiteral("txtserial"), 10);
@@ -248,21 +269,11 @@ void purchase::XTab1_GotFocus()
 
 void purchase::cmdsave1_Click()
 {
-    if (!shell::checkEntry(m_messages, *m_txtname, QStringLiteral("Enter A Name Please")))
-        return;
-    if (!shell::checkEntry(m_messages,
-                           *m_txtdescription,
-                           QStringLiteral("Enter A Description Please")))
-        return;
-    const std::optional<qint32> quantity = shell::checkQuantityEntry(m_messages,
-                                                                     *m_txtqty,
-                                                                     kQuantityRefusals);
-    if (!quantity)
-        return;
-    const std::optional<data::Currency> cost = shell::checkAmountEntry(m_messages,
-                                                                       *m_txtcost,
-                                                                       kCostRefusals);
-    if (!cost)
+    const std::optional<CheckedAmounts> checked = checkClothFields(*m_txtname,
+                                                                   *m_txtdescription,
+                                                                   *m_txtqty,
+                                                                   *m_txtcost);
+    if (!checked)
         return;
     if (!m_Option1[0]->isChecked() && !m_Option1[1]->isChecked())
         return shell::refuse(m_messages,
@@ -276,8 +287,8 @@ void purchase::cmdsave1_Click()
         {serial,
          m_txtname->text(),
          m_txtdescription->text(),
-         *quantity,
-         *cost,
+         checked->quantity,
+         checked->cost,
          m_Option1[0]->isChecked()});
     if (!added)
         return;
@@ -344,28 +355,18 @@ void purchase::cmdsave2_Click()
         return shell::refuse(m_messages,
                              QStringLiteral("Please Select A Cloth To Edit!"),
                              *m_cmbserial);
-    if (!shell::checkEntry(m_messages, *m_txtname2, QStringLiteral("Enter A Name Please")))
-        return;
-    if (!shell::checkEntry(m_messages,
-                           *m_txtdescription2,
-                           QStringLiteral("Enter A Description Please")))
-        return;
-    const std::optional<qint32> quantity = shell::checkQuantityEntry(m_messages,
-                                                                     *m_txtqty2,
-                                                                     kQuantityRefusals);
-    if (!quantity)
-        return;
-    const std::optional<data::Currency> cost = shell::checkAmountEntry(m_messages,
-                                                                       *m_txtcost2,
-                                                                       kCostRefusals);
-    if (!cost)
+    const std::optional<CheckedAmounts> checked = checkClothFields(*m_txtname2,
+                                                                   *m_txtdescription2,
+                                                                   *m_txtqty2,
+                                                                   *m_txtcost2);
+    if (!checked)
         return;
 
     if (!clothesstore::updateCloth({m_clothes->value(0),
                                     m_txtname2->text(),
                                     m_txtdescription2->text(),
-                                    *quantity,
-                                    *cost,
+                                    checked->quantity,
+                                    checked->cost,
                                     m_Option2[0]->isChecked()}))
         return;
 

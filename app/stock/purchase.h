@@ -1,8 +1,12 @@
 #pragma once
 
+#include "data/currency.h"
+
 #include "shell/screenbase.h"
 
 #include <QString>
+
+#include <optional>
 
 class QComboBox;
 class QLineEdit;
@@ -42,6 +46,16 @@ public:
     void Command3_Click();
 
 private:
+    struct CheckedAmounts
+    {
+        qint32 quantity;
+        data::Currency cost;
+    };
+    // The checks both tabs run on their name, description, quantity and cost boxes, in order.
+    std::optional<CheckedAmounts> checkClothFields(QLineEdit& name,
+                                                   QLineEdit& description,
+                                                   QLineEdit& quantity,
+                                                   QLineEdit& cost);
     void buildAddTab(QWidget& page);
     void buildEditTab(QWidget& page);
     void showNextSerial();
