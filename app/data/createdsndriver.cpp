@@ -2,7 +2,6 @@
 
 #include "odbc/odbcinstaller.h"
 
-#include <QDebug>
 #include <QFileInfo>
 
 #include <optional>
@@ -84,11 +83,7 @@ bool CreateDataSource(const OdbcDriver& driver, const QString& name, const Datab
 {
     const odbc::Values values = config.backend == Backend::PostgreSql ? serverValues(config)
                                                                       : sqliteValues(config);
-    QString error;
-    if (odbc::writeUserDataSource(name, driver.section, values, &error))
-        return true;
-    qWarning().noquote() << "KVT:" << error;
-    return false;
+    return odbc::writeUserDataSource(name, driver.section, values);
 }
 
 } // namespace kvt::data

@@ -90,29 +90,6 @@ QByteArray freshDefault()
     return "\x01kvt-unset-" + QByteArray::number(++count);
 }
 
-QString installerErrors()
-{
-    QStringList messages;
-    for (WORD index = 1; index <= 8; ++index) {
-        DWORD code = 0;
-        char message[SQL_MAX_MESSAGE_LENGTH] = {};
-        WORD length = 0;
-        const RETCODE result = SQLInstallerError(index, &code, message, sizeof message, &length);
-        if (result != SQL_SUCCESS && result != SQL_SUCCESS_WITH_INFO)
-            break;
-        messages.append(QStringLiteral("%1 (%2)").arg(QString::fromUtf8(message)).arg(code));
-    }
-    return messages.isEmpty() ? QStringLiteral("the ODBC installer gave no reason")
-                              : messages.join(QStringLiteral("; "));
-}
-
-bool fail(QString* error, const QString& what)
-{
-    if (error)
-        *error = what + QStringLiteral(": ") + installerErrors();
-    return false;
-}
-
 } // namespace
 
 QStringList installedDrivers()
@@ -158,22 +135,18 @@ std::optional<QString> value(Store store, const QString& section, const QString&
     return QString::fromUtf8(text);
 }
 
-bool writeUserDataSource(const QString& name,
-                         const QString& driver,
-                         const Values& values,
-                         QString* error)
+bool writeUserDataSource(const QString& name, const QString& driver, const Values& values)
 {
     const ConfigModeScope mode(ODBC_USER_DSN);
     const QByteArray section = name.toUtf8();
     if (!SQLWriteDSNToIni(section.constData(), driver.toUtf8().constData()))
-        return fail(error, QStringLiteral("cannot write the data source %1").arg(name));
+        return false;
     for (const auto& [key, text] : values) {
         if (!SQLWritePrivateProfileString(section.constData(),
                                           key.toUtf8().constData(),
                                           text.toUtf8().constData(),
                                           kDataSourceFile))
-            return fail(error,
-                        QStringLiteral("cannot write %1 of the data source %2").arg(key, name));
+            return false;
     }
     return true;
 }

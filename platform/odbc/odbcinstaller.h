@@ -33,11 +33,7 @@ using Values = QList<std::pair<QString, QString>>;
 
 // Writes the user data source `name` served by the driver named `driver` (a section of the
 // driver list), then its values in the given order. An existing data source of that name is
-// replaced. Gives false at the first write that fails, with the installer's reason in
-// `error` when asked; what was written before stays.
-bool writeUserDataSource(const QString& name,
-                         const QString& driver,
-                         const Values& values,
-                         QString* error = nullptr);
+// replaced. Gives false at the first write that fails; what was written before stays.
+bool writeUserDataSource(const QString& name, const QString& driver, const Values& values);
 
 } // namespace kvt::odbc
