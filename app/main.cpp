@@ -109,6 +109,7 @@ int main(int argc, char* argv[])
                                    .databaseFile = databaseFile,
                                    .safetyCopyFolder = settings.safetyCopyFolder(),
                                    .safetyCopyKeep = settings.safetyCopyKeep()},
+                          .shopFolder = shopFolder,
                           .aboutContacts = kvt::shell::AboutContacts::fromSettings(settings)});
 
     // The splash screen hands over to the login screen, whose load runs the data-source check.

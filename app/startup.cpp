@@ -32,7 +32,7 @@ void Startup::showLogin()
                                    shared.programEnd,
                                    shared.installationFolder,
                                    shared.openUrl,
-                                   m_environment.dataSourceCheck});
+                                   m_environment.shopFolder});
     m_login->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_login, &users::Frmlogin::loginAccepted, this, &Startup::loginAccepted);
     connect(m_login, &users::Frmlogin::cancelConfirmed, this, &Startup::unloadMenu);

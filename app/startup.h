@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QTime>
 
-#include <functional>
 #include <memory>
 
 namespace kvt {
@@ -19,7 +18,8 @@ namespace kvt {
 struct StartupEnvironment
 {
     shell::MenuEnvironment menu;
-    std::function<void()> dataSourceCheck = {};
+    // Where the login screen's data-source check keeps its flag file; empty leaves it out.
+    QString shopFolder = {};
     shell::AboutContacts aboutContacts = {};
 };
 

@@ -55,8 +55,11 @@ set(KVT_DEBIAN_DEPENDS
     fonts-urw-base35
     fonts-dejavu-core
     fonts-liberation
-    xdg-utils)
-set(KVT_DEBIAN_RECOMMENDS libqt6sql6-psql)
+    xdg-utils
+    # The data source KVT registers: unixODBC's tools and the SQLite3 driver it names.
+    unixodbc
+    libsqliteodbc)
+set(KVT_DEBIAN_RECOMMENDS libqt6sql6-psql odbc-postgresql)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kvt)

@@ -10,6 +10,9 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
     libqt6sql6-sqlite libqt6sql6-psql libqt6svg6 qt6-multimedia-dev
     libsodium-dev libxcb1-dev
+    # The shop's ODBC data source: unixODBC with its installer library and the drivers of
+    # both databases, so other programs open the shop's data by name.
+    unixodbc odbcinst unixodbc-dev libsqliteodbc odbc-postgresql
     fonts-dejavu-core fonts-liberation fonts-urw-base35
     xdg-utils
 )

@@ -1,7 +1,10 @@
 #include "users/frmlogin.h"
 
+#include "data/createdsndriver.h"
+#include "data/session.h"
 #include "dialogs/messageboxes.h"
 #include "process/programend.h"
+#include "profile/privateprofile.h"
 #include "shell/artwork.h"
 #include "shell/clickablelabel.h"
 #include "shell/colours.h"
@@ -15,14 +18,17 @@
 #include "users/userstore.h"
 #include "users/validfield.h"
 
+#include <QDir>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 
+#include <cmath>
 #include <utility>
 
 namespace kvt::users {
@@ -40,6 +46,9 @@ const QColor kLinkRest(0, 0, 255);
 
 const QString kCreditLine1 = QStringLiteral("Velmora shop keeping");
 const QString kCreditLine2 = QStringLiteral("Sell with ease");
+
+const QString kFlagSection = QStringLiteral("Times");
+const QString kFlagKey = QStringLiteral("TimesUsed");
 
 using shell::makeLabel;
 
@@ -195,9 +204,84 @@ void Frmlogin::createTimers()
 
 void Frmlogin::Form_Load()
 {
-    if (m_environment.dataSourceCheck)
-        m_environment.dataSourceCheck();
+    if (!m_environment.shopFolder.isEmpty())
+        checkDataSource();
     m_base.load();
+}
+
+void Frmlogin::checkDataSource()
+{
+    ReadTimesUsed();
+    // Registers on 0 (the driver was missing), on 1 (registered before: the user may have
+    // removed the data source since) and on anything that is no number (no flag yet); any
+    // other number leaves the data source alone.
+    bool isNumber = false;
+    const double timesUsed = QLocale::c().toDouble(m_strTimesUsed, &isNumber);
+    if (!isNumber || !std::isfinite(timesUsed) || timesUsed == 0 || timesUsed == 1)
+        RegisterDataSource();
+}
+
+QString Frmlogin::flagFilePath() const
+{
+    return QDir(m_environment.shopFolder).filePath(QStringLiteral("createDsn.ini"));
+}
+
+void Frmlogin::showApiError()
+{
+    m_environment.messages.show(QStringLiteral(
+                                    "An error has occurred while calling the API function"),
+                                Icon::Exclamation,
+                                Buttons::Ok);
+}
+
+void Frmlogin::ReadTimesUsed()
+{
+    // A missing file or key gives the file's own path, which is no number.
+    const QString path = flagFilePath();
+    QString buffer;
+    if (profile::GetPrivateProfileString(kFlagSection, kFlagKey, path, buffer, 50, path) == 0) {
+        showApiError();
+        return;
+    }
+    m_strTimesUsed = buffer.trimmed();
+}
+
+void Frmlogin::WriteTimesUsed()
+{
+    if (!profile::WritePrivateProfileString(kFlagSection, kFlagKey, m_strTimesUsed, flagFilePath()))
+        showApiError();
+}
+
+void Frmlogin::RegisterDataSource()
+{
+    dialogs::MessageBoxes& messages = m_environment.messages;
+    const data::DatabaseConfig& config = data::sessionConfig();
+    data::OdbcDriver driver;
+    if (!data::FindAccessDriver(config, driver)) {
+        messages.show(QStringLiteral("You must Install %1 ODBC Drivers before use this program.")
+                          .arg(driver.title),
+                      Icon::Critical,
+                      Buttons::OkCancel);
+        m_strTimesUsed = QStringLiteral("0");
+        WriteTimesUsed();
+        driver.path.clear();
+    }
+    if (data::DataSourceExists(data::kDataSourceName))
+        return;
+    if (driver.path.isEmpty()) {
+        messages.show(QStringLiteral("Can't find %1 ODBC driver.").arg(driver.title),
+                      Icon::Critical,
+                      Buttons::OkCancel);
+        m_strTimesUsed = QStringLiteral("0");
+        WriteTimesUsed();
+        return;
+    }
+    if (data::CreateDataSource(driver, data::kDataSourceName, config)) {
+        m_strTimesUsed = QStringLiteral("1");
+        WriteTimesUsed();
+        return;
+    }
+    messages.show(QStringLiteral("Can't create database ODBC."), Icon::Critical, Buttons::OkCancel);
 }
 
 void Frmlogin::Tengah()

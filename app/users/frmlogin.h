@@ -6,7 +6,6 @@
 
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 class QGroupBox;
@@ -36,8 +35,9 @@ struct LoginEnvironment
     process::ProgramEnd& programEnd;
     QString installationFolder;
     shell::UrlOpener openUrl = shell::desktopUrlOpener();
-    // The first step of the load handling: the data-source check.
-    std::function<void()> dataSourceCheck = {};
+    // Where the data-source check keeps its flag file; without it the load leaves the check
+    // out (screens made for other purposes than logging in, such as tests of the links).
+    QString shopFolder = {};
 };
 
 // The login screen: shown after the splash screen and whenever the main menu is locked.
@@ -83,8 +83,18 @@ private:
     void createTimers();
     void showModally(QDialog* screen);
 
+    // The data-source check of the load handling, and its steps.
+    void checkDataSource();
+    void ReadTimesUsed();
+    void WriteTimesUsed();
+    void RegisterDataSource();
+    QString flagFilePath() const;
+    void showApiError();
+
     LoginEnvironment m_environment;
     shell::ScreenBase m_base;
+    // The flag of the data-source check as read from and written to the flag file.
+    QString m_strTimesUsed;
 
     QGroupBox* m_frame1 = nullptr;
     QLineEdit* m_txtlogin = nullptr;

@@ -127,10 +127,12 @@ package() {
     local depends
     depends=$(grep '^ Depends:' <<<"$info")
     for dependency in libqt6widgets6 libqt6multimedia6 libqt6sql6 libqt6sql6-sqlite libqt6svg6 \
-        fonts-urw-base35 fonts-dejavu-core fonts-liberation xdg-utils; do
+        fonts-urw-base35 fonts-dejavu-core fonts-liberation xdg-utils unixodbc libsqliteodbc \
+        libodbcinst2; do
         check "the package depends on $dependency" grep -qE "[ ,]$dependency( |,|$)" <<<"$depends"
     done
-    check "the package recommends the PostgreSQL driver" has_line "$info" " Recommends: libqt6sql6-psql"
+    check "the package recommends the PostgreSQL drivers" \
+        has_line "$info" " Recommends: libqt6sql6-psql, odbc-postgresql"
 
     for file in ./usr/bin/KVT ./usr/bin/Portico ./usr/share/applications/kvt.desktop \
         ./usr/share/icons/hicolor/scalable/apps/kvt.svg; do

@@ -54,7 +54,6 @@ private:
 
     std::unique_ptr<TestShop> m_shop;
     std::unique_ptr<Frmlogin> m_login;
-    int m_dataSourceChecks = 0;
 };
 
 void TestFrmlogin::init()
@@ -63,12 +62,10 @@ void TestFrmlogin::init()
     m_shop = TestShop::make(backend);
     QVERIFY(m_shop);
     QVERIFY(userstore::addAccount(QStringLiteral("keeper"), QStringLiteral("Secret1"), true));
-    m_dataSourceChecks = 0;
     m_login = std::make_unique<Frmlogin>(LoginEnvironment{m_shop->messages(),
                                                           m_shop->programEnd(),
                                                           m_shop->folder(),
-                                                          [](const QUrl&) { return true; },
-                                                          [this] { ++m_dataSourceChecks; }});
+                                                          [](const QUrl&) { return true; }});
     // The timers are ticked by hand.
     control<QTimer>("Timer1")->stop();
     control<QTimer>("Scrolling")->stop();
@@ -100,7 +97,6 @@ void TestFrmlogin::typeInto(const char* box, const QString& text)
 
 void TestFrmlogin::loadHandlingStartsTheScreen()
 {
-    QCOMPARE(m_dataSourceChecks, 1);
     QCOMPARE(m_login->windowTitle(), QString(70, u' ') + QStringLiteral("Welcome To Velmora"));
     QVERIFY(!m_login->windowFlags().testFlag(Qt::WindowCloseButtonHint));
     // Minimised from its title bar, but never moved, resized, maximised or closed there.
