@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <future>
 #include <memory>
 
 using namespace kvt::maintenance;
@@ -97,7 +98,7 @@ private slots:
     void backupThenRestoreFromTheMenuFlows();
     void aFailedBackupIsReportedAsFailure();
     void theWindowRunsItsJobOnceAndClosesOnTheThirdTick();
-    void aServerShopHasNoFileToCopy();
+    void aLongCopyShowsItsProgressAndTheTicksWaitForIt();
 
     void yearEndHeadingBlinksAndNoKeepsEverything();
     void yearEndProcessClearsTheYearAndCloses();
@@ -211,7 +212,7 @@ void TestMaintenanceScreens::aFailedBackupIsReportedAsFailure()
 void TestMaintenanceScreens::theWindowRunsItsJobOnceAndClosesOnTheThirdTick()
 {
     int runs = 0;
-    Backup_Restore window(m_shop->messages(), [&] {
+    Backup_Restore window(m_shop->messages(), [&](const kvt::filecopy::Progress&) {
         ++runs;
         return QString();
     });
@@ -220,9 +221,9 @@ void TestMaintenanceScreens::theWindowRunsItsJobOnceAndClosesOnTheThirdTick()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.Form_Activate();
     window.Form_Activate();
-    QTRY_COMPARE(runs, 1);
+    QTRY_VERIFY(window.Timer1()->isActive());
+    QCOMPARE(runs, 1);
     QCOMPARE(window.Timer1()->interval(), 800);
-    QVERIFY(window.Timer1()->isActive());
     window.Timer1_Timer();
     window.Timer1_Timer();
     QVERIFY(window.isVisible());
@@ -232,23 +233,28 @@ void TestMaintenanceScreens::theWindowRunsItsJobOnceAndClosesOnTheThirdTick()
     QCOMPARE(runs, 1);
 }
 
-void TestMaintenanceScreens::aServerShopHasNoFileToCopy()
+void TestMaintenanceScreens::aLongCopyShowsItsProgressAndTheTicksWaitForIt()
 {
-    kvt::data::DatabaseConfig server = m_shop->config();
-    server.backend = kvt::data::Backend::PostgreSql;
-    kvt::data::configureSession({server, &m_shop->messages(), &m_shop->programEnd()});
-    MessageRecorder& messages = m_shop->messages();
-    messages.expect(kBackupQuestion, Answer::Yes);
-    messages.expect(
-        {QStringLiteral("This shop keeps its data on a database server, not in a file on this "
-                        "computer.\r\nBackup and restore of the server's database are done on "
-                        "the server."),
-         Icon::Information,
-         Buttons::Ok,
-         QStringLiteral("Backup")});
-    QVERIFY(!driveWindow([&] { backupFlow(m_menu, messages); }).opened);
-    QVERIFY(!QFileInfo::exists(backupFolder(m_shop->config())));
-    kvt::data::configureSession({m_shop->config(), &m_shop->messages(), &m_shop->programEnd()});
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    Backup_Restore window(m_shop->messages(), [released](const kvt::filecopy::Progress& progress) {
+        progress(42);
+        released.wait();
+        return QString();
+    });
+    window.m_strType = QStringLiteral("Restore");
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The window is served by its event loop while the job still runs.
+    QTRY_COMPARE(window.lblProgress()->text(), QStringLiteral("Restoring Master Data ... 42 %"));
+    QVERIFY(!window.Timer1()->isActive());
+    release.set_value();
+    QTRY_VERIFY(window.Timer1()->isActive());
+    QCOMPARE(window.lblProgress()->text(), QStringLiteral("Restoring Master Data ..."));
+    for (int tick = 1; tick <= 3; ++tick)
+        window.Timer1_Timer();
+    QCOMPARE(window.lblProgress()->text(), QStringLiteral("Data Restore Complete ..."));
+    QVERIFY(!window.isVisible());
 }
 
 void TestMaintenanceScreens::yearEndHeadingBlinksAndNoKeepsEverything()
