@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -268,12 +269,24 @@ void TestMaintenanceScreens::yearEndHeadingBlinksAndNoKeepsEverything()
     QVERIFY(!screen.Timer1()->isActive());
     screen.Timer2_Timer();
     QCOMPARE(colour(), QColor(255, 255, 255));
+    // The white half of the blink is seen: its text stands out from what lies behind it.
+    screen.show();
+    const QImage heading = screen
+                               .grab(QRect(screen.heading()->mapTo(&screen, QPoint()),
+                                           screen.heading()->size()))
+                               .toImage();
+    const QColor behind = heading.pixelColor(0, 0);
+    QVERIFY2(behind.lightness() < 160, qPrintable(behind.name()));
+    bool whiteText = false;
+    for (int y = 0; y < heading.height() && !whiteText; ++y)
+        for (int x = 0; x < heading.width() && !whiteText; ++x)
+            whiteText = heading.pixelColor(x, y).lightness() > 240;
+    QVERIFY(whiteText);
     QVERIFY(screen.Timer3()->isActive() && !screen.Timer2()->isActive());
     screen.Timer3_Timer();
     QCOMPARE(colour(), QColor(255, 0, 0));
     QVERIFY(screen.Timer1()->isActive() && !screen.Timer3()->isActive());
 
-    screen.show();
     m_shop->messages().expect(kYearEndQuestion, Answer::No);
     QTest::mouseClick(screen.findChild<QPushButton*>(QStringLiteral("CmdProcess")), Qt::LeftButton);
     QVERIFY(screen.isVisible());
