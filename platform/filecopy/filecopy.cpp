@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <thread>
 
 namespace kvt::filecopy {
 
@@ -351,24 +352,32 @@ QString finishPartial(const QString& partial,
                       const QStringList& requiredTables,
                       CopyPhases* phases)
 {
+    // The flush waits on the disk while the check works through the pages, which it reads from
+    // memory either way: side by side, the two take the time of the longer.
+    qint64 syncNs = 0;
+    bool flushed = false;
+    std::thread flusher([&] {
+        QElapsedTimer flushing;
+        flushing.start();
+        flushed = syncToDisk(partial, O_RDONLY);
+        syncNs = flushing.nsecsElapsed();
+    });
     QElapsedTimer timer;
     timer.start();
-    QString error;
-    // Flushed before the check, so the check reads what is on the disk.
-    const bool flushed = flushPartial(partial, error);
-    if (phases)
-        phases->syncNs = timer.nsecsElapsed();
-    timer.restart();
-    if (!flushed)
-        return error;
-    error = checkDatabase(partial, requiredTables, Check::Quick);
-    if (phases)
-        phases->checkNs = timer.nsecsElapsed();
-    timer.restart();
+    QString error = checkDatabase(partial, requiredTables, Check::Quick);
+    const qint64 checkNs = timer.nsecsElapsed();
+    flusher.join();
+    if (phases) {
+        phases->syncNs = syncNs;
+        phases->checkNs = checkNs;
+    }
+    if (error.isEmpty() && !flushed)
+        error = QStringLiteral("Cannot flush %1 to disk").arg(partial);
     if (!error.isEmpty()) {
         QFile::remove(partial);
         return error;
     }
+    timer.restart();
     error = moveIntoPlace(partial, destination);
     if (phases)
         phases->renameNs = timer.nsecsElapsed();
