@@ -100,6 +100,7 @@ private slots:
     void aFailedBackupIsReportedAsFailure();
     void theWindowRunsItsJobOnceAndClosesOnTheThirdTick();
     void aLongCopyShowsItsProgressAndTheTicksWaitForIt();
+    void aServerShopIsBackedUpAndRestoredFromTheMenu();
 
     void yearEndHeadingBlinksAndNoKeepsEverything();
     void yearEndProcessClearsTheYearAndCloses();
@@ -256,6 +257,30 @@ void TestMaintenanceScreens::aLongCopyShowsItsProgressAndTheTicksWaitForIt()
         window.Timer1_Timer();
     QCOMPARE(window.lblProgress()->text(), QStringLiteral("Data Restore Complete ..."));
     QVERIFY(!window.isVisible());
+}
+
+void TestMaintenanceScreens::aServerShopIsBackedUpAndRestoredFromTheMenu()
+{
+    if (!qEnvironmentVariableIsSet("KVT_TEST_PG_HOST"))
+        QSKIP("No PostgreSQL test server (KVT_TEST_PG_HOST).");
+    std::unique_ptr<TestShop> server = TestShop::make(kvt::data::Backend::PostgreSql);
+    QVERIFY(server);
+    server->column(QStringLiteral("insert into clothes (serialno, name, qty) "
+                                  "values ('0000000001', 'Shirt', 3)"),
+                   {});
+    MessageRecorder& messages = server->messages();
+    messages.expect(kBackupQuestion, Answer::Yes);
+    const WindowSeen backup = driveWindow([&] { backupFlow(m_menu, messages); });
+    QCOMPARE(backup.afterTicks.value(2), QStringLiteral("Data Backup Complete ..."));
+    QVERIFY(QFileInfo::exists(backupFile(server->config())));
+
+    server->column(QStringLiteral("delete from clothes"), {});
+    messages.expect(kRestoreQuestion, Answer::Yes);
+    const WindowSeen restore = driveWindow([&] { restoreFlow(m_menu, messages); });
+    QCOMPARE(restore.afterTicks.value(2), QStringLiteral("Data Restore Complete ..."));
+    QCOMPARE(count(*server, QStringLiteral("clothes")), QVariant(1));
+    QVERIFY(QFileInfo::exists(beforeRestoreFile(server->config())));
+    QCOMPARE(messages.unanswered(), QString());
 }
 
 void TestMaintenanceScreens::yearEndHeadingBlinksAndNoKeepsEverything()
