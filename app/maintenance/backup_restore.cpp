@@ -78,8 +78,8 @@ Backup_Restore::~Backup_Restore()
 bool Backup_Restore::event(QEvent* event)
 {
     const bool handled = QDialog::event(event);
-    // Queued, so the window is shown whole before the job starts. Shown counts too: a window system that never makes the window active must not leave it
-    // waiting over the menu for ever.
+    // Queued, so the window is shown whole before the job starts. Shown counts too: a window
+    // system that never makes the window active must not leave it waiting over the menu for ever.
     if ((event->type() == QEvent::WindowActivate || event->type() == QEvent::Show) && !m_ran)
         QTimer::singleShot(0, this, &Backup_Restore::Form_Activate);
     return handled;

@@ -13,12 +13,16 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <optional>
+
 namespace kvt::maintenance {
 
 namespace {
 
 // Rows per insert statement: few statements, and far below either engine's limit of values.
 constexpr int kBatchRows = 250;
+// A copy of fewer rows is over at once and tells nothing, as a one-step file copy does not.
+constexpr qint64 kRowsWorthTelling = 8 * kBatchRows;
 
 // A connection of this copy's own, gone with the object.
 class OwnDatabase final
@@ -228,8 +232,7 @@ QString copyShopRows(const QSqlDatabase& from,
     qint64 done = 0;
     const auto copied = [&](qint64 rows) {
         done += rows;
-        // A copy of one batch or less tells nothing, as a one-step file copy does not.
-        if (progress && total > kBatchRows)
+        if (progress && total > kRowsWorthTelling)
             progress(int(done * 100 / total));
     };
     for (const TablePlan& plan : plans)

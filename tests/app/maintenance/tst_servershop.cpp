@@ -93,7 +93,7 @@ bool run(const DatabaseConfig& config, const QString& statement, const QVariantL
 }
 
 // A shop in every table, with the kinds of value each column holds, empty ones and more sale
-// lines than one batch of the copy.
+// lines than the copy writes in one statement, enough for it to tell its progress.
 bool fillShop(const DatabaseConfig& config)
 {
     const QStringList statements = {
@@ -113,7 +113,7 @@ bool fillShop(const DatabaseConfig& config)
         database.transaction();
         QSqlQuery insert(database);
         insert.prepare(QStringLiteral("insert into selling values (?, ?, ?, ?, ?, ?, ?)"));
-        for (int line = 0; line < 600 && ok; ++line) {
+        for (int line = 0; line < 2100 && ok; ++line) {
             insert.addBindValue(QStringLiteral("%1").arg(line / 3 + 1, 8, 10, QLatin1Char('0')));
             insert.addBindValue(QStringLiteral("0000000001"));
             insert.addBindValue(QStringLiteral("000001"));
@@ -192,7 +192,7 @@ void TestServerShop::cleanup()
 void TestServerShop::backupThenRestoreBringsBackExactlyTheRows()
 {
     const QStringList original = dump(server());
-    QCOMPARE(original.size(), 606);
+    QCOMPARE(original.size(), 2106);
     int lastPercent = 0;
     QCOMPARE(BackupDatabase(server(), [&](int percent) { lastPercent = percent; }), QString());
     QCOMPARE(lastPercent, 100);
