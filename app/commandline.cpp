@@ -92,6 +92,17 @@ CommandLine parseCommandLine(const QStringList& arguments)
         initDatabase(QStringLiteral("init-database"),
                      QStringLiteral(
                          "Make the shop's tables on the configured database, then start."));
+    const QCommandLineOption
+        moveToServer(QStringLiteral("move-to-server"),
+                     QStringLiteral(
+                         "Copy the shop folder's database, accounts too, into the empty database "
+                         "of the server the settings name (Database/*), then end."));
+    const QCommandLineOption
+        moveToFile(QStringLiteral("move-to-file"),
+                   QStringLiteral(
+                       "Copy the shop on the server the settings name into a new shop database "
+                       "file, then end."),
+                   QStringLiteral("file"));
     const QCommandLineOption from(QStringLiteral("from"),
                                   QStringLiteral("report: the first sale day (yyyy-MM-dd)."),
                                   QStringLiteral("day"));
@@ -104,7 +115,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
     const QCommandLineOption pdf(QStringLiteral("pdf"),
                                  QStringLiteral("report: the PDF file to write."),
                                  QStringLiteral("file"));
-    parser.addOptions({help, version, home, initDatabase, from, to, invoice, pdf});
+    parser.addOptions(
+        {help, version, home, initDatabase, moveToServer, moveToFile, from, to, invoice, pdf});
 
     if (!parser.parse(arguments))
         return refuse(arguments, parser.errorText());
@@ -123,8 +135,26 @@ CommandLine parseCommandLine(const QStringList& arguments)
             return refuse(arguments, QStringLiteral("--home needs a folder."));
         result.home = homes.first();
     }
+    // Each of these is a whole run of its own.
+    QStringList alone;
+    for (const QCommandLineOption* option : {&initDatabase, &moveToServer, &moveToFile})
+        if (parser.isSet(*option))
+            alone << QStringLiteral("--") + option->names().first();
+    if (alone.size() > 1)
+        return refuse(arguments, QStringLiteral("%1 exclude each other.").arg(alone.join(u' ')));
     if (parser.isSet(initDatabase))
         result.action = CommandLine::Action::InitDatabase;
+    if (parser.isSet(moveToServer))
+        result.action = CommandLine::Action::MoveToServer;
+    if (parser.isSet(moveToFile)) {
+        const QStringList files = parser.values(moveToFile);
+        if (files.size() > 1)
+            return refuse(arguments, QStringLiteral("--move-to-file is given more than once."));
+        if (files.first().isEmpty())
+            return refuse(arguments, QStringLiteral("--move-to-file needs a file."));
+        result.action = CommandLine::Action::MoveToFile;
+        result.moveFile = files.first();
+    }
 
     const QStringList positional = parser.positionalArguments();
     if (!positional.isEmpty()) {
@@ -136,9 +166,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
                           QStringLiteral("Unknown command '%1'.").arg(positional.first()));
         if (result.action != CommandLine::Action::Run)
             return refuse(arguments,
-                          QStringLiteral("--init-database and the command '%1' exclude each "
-                                         "other.")
-                              .arg(positional.first()));
+                          QStringLiteral("%1 and the command '%2' exclude each other.")
+                              .arg(alone.first(), positional.first()));
         result.action = command->action;
     }
     if (result.action != CommandLine::Action::Report) {

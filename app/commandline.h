@@ -17,6 +17,8 @@ struct CommandLine
         ShowVersion,  // the version and installation folder, exit status 0
         Refuse,       // `text` to standard error, exit status 2
         Report,       // write the report `report` to `pdf` without a display
+        MoveToServer, // copy the shop folder's database into the configured server, then end
+        MoveToFile,   // copy the configured server's shop into `moveFile`, then end
     };
 
     Action action = Action::Run;
@@ -30,6 +32,8 @@ struct CommandLine
     QDate to = {};
     QString invoice = {};
     QString pdf = {};
+    // For MoveToFile: the shop database file to write.
+    QString moveFile = {};
 };
 
 inline constexpr int kCommandLineErrorStatus = 2;

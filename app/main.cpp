@@ -6,12 +6,14 @@
 #include "dialogs/qtmessageboxes.h"
 #include "environment/paths.h"
 #include "environment/settings.h"
+#include "maintenance/shopcopy.h"
 #include "process/programend.h"
 #include "reports/reports.h"
 #include "shell/splash.h"
 #include "startup.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace {
@@ -36,6 +38,28 @@ int printVersion(int argc, char* argv[])
     return 0;
 }
 
+// Moves the shop between the shop folder's database and the server the settings name, without
+// a display, and says what happened.
+int moveShop(int argc, char* argv[], const kvt::CommandLine& commandLine)
+{
+    const QCoreApplication app(argc, argv);
+    const kvt::environment::Settings settings;
+    const QString shopFolder = kvt::environment::shopFolder(
+        {QStringLiteral("--home"), commandLine.home});
+    kvt::data::DatabaseConfig server = kvt::data::DatabaseConfig::fromSettings(settings, shopFolder);
+    const QString file = commandLine.action == kvt::CommandLine::Action::MoveToServer
+                             ? server.filePath
+                             : QFileInfo(commandLine.moveFile).absoluteFilePath();
+    // The server is the one the settings name, whichever database the shop uses today.
+    server.backend = kvt::data::Backend::PostgreSql;
+    const kvt::maintenance::MoveOutcome outcome = commandLine.action
+                                                          == kvt::CommandLine::Action::MoveToServer
+                                                      ? kvt::maintenance::moveToServer(file, server)
+                                                      : kvt::maintenance::moveToFile(server, file);
+    QTextStream(outcome.status == 0 ? stdout : stderr) << outcome.message << '\n';
+    return outcome.status;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -54,6 +78,9 @@ int main(int argc, char* argv[])
     case kvt::CommandLine::Action::Run:
     case kvt::CommandLine::Action::InitDatabase:
         break;
+    case kvt::CommandLine::Action::MoveToServer:
+    case kvt::CommandLine::Action::MoveToFile:
+        return moveShop(argc, argv, commandLine);
     case kvt::CommandLine::Action::Report:
         // Written without a display, for scripts and the monthly export.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

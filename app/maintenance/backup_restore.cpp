@@ -20,10 +20,6 @@ using dialogs::Answer;
 using dialogs::Buttons;
 using dialogs::Icon;
 
-const QString kServerShop = QStringLiteral(
-    "This shop keeps its data on a database server, not in a file on this computer.\r\n"
-    "Backup and restore of the server's database are done on the server.");
-
 // Shows the window modally over the menu and runs the job in it; gives whether it succeeded.
 bool runInWindow(QWidget& menu,
                  dialogs::MessageBoxes& messages,
@@ -72,17 +68,27 @@ Backup_Restore::Backup_Restore(dialogs::MessageBoxes& messages, Job job, QWidget
     shell::Tengah(*this, 2000);
 }
 
-Backup_Restore::~Backup_Restore() = default;
+Backup_Restore::~Backup_Restore()
+{
+    // The job reports to this window: it ends before the window does.
+    if (m_worker.joinable())
+        m_worker.join();
+}
 
 bool Backup_Restore::event(QEvent* event)
 {
     const bool handled = QDialog::event(event);
-    // Queued, so the window is painted with its working text before the copy holds the thread.
-    // Shown counts too: a window system that never makes the window active must not leave it
-    // waiting over the menu for ever.
+    // Queued, so the window is shown whole before the job starts. Shown counts too: a window
+    // system that never makes the window active must not leave it waiting over the menu for ever.
     if ((event->type() == QEvent::WindowActivate || event->type() == QEvent::Show) && !m_ran)
         QTimer::singleShot(0, this, &Backup_Restore::Form_Activate);
     return handled;
+}
+
+QString Backup_Restore::workingText() const
+{
+    return isBackup() ? QStringLiteral("Backing Up Current Data ...")
+                      : QStringLiteral("Restoring Master Data ...");
 }
 
 void Backup_Restore::Form_Activate()
@@ -91,11 +97,28 @@ void Backup_Restore::Form_Activate()
     if (m_ran)
         return;
     m_ran = true;
-    m_lblProgress->setText(isBackup() ? QStringLiteral("Backing Up Current Data ...")
-                                      : QStringLiteral("Restoring Master Data ..."));
-    m_lblProgress->repaint();
+    m_lblProgress->setText(workingText());
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString error = m_job();
+    m_worker = std::thread([this, job = m_job] {
+        const QString error = job([this](int percent) {
+            QMetaObject::invokeMethod(
+                this, [this, percent] { showProgress(percent); }, Qt::QueuedConnection);
+        });
+        QMetaObject::invokeMethod(
+            this, [this, error] { jobFinished(error); }, Qt::QueuedConnection);
+    });
+}
+
+void Backup_Restore::showProgress(int percent)
+{
+    if (!m_finished)
+        m_lblProgress->setText(QStringLiteral("%1 %2 %").arg(workingText()).arg(percent));
+}
+
+void Backup_Restore::jobFinished(const QString& error)
+{
+    m_worker.join();
+    m_finished = true;
     QApplication::restoreOverrideCursor();
     m_succeeded = error.isEmpty();
     if (!m_succeeded) {
@@ -106,6 +129,9 @@ void Backup_Restore::Form_Activate()
                         Buttons::Ok,
                         isBackup() ? QStringLiteral("Backup Failed")
                                    : QStringLiteral("Restore Failed"));
+    } else {
+        // What is left on show for the ticks is the text as it reads for a small database.
+        m_lblProgress->setText(workingText());
     }
     m_Timer1->start();
 }
@@ -136,23 +162,18 @@ void backupFlow(QWidget& menu, dialogs::MessageBoxes& messages)
                       QStringLiteral("Backup Cancel"));
         return;
     }
-    const data::DatabaseConfig& config = data::sessionConfig();
-    if (config.backend != data::Backend::Sqlite) {
-        messages.show(kServerShop, Icon::Information, Buttons::Ok, QStringLiteral("Backup"));
-        return;
-    }
-    runInWindow(menu, messages, QStringLiteral("Backup"), [config] {
-        return BackupDatabase(config);
-    });
+    const data::DatabaseConfig config = data::sessionConfig();
+    runInWindow(menu,
+                messages,
+                QStringLiteral("Backup"),
+                [config](const filecopy::Progress& progress) {
+                    return BackupDatabase(config, progress);
+                });
 }
 
 void restoreFlow(QWidget& menu, dialogs::MessageBoxes& messages)
 {
-    const data::DatabaseConfig& config = data::sessionConfig();
-    if (config.backend != data::Backend::Sqlite) {
-        messages.show(kServerShop, Icon::Information, Buttons::Ok, QStringLiteral("Restore"));
-        return;
-    }
+    const data::DatabaseConfig config = data::sessionConfig();
     if (!FileExists(backupFile(config))) {
         messages.show(QStringLiteral("There is no Backup Data to Restore from"),
                       Icon::None,
@@ -169,9 +190,14 @@ void restoreFlow(QWidget& menu, dialogs::MessageBoxes& messages)
         messages.show(QStringLiteral("Database Restore Canceled"), Icon::None, Buttons::Ok, {});
         return;
     }
-    runInWindow(menu, messages, QStringLiteral("Restore"), [config] {
-        return RestoreDatabase(config);
-    });
+    // The session is closed here, on the program's thread, before the copying starts on its own.
+    const QString refusal = readyForRestore(config);
+    runInWindow(menu,
+                messages,
+                QStringLiteral("Restore"),
+                [config, refusal](const filecopy::Progress& progress) {
+                    return refusal.isEmpty() ? restoreBackup(config, progress) : refusal;
+                });
 }
 
 } // namespace kvt::maintenance

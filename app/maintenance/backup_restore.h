@@ -1,9 +1,12 @@
 #pragma once
 
+#include "filecopy/filecopy.h"
+
 #include <QDialog>
 #include <QString>
 
 #include <functional>
+#include <thread>
 
 class QLabel;
 class QTimer;
@@ -14,16 +17,19 @@ class MessageBoxes;
 
 namespace kvt::maintenance {
 
-// The small window shown while a backup or restore runs: the job runs once when the window
-// first becomes active, then three ticks of 800 ms later the window closes.
+// The small window shown while a backup or restore runs: the job runs once, off the window's
+// thread, from when the window first becomes active; the window keeps painting meanwhile and
+// shows how far a long copy has come. Three ticks of 800 ms after the job has finished, the
+// window closes.
 class Backup_Restore final : public QDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Backup_Restore)
 
 public:
-    // The job gives an empty text on success, else the reason it failed.
-    using Job = std::function<QString()>;
+    // The job gives an empty text on success, else the reason it failed. It runs on a thread
+    // of its own and tells its progress through the function it is given.
+    using Job = std::function<QString(const filecopy::Progress& progress)>;
 
     Backup_Restore(dialogs::MessageBoxes& messages, Job job, QWidget* owner = nullptr);
     ~Backup_Restore() override;
@@ -43,6 +49,9 @@ protected:
 
 private:
     bool isBackup() const { return m_strType == QStringLiteral("Backup"); }
+    QString workingText() const;
+    void showProgress(int percent);
+    void jobFinished(const QString& error);
 
     dialogs::MessageBoxes& m_messages;
     Job m_job;
@@ -50,11 +59,13 @@ private:
     QTimer* m_Timer1 = nullptr;
     qint16 m_ticks = 0;
     bool m_ran = false;
+    bool m_finished = false;
     bool m_succeeded = false;
+    std::thread m_worker;
 };
 
 // The menu's "Backup Database" and "Restore Database" entries: the questions, the window over
-// the menu, and the copy. A shop on a database server has no file to copy; the user is told.
+// the menu, and the copy, of an embedded shop's file or of a server shop's tables.
 void backupFlow(QWidget& menu, dialogs::MessageBoxes& messages);
 void restoreFlow(QWidget& menu, dialogs::MessageBoxes& messages);
 

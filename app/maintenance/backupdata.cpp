@@ -4,6 +4,7 @@
 #include "data/sessionscope.h"
 #include "data/transaction.h"
 #include "filecopy/filecopy.h"
+#include "maintenance/shopcopy.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -84,28 +85,51 @@ bool FileExists(const QString& path)
     return file.open(QIODevice::ReadOnly);
 }
 
-QString BackupDatabase(const data::DatabaseConfig& config)
+QString BackupDatabase(const data::DatabaseConfig& config, const filecopy::Progress& progress)
 {
-    return filecopy::copyCheckedDatabaseOver(config.filePath, backupFile(config), shopTables());
+    if (config.backend != data::Backend::Sqlite)
+        return backupServer(config, backupFile(config), progress);
+    return filecopy::copyCheckedDatabaseOver(config.filePath,
+                                             backupFile(config),
+                                             shopTables(),
+                                             progress);
 }
 
 QString RestoreDatabase(const data::DatabaseConfig& config)
 {
+    if (QString refusal = readyForRestore(config); !refusal.isEmpty())
+        return refusal;
+    return restoreBackup(config);
+}
+
+QString readyForRestore(const data::DatabaseConfig& config)
+{
+    data::CloseConnection();
+    if (config.backend == data::Backend::Sqlite && heldOpen(config.filePath))
+        return QStringLiteral("%1 is still open in this program").arg(config.filePath);
+    return {};
+}
+
+QString restoreBackup(const data::DatabaseConfig& config, const filecopy::Progress& progress)
+{
     const QString backup = backupFile(config);
+    if (config.backend != data::Backend::Sqlite)
+        return fillServer(config, backup, ServerRows::Replace, beforeRestoreFile(config), progress);
     if (QString refusal = filecopy::checkDatabase(backup, shopTables()); !refusal.isEmpty())
         return refusal;
-    data::CloseConnection();
-    if (heldOpen(config.filePath))
-        return QStringLiteral("%1 is still open in this program").arg(config.filePath);
     if (QString error = filecopy::copyCheckedDatabaseOver(config.filePath,
                                                           beforeRestoreFile(config),
-                                                          shopTables());
+                                                          shopTables(),
+                                                          partOf(progress, 0, 50));
         !error.isEmpty())
         return QStringLiteral("The current database could not be kept first: %1").arg(error);
     // The copy of the backup is made and checked beside the database under a name of its own,
     // and only then renamed over it.
     const QString incoming = config.filePath + QStringLiteral(".restoring");
-    if (QString error = filecopy::copyCheckedDatabaseOver(backup, incoming, shopTables());
+    if (QString error = filecopy::copyCheckedDatabaseOver(backup,
+                                                          incoming,
+                                                          shopTables(),
+                                                          partOf(progress, 50, 100));
         !error.isEmpty()) {
         QFile::remove(incoming);
         return error;
@@ -124,7 +148,7 @@ QString RestoreDatabase(const data::DatabaseConfig& config)
 }
 
 bool clearYear(data::Connection& connection,
-               const QString& databaseFile,
+               const data::DatabaseConfig& config,
                const QString& archive,
                QString& error)
 {
@@ -132,8 +156,11 @@ bool clearYear(data::Connection& connection,
     data::Transaction transaction(scope, shopTables().mid(3));
     if (!transaction.isActive())
         return false;
-    // The write lock is held from here on, so the archive holds exactly the rows deleted below.
-    error = filecopy::copyCheckedDatabaseOver(databaseFile, archive, shopTables());
+    // The deleted tables are locked from here on, so the archive holds exactly the rows deleted
+    // below. A server's rows are read on the transaction's own connection.
+    error = config.backend == data::Backend::Sqlite
+                ? filecopy::copyCheckedDatabaseOver(config.filePath, archive, shopTables())
+                : writeShopFile(connection.database(), archive);
     if (!error.isEmpty())
         return false;
     for (const QString& table : shopTables().mid(3))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/databaseconfig.h"
+#include "filecopy/filecopy.h"
 
 #include <QDate>
 #include <QString>
@@ -26,24 +27,34 @@ QString yearEndArchive(const data::DatabaseConfig& config, const QDate& day);
 // True when the file at the path can be opened for reading.
 bool FileExists(const QString& path);
 
-// Copies the database over the one backup file, checked before it replaces the last one. A
-// failed copy leaves the last backup as it was. Empty on success, else why it failed.
-QString BackupDatabase(const data::DatabaseConfig& config);
+// Copies the shop's data over the one backup file, checked before it replaces the last one.
+// A server shop's data is written as an embedded shop's database, read in one snapshot, so
+// every backup opens with the same tools. A failed copy leaves the last backup as it was.
+// Runs on any thread. Empty on success, else why it failed.
+QString BackupDatabase(const data::DatabaseConfig& config, const filecopy::Progress& progress = {});
 
-// Puts the backup in place of the database. The backup is checked first; the database is then
-// kept as the before-restore copy, the program's session is closed, and the checked copy is
-// renamed over the database, so the database file is at every moment either the old or the
-// new one, whole. Refused, with nothing changed, while a connection of this program still has
-// the database open. Empty on success, else why nothing was restored.
+// Puts the backup in place of the shop's data: readyForRestore() on the program's thread,
+// then restoreBackup() on any. Empty on success, else why nothing was restored.
 QString RestoreDatabase(const data::DatabaseConfig& config);
 
+// Closes the program's session, which a restore replaces the data under. An embedded database
+// that a connection of this program still has open is refused: empty when the restore may go
+// on, else why not.
+QString readyForRestore(const data::DatabaseConfig& config);
+
+// The backup is checked first, then the shop's data is kept as the before-restore copy. An
+// embedded database is then replaced by a checked copy of the backup renamed over it, so the
+// file is at every moment either the old or the new one, whole; on a server every table's rows
+// are replaced in one transaction, which holds them from other tills while it runs.
+QString restoreBackup(const data::DatabaseConfig& config, const filecopy::Progress& progress = {});
+
 // The year-end's clear-out on the screen's own connection: in one transaction that keeps
-// other tills from writing, the database is first archived to `archive` (checked) and then
+// other tills from writing, the shop's data is first archived to `archive` (checked) and then
 // the sale lines, other income and invoice numbers are deleted. Nothing is deleted when the
 // archive cannot be written; the reason is given in `error` and the result is false. A failing
 // statement is fatal, as every statement is.
 bool clearYear(data::Connection& connection,
-               const QString& databaseFile,
+               const data::DatabaseConfig& config,
                const QString& archive,
                QString& error);
 

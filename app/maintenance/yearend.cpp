@@ -100,6 +100,12 @@ Yearend::Yearend(dialogs::MessageBoxes& messages, QWidget* parent)
     tabs->setObjectName(QStringLiteral("XTab1"));
     shell::place(*tabs, 0, 0, 5775, 4470);
     auto* page = new QWidget;
+    // The page shows the window's colour: on the white a tab page has of itself, the heading's
+    // white half of its blink would not be seen.
+    QPalette pageColours = page->palette();
+    pageColours.setColor(QPalette::Window, shell::colours::kTeal);
+    page->setPalette(pageColours);
+    page->setAutoFillBackground(true);
     tabs->addTab(page, QString());
 
     m_Label1 = shell::makeLabel(page, QStringLiteral("Label1"), QStringLiteral("Important Note !!"));
@@ -203,18 +209,9 @@ void Yearend::CmdProcess_Click()
         != Answer::Yes)
         return;
     const data::DatabaseConfig& config = data::sessionConfig();
-    if (config.backend != data::Backend::Sqlite) {
-        m_messages.show(QStringLiteral(
-                            "This shop keeps its data on a database server, so the year cannot be "
-                            "archived to a file here first.\r\nNothing has been deleted."),
-                        Icon::Critical,
-                        Buttons::Ok,
-                        QStringLiteral("Warning"));
-        return;
-    }
     const QString archive = yearEndArchive(config, QDate::currentDate());
     QString error;
-    if (!clearYear(*m_adoCon, config.filePath, archive, error)) {
+    if (!clearYear(*m_adoCon, config, archive, error)) {
         // A failing statement has already been reported as fatal.
         if (!error.isEmpty())
             m_messages.show(QStringLiteral("The year could not be archived, so nothing has been "

@@ -3,6 +3,7 @@
 #include "environment/paths.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -14,10 +15,12 @@
 #include <QUuid>
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <thread>
 
 namespace kvt::filecopy {
 
@@ -53,61 +56,117 @@ bool isReadOnly(const QFileInfo& file)
     return file.exists() && !file.permission(QFileDevice::WriteOwner);
 }
 
-QString vacuumInto(const QString& source, const QString& target)
+// Pages copied per step: small enough that a large database reports its progress often,
+// large enough that a shop's usual database is copied in one step.
+constexpr int kStepPages = 1024;
+
+QString sqliteError(sqlite3* database, const QString& path)
 {
-    const QString connection = QStringLiteral("kvt-copy-") + QUuid::createUuid().toString();
+    return QStringLiteral("%1: %2").arg(path,
+                                        database ? QString::fromUtf8(sqlite3_errmsg(database))
+                                                 : QStringLiteral("out of memory"));
+}
+
+// Copies the source's pages into the empty target file with SQLite's online backup. The source
+// is read in one read transaction held for the whole copy, so the copy is one state of the
+// database however many steps it takes, while other connections go on reading (and, in a
+// journal of the database's own, wait to write until it ends).
+QString backupInto(const QString& source, const QString& target, const Progress& progress)
+{
+    QUrl uri = QUrl::fromLocalFile(source);
+    uri.setQuery(QStringLiteral("mode=ro"));
+    sqlite3* from = nullptr;
+    sqlite3* to = nullptr;
     QString error;
-    {
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        // Read-only, and never creating a database where the source is missing.
-        QUrl uri = QUrl::fromLocalFile(source);
-        uri.setQuery(QStringLiteral("mode=ro"));
-        database.setDatabaseName(uri.toString(QUrl::FullyEncoded));
-        database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
-        if (!database.open()) {
-            error = database.lastError().text();
-        } else {
-            QSqlQuery query(database);
-            if (!query.prepare(QStringLiteral("vacuum into ?")))
-                error = query.lastError().text();
-            else {
-                query.addBindValue(target);
-                if (!query.exec())
-                    error = query.lastError().text();
-            }
-        }
-        database.close();
+    if (sqlite3_open_v2(uri.toString(QUrl::FullyEncoded).toUtf8().constData(),
+                        &from,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                        nullptr)
+        != SQLITE_OK)
+        error = sqliteError(from, source);
+    else if (sqlite3_open_v2(QFile::encodeName(target).constData(),
+                             &to,
+                             SQLITE_OPEN_READWRITE,
+                             nullptr)
+             != SQLITE_OK)
+        error = sqliteError(to, target);
+    if (error.isEmpty()) {
+        sqlite3_busy_timeout(from, 5000);
+        // The copy is flushed once, when it is whole: a journal of its own would write it twice.
+        sqlite3_exec(to,
+                     "pragma journal_mode = off; pragma synchronous = off",
+                     nullptr,
+                     nullptr,
+                     nullptr);
+        // A file that is not a database fails here, before anything is copied.
+        if (sqlite3_exec(from, "begin; select count(*) from sqlite_master", nullptr, nullptr, nullptr)
+            != SQLITE_OK)
+            error = sqliteError(from, source);
     }
-    QSqlDatabase::removeDatabase(connection);
+    if (error.isEmpty()) {
+        sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+        if (!backup) {
+            error = sqliteError(to, target);
+        } else {
+            int rc = SQLITE_OK;
+            while (rc == SQLITE_OK) {
+                rc = sqlite3_backup_step(backup, kStepPages);
+                const int pages = sqlite3_backup_pagecount(backup);
+                if (progress && pages > kStepPages && (rc == SQLITE_OK || rc == SQLITE_DONE))
+                    progress(int((qint64(pages) - sqlite3_backup_remaining(backup)) * 100 / pages));
+            }
+            if (sqlite3_backup_finish(backup) != SQLITE_OK || rc != SQLITE_DONE)
+                error = sqliteError(to, target);
+        }
+        sqlite3_exec(from, "commit", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(to);
+    sqlite3_close(from);
     return error;
 }
 
-// Writes a consistent copy of the database to the partial file beside the destination, private
-// from its creation and flushed to disk. Gives the partial file's name, or an empty text and
-// the error.
-QString writeSnapshot(const QString& source, const QString& destination, QString& error)
+// The empty, private file a copy is written into beside the destination.
+QString makePartial(const QString& destination, QString& error)
 {
-    if (!QFileInfo(source).isFile()) {
-        error = QStringLiteral("Cannot read %1: no such file").arg(source);
-        return {};
-    }
     const QString partial = partialName(destination);
     QFile::remove(partial);
-    // SQLite writes into an existing empty file and keeps its mode.
     QFile file(partial);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly)) {
         error = QStringLiteral("Cannot write %1: %2").arg(partial, file.errorString());
         return {};
     }
-    file.close();
-    error = vacuumInto(source, partial);
-    if (error.isEmpty() && !syncToDisk(partial, O_RDONLY))
-        error = QStringLiteral("Cannot flush %1 to disk").arg(partial);
+    return partial;
+}
+
+// Writes a consistent copy of the database to the partial file beside the destination, private
+// from its creation. Gives the partial file's name, or an empty text and the error.
+QString writeSnapshot(const QString& source,
+                      const QString& destination,
+                      const Progress& progress,
+                      QString& error)
+{
+    if (!QFileInfo(source).isFile()) {
+        error = QStringLiteral("Cannot read %1: no such file").arg(source);
+        return {};
+    }
+    const QString partial = makePartial(destination, error);
+    if (partial.isEmpty())
+        return {};
+    error = backupInto(source, partial, progress);
     if (!error.isEmpty()) {
         QFile::remove(partial);
         return {};
     }
     return partial;
+}
+
+bool flushPartial(const QString& partial, QString& error)
+{
+    if (syncToDisk(partial, O_RDONLY))
+        return true;
+    error = QStringLiteral("Cannot flush %1 to disk").arg(partial);
+    QFile::remove(partial);
+    return false;
 }
 
 QString moveIntoPlace(const QString& partial, const QString& destination)
@@ -205,16 +264,18 @@ QString copyFileOver(const QString& source, const QString& destination)
     return {};
 }
 
-QString copyDatabaseOver(const QString& source, const QString& destination)
+QString copyDatabaseOver(const QString& source, const QString& destination, const Progress& progress)
 {
     if (!environment::makePrivateFolder(QFileInfo(destination).absolutePath()))
         return QStringLiteral("Cannot make the folder of %1").arg(destination);
     QString error;
-    const QString partial = writeSnapshot(source, destination, error);
-    return partial.isEmpty() ? error : moveIntoPlace(partial, destination);
+    const QString partial = writeSnapshot(source, destination, progress, error);
+    if (partial.isEmpty() || !flushPartial(partial, error))
+        return error;
+    return moveIntoPlace(partial, destination);
 }
 
-QString checkDatabase(const QString& path, const QStringList& requiredTables)
+QString checkDatabase(const QString& path, const QStringList& requiredTables, Check depth)
 {
     if (!QFileInfo(path).isFile())
         return QStringLiteral("%1 is not there").arg(path);
@@ -231,8 +292,10 @@ QString checkDatabase(const QString& path, const QStringList& requiredTables)
                         .arg(path, database.lastError().text());
         } else {
             QSqlQuery check(database);
+            const QString pragma = depth == Check::Quick ? QStringLiteral("pragma quick_check")
+                                                         : QStringLiteral("pragma integrity_check");
             // A file that is not a database fails here, as a damaged one does.
-            if (!check.exec(QStringLiteral("pragma integrity_check")) || !check.next())
+            if (!check.exec(pragma) || !check.next())
                 error = QStringLiteral("%1 is not a readable database: %2")
                             .arg(path, check.lastError().text());
             else if (check.value(0).toString() != QStringLiteral("ok"))
@@ -258,20 +321,67 @@ QString checkDatabase(const QString& path, const QStringList& requiredTables)
 
 QString copyCheckedDatabaseOver(const QString& source,
                                 const QString& destination,
-                                const QStringList& requiredTables)
+                                const QStringList& requiredTables,
+                                const Progress& progress,
+                                CopyPhases* phases)
 {
     if (!environment::makePrivateFolder(QFileInfo(destination).absolutePath()))
         return QStringLiteral("Cannot make the folder of %1").arg(destination);
+    QElapsedTimer timer;
+    timer.start();
     QString error;
-    const QString partial = writeSnapshot(source, destination, error);
+    const QString partial = writeSnapshot(source, destination, progress, error);
+    if (phases)
+        phases->copyNs = timer.nsecsElapsed();
     if (partial.isEmpty())
         return error;
-    error = checkDatabase(partial, requiredTables);
+    return finishPartial(partial, destination, requiredTables, phases);
+}
+
+QString startPartial(const QString& destination, QString& error)
+{
+    if (!environment::makePrivateFolder(QFileInfo(destination).absolutePath())) {
+        error = QStringLiteral("Cannot make the folder of %1").arg(destination);
+        return {};
+    }
+    return makePartial(destination, error);
+}
+
+QString finishPartial(const QString& partial,
+                      const QString& destination,
+                      const QStringList& requiredTables,
+                      CopyPhases* phases)
+{
+    // The flush waits on the disk while the check works through the pages, which it reads from
+    // memory either way: side by side, the two take the time of the longer.
+    qint64 syncNs = 0;
+    bool flushed = false;
+    std::thread flusher([&] {
+        QElapsedTimer flushing;
+        flushing.start();
+        flushed = syncToDisk(partial, O_RDONLY);
+        syncNs = flushing.nsecsElapsed();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    QString error = checkDatabase(partial, requiredTables, Check::Quick);
+    const qint64 checkNs = timer.nsecsElapsed();
+    flusher.join();
+    if (phases) {
+        phases->syncNs = syncNs;
+        phases->checkNs = checkNs;
+    }
+    if (error.isEmpty() && !flushed)
+        error = QStringLiteral("Cannot flush %1 to disk").arg(partial);
     if (!error.isEmpty()) {
         QFile::remove(partial);
         return error;
     }
-    return moveIntoPlace(partial, destination);
+    timer.restart();
+    error = moveIntoPlace(partial, destination);
+    if (phases)
+        phases->renameNs = timer.nsecsElapsed();
+    return error;
 }
 
 QString copyDatabaseKeeping(const QString& source, const QString& destination, int keep)
@@ -282,8 +392,8 @@ QString copyDatabaseKeeping(const QString& source, const QString& destination, i
     if (!environment::makePrivateFolder(QFileInfo(destination).absolutePath()))
         return QStringLiteral("Cannot make the folder of %1").arg(destination);
     QString error;
-    const QString partial = writeSnapshot(source, destination, error);
-    if (partial.isEmpty())
+    const QString partial = writeSnapshot(source, destination, {}, error);
+    if (partial.isEmpty() || !flushPartial(partial, error))
         return error;
     if (keep > 1 && !keepDated(destination)) {
         QFile::remove(partial);

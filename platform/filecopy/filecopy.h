@@ -4,7 +4,22 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace kvt::filecopy {
+
+// Told how far a database copy has come, in percent, after each of its steps. A copy done in
+// one step (a small database) tells nothing.
+using Progress = std::function<void(int percent)>;
+
+// The time a checked copy spent in each of its phases, for the benchmark.
+struct CopyPhases
+{
+    qint64 copyNs = 0;
+    qint64 checkNs = 0;
+    qint64 syncNs = 0;
+    qint64 renameNs = 0;
+};
 
 // Copies one file over another, making the destination's folder when it is missing (readable
 // by its owner only) and overwriting without asking. The copy is written beside the
@@ -17,18 +32,42 @@ QString copyFileOver(const QString& source, const QString& destination);
 // database in use by another connection is copied as one consistent state. The copy is made
 // readable by its owner only, written beside the destination, flushed to disk and renamed into
 // place; a missing destination folder is made private. Returns an empty text on success.
-QString copyDatabaseOver(const QString& source, const QString& destination);
+QString copyDatabaseOver(const QString& source,
+                         const QString& destination,
+                         const Progress& progress = {});
 
-// Checks that the file is a whole SQLite database (its integrity check passes) holding every
-// one of the named tables. Opens it read-only and never creates it. Returns an empty text when
-// it is, else why not.
-QString checkDatabase(const QString& path, const QStringList& requiredTables);
+// How closely a database file is checked. Quick finds damaged pages and a broken structure and
+// takes a fraction of the time; Full also matches every index against its table, for a file
+// about to take the place of the shop's own data.
+enum class Check { Quick, Full };
 
-// As copyDatabaseOver, and the copy is checked with checkDatabase() before it is renamed into
-// place: a copy that fails the check is thrown away and the destination stays as it was.
+// Checks that the file is a whole SQLite database holding every one of the named tables.
+// Opens it read-only and never creates it. Returns an empty text when it is, else why not.
+QString checkDatabase(const QString& path,
+                      const QStringList& requiredTables,
+                      Check depth = Check::Full);
+
+// As copyDatabaseOver, and the copy is checked with checkDatabase() (quickly: the copy is the
+// source's pages as they were) before it is renamed into place: a copy that fails the check is
+// thrown away and the destination stays as it was.
 QString copyCheckedDatabaseOver(const QString& source,
                                 const QString& destination,
-                                const QStringList& requiredTables);
+                                const QStringList& requiredTables,
+                                const Progress& progress = {},
+                                CopyPhases* phases = nullptr);
+
+// For a database written some other way (from a server's tables): the private, empty file
+// beside the destination to write it into, made after any left by an interrupted copy is taken
+// away, with the destination's folder made private when missing. Empty on failure, with why.
+QString startPartial(const QString& destination, QString& error);
+
+// Puts a partial file written after startPartial() in place: flushed to disk, checked as
+// checkDatabase() does, then renamed over the destination. A partial file that fails is
+// removed and the destination stays as it was. Empty on success, else why not.
+QString finishPartial(const QString& partial,
+                      const QString& destination,
+                      const QStringList& requiredTables,
+                      CopyPhases* phases = nullptr);
 
 // As copyDatabaseKeeping up to `keep` copies: the newest under the destination's own
 // name, older ones beside it under datedName(). The old copy is kept (or replaced) only once

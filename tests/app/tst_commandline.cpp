@@ -1,8 +1,10 @@
 #include "commandline.h"
+#include "testshop.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,6 +24,7 @@ private slots:
     void helpNamesEveryOption();
     void programAnswersWithoutADisplay_data();
     void programAnswersWithoutADisplay();
+    void movesEndWithTheirStatusOnAServer();
 };
 
 void TestCommandLine::optionsAreRead_data()
@@ -93,6 +96,22 @@ void TestCommandLine::optionsAreRead_data()
         << Action::Refuse << QString() << "together";
     row("report option without the command", {"--pdf", "out.pdf"})
         << Action::Refuse << QString() << "--pdf belongs to the command 'report'";
+    row("move to the server", {"--move-to-server", "--home", "h"})
+        << Action::MoveToServer << "h" << QString();
+    row("move to a file", {"--move-to-file", "/srv/KVT.db"})
+        << Action::MoveToFile << QString() << QString();
+    row("move to no file", {"--move-to-file"}) << Action::Refuse << QString() << "--move-to-file";
+    row("move to an empty file name", {"--move-to-file", ""})
+        << Action::Refuse << QString() << "--move-to-file needs a file";
+    row("move to two files", {"--move-to-file", "a", "--move-to-file", "b"})
+        << Action::Refuse << QString() << "more than once";
+    row("move both ways", {"--move-to-server", "--move-to-file", "a"})
+        << Action::Refuse << QString() << "--move-to-server --move-to-file exclude each other";
+    row("move and init", {"--init-database", "--move-to-server"})
+        << Action::Refuse << QString() << "exclude each other";
+    row("move and a command", {"--move-to-server", "report", "Stock Clothes", "--pdf", "a.pdf"})
+        << Action::Refuse << QString()
+        << "--move-to-server and the command 'report' exclude each other";
 }
 
 void TestCommandLine::optionsAreRead()
@@ -105,6 +124,8 @@ void TestCommandLine::optionsAreRead()
     const CommandLine parsed = parseCommandLine(arguments);
     QCOMPARE(parsed.action, action);
     QCOMPARE(parsed.home, home);
+    if (action == Action::MoveToFile)
+        QCOMPARE(parsed.moveFile, arguments.last());
     if (action == Action::Refuse) {
         QVERIFY2(parsed.text.startsWith(QStringLiteral("KVT: ")), qPrintable(parsed.text));
         QVERIFY2(parsed.text.contains(error), qPrintable(parsed.text));
@@ -117,7 +138,12 @@ void TestCommandLine::helpNamesEveryOption()
     const QString help = parseCommandLine({QStringLiteral("./build/KVT"), QStringLiteral("--help")})
                              .text;
     QVERIFY2(help.startsWith(QStringLiteral("Usage: KVT [options] [command]\n")), qPrintable(help));
-    for (const char* option : {"--help", "--version", "--home <folder>", "--init-database"})
+    for (const char* option : {"--help",
+                               "--version",
+                               "--home <folder>",
+                               "--init-database",
+                               "--move-to-server",
+                               "--move-to-file <file>"})
         QVERIFY2(help.contains(QLatin1String(option)), option);
 }
 
@@ -149,6 +175,12 @@ void TestCommandLine::programAnswersWithoutADisplay_data()
                                                         "--pdf",
                                                         pdf}
                                          << 2 << QString() << "yyyy-MM-dd";
+    QTest::newRow("move without a shop")
+        << QStringList{"--move-to-server"} << 1 << QString() << "There is no shop database";
+    // The settings name no server: the default one is not there.
+    QTest::newRow("move from no server")
+        << QStringList{"--move-to-file", QDir::temp().filePath(QStringLiteral("kvt-moved.db"))} << 1
+        << QString() << "cannot be reached";
     QTest::newRow("report to an unwritable file")
         << QStringList{"report", "Stock Clothes", "--pdf", "/nonexistent/folder/out.pdf"} << 5
         << QString() << "/nonexistent/folder/out.pdf cannot be written";
@@ -195,6 +227,61 @@ void TestCommandLine::programAnswersWithoutADisplay()
     // Only a report reads the shop, and so makes it when there is none.
     if (arguments.first() != QLatin1String("report") || exitCode == 2)
         QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("shop"))));
+}
+
+void TestCommandLine::movesEndWithTheirStatusOnAServer()
+{
+    if (!qEnvironmentVariableIsSet("KVT_TEST_PG_HOST"))
+        QSKIP("No PostgreSQL test server (KVT_TEST_PG_HOST).");
+    std::unique_ptr<TestShop> shop = TestShop::make(kvt::data::Backend::PostgreSql);
+    QVERIFY(shop);
+    shop->column(QStringLiteral(
+                     "insert into clothes (serialno, name) values ('0000000042', 'Coat')"),
+                 {});
+    const kvt::data::DatabaseConfig& server = shop->config();
+
+    QTemporaryDir home;
+    {
+        QSettings settings(home.filePath(QStringLiteral("config/KVT/KVT.conf")),
+                           QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Database/Host"), server.host);
+        settings.setValue(QStringLiteral("Database/Port"), server.port);
+        settings.setValue(QStringLiteral("Database/Name"), server.databaseName);
+        settings.setValue(QStringLiteral("Database/User"), server.user);
+        settings.setValue(QStringLiteral("DatabasePassword"), server.password);
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.insert(QStringLiteral("KVT_HOME"), home.filePath(QStringLiteral("shop")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    const auto run = [&](const QStringList& arguments, QString& error) {
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(KVT_PROGRAM), arguments);
+        if (!program.waitForFinished(60000)) {
+            program.kill();
+            program.waitForFinished();
+        }
+        error = QString::fromLocal8Bit(program.readAllStandardError());
+        return program.exitCode();
+    };
+
+    // The server's shop into the shop folder, then back onto the server that holds it still.
+    QString error;
+    QCOMPARE(run({QStringLiteral("--move-to-file"), home.filePath(QStringLiteral("shop/KVT.db"))},
+                 error),
+             0);
+    QCOMPARE(error, QString());
+    QCOMPARE(run({QStringLiteral("--move-to-server")}, error), 3);
+    QVERIFY2(error.contains(QStringLiteral("already holds a shop")), qPrintable(error));
+    QCOMPARE(run({QStringLiteral("--move-to-file"), home.filePath(QStringLiteral("shop/KVT.db"))},
+                 error),
+             3);
+
+    shop->column(QStringLiteral("delete from clothes"), {});
+    QCOMPARE(run({QStringLiteral("--move-to-server")}, error), 0);
+    QCOMPARE(shop->column(QStringLiteral("select name from clothes"), QStringLiteral("name")),
+             QVariantList{QStringLiteral("Coat")});
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -4,14 +4,50 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 using namespace kvt::filecopy;
 
-namespace {} // namespace
+namespace {
+
+// A database of about `megabytes` MB holding one text beside rows of filler.
+bool writeLarge(const QString& path, int megabytes)
+{
+    if (!sqlitefile::write(path, QStringLiteral("large")))
+        return false;
+    bool filled = false;
+    sqlitefile::withDatabase(path, [&](QSqlDatabase& database) {
+        QSqlQuery query(database);
+        filled = query.exec(QStringLiteral("create table filler (bytes blob)"))
+                 && query.exec(QStringLiteral("insert into filler with recursive n(i) as "
+                                              "(select 1 union all select i + 1 from n where i < "
+                                              "%1) select randomblob(16000) from n")
+                                   .arg(megabytes * 64));
+    });
+    return filled;
+}
+
+// Replaces the first `from` in the file with `to`, of the same length.
+bool replaceBytes(const QString& path, const QByteArray& from, const QByteArray& to)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = file.readAll();
+    const qsizetype at = bytes.indexOf(from);
+    if (at < 0 || from.size() != to.size())
+        return false;
+    file.seek(at);
+    return file.write(to) == to.size();
+}
+
+} // namespace
 
 class TestFileCopy final : public QObject
 {
@@ -23,6 +59,9 @@ private slots:
     void failedDatabaseCopyLeavesTheDestinationAsItWas_data();
     void failedDatabaseCopyLeavesTheDestinationAsItWas();
     void datedNamesAndKeptCopies();
+    void aLargeCopyTellsItsProgressStepByStep();
+    void checksFindDamage_data();
+    void checksFindDamage();
 
 private:
     UsualUmask m_umask;
@@ -98,6 +137,76 @@ void TestFileCopy::datedNamesAndKeptCopies()
              (QStringList{destination,
                           root.filePath(QStringLiteral("KVT 2026-12-16 13-45-10.db")),
                           root.filePath(QStringLiteral("KVT 2026-12-01 08-00-00.db"))}));
+}
+
+void TestFileCopy::aLargeCopyTellsItsProgressStepByStep()
+{
+    QTemporaryDir root;
+    const QString large = root.filePath(QStringLiteral("large.db"));
+    QVERIFY(writeLarge(large, 12));
+    QList<int> reports;
+    const QString destination = root.filePath(QStringLiteral("Backup/large.db"));
+    QCOMPARE(copyCheckedDatabaseOver(large,
+                                     destination,
+                                     {QStringLiteral("content")},
+                                     [&](int percent) { reports << percent; }),
+             QString());
+    QCOMPARE(sqlitefile::read(destination), QStringLiteral("large"));
+    QVERIFY2(reports.size() >= 3, qPrintable(QString::number(reports.size())));
+    QVERIFY(std::is_sorted(reports.begin(), reports.end()));
+    QVERIFY(reports.first() > 0 && reports.first() < 100);
+    QCOMPARE(reports.last(), 100);
+
+    // A small database is copied in one step and tells nothing.
+    const QString small = root.filePath(QStringLiteral("small.db"));
+    QVERIFY(sqlitefile::write(small, QStringLiteral("small")));
+    reports.clear();
+    QCOMPARE(copyDatabaseOver(small, destination, [&](int percent) { reports << percent; }),
+             QString());
+    QCOMPARE(reports, QList<int>());
+    QCOMPARE(sqlitefile::read(destination), QStringLiteral("small"));
+}
+
+void TestFileCopy::checksFindDamage_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("quickFindsIt");
+    QTest::newRow("rubbish over pages") << QStringLiteral("rubbish") << true;
+    QTest::newRow("cut short") << QStringLiteral("cut") << true;
+    QTest::newRow("a row changed under its index") << QStringLiteral("row") << false;
+}
+
+void TestFileCopy::checksFindDamage()
+{
+    QFETCH(QString, damage);
+    QFETCH(bool, quickFindsIt);
+    QTemporaryDir root;
+    const QString path = root.filePath(QStringLiteral("KVT.db"));
+    QVERIFY(writeLarge(path, 1));
+    sqlitefile::withDatabase(path, [](QSqlDatabase& database) {
+        QSqlQuery query(database);
+        query.exec(QStringLiteral("create table names (name text)"));
+        query.exec(QStringLiteral("create index names_name on names (name)"));
+        query.exec(QStringLiteral("insert into names values ('Marker-Alpha-Row')"));
+    });
+    const QStringList tables = {QStringLiteral("content"), QStringLiteral("names")};
+    QCOMPARE(checkDatabase(path, tables, Check::Quick), QString());
+    QCOMPARE(checkDatabase(path, tables, Check::Full), QString());
+
+    QFile file(path);
+    if (damage == QStringLiteral("rubbish")) {
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        file.seek(file.size() / 2);
+        file.write(QByteArray(8192, '\x5a'));
+        file.close();
+    } else if (damage == QStringLiteral("cut")) {
+        QVERIFY(file.resize(file.size() * 2 / 3));
+    } else {
+        // The table's row comes before the index's copy of it in the file.
+        QVERIFY(replaceBytes(path, "Marker-Alpha-Row", "Marker-Omega-Row"));
+    }
+    QVERIFY(!checkDatabase(path, tables, Check::Full).isEmpty());
+    QCOMPARE(checkDatabase(path, tables, Check::Quick).isEmpty(), !quickFindsIt);
 }
 
 QTEST_GUILESS_MAIN(TestFileCopy)

@@ -251,7 +251,7 @@ void TestBackupData::yearEndClearsTheYearAndArchivesIt()
     Connection adoCon(QStringLiteral("year-end"));
     QVERIFY(adoCon.open(m_shop->config()));
     QString error;
-    QVERIFY(clearYear(adoCon, database(), archive, error));
+    QVERIFY(clearYear(adoCon, m_shop->config(), archive, error));
     QCOMPARE(error, QString());
 
     const QString cleared = QStringLiteral(
@@ -271,8 +271,10 @@ void TestBackupData::yearEndClearsTheYearAndArchivesIt()
     query.finish();
 
     // Already empty tables clear again without complaint.
-    QVERIFY(
-        clearYear(adoCon, database(), yearEndArchive(m_shop->config(), QDate(2026, 12, 31)), error));
+    QVERIFY(clearYear(adoCon,
+                      m_shop->config(),
+                      yearEndArchive(m_shop->config(), QDate(2026, 12, 31)),
+                      error));
 }
 
 void TestBackupData::yearEndDeletesNothingWhenTheArchiveCannotBeWritten()
@@ -284,7 +286,7 @@ void TestBackupData::yearEndDeletesNothingWhenTheArchiveCannotBeWritten()
     QVERIFY(adoCon.open(m_shop->config()));
     QString error;
     QVERIFY(!clearYear(adoCon,
-                       database(),
+                       m_shop->config(),
                        yearEndArchive(m_shop->config(), QDate(2026, 12, 31)),
                        error));
     QVERIFY(!error.isEmpty());

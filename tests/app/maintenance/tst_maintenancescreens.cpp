@@ -9,12 +9,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
+#include <future>
 #include <memory>
 
 using namespace kvt::maintenance;
@@ -97,7 +99,8 @@ private slots:
     void backupThenRestoreFromTheMenuFlows();
     void aFailedBackupIsReportedAsFailure();
     void theWindowRunsItsJobOnceAndClosesOnTheThirdTick();
-    void aServerShopHasNoFileToCopy();
+    void aLongCopyShowsItsProgressAndTheTicksWaitForIt();
+    void aServerShopIsBackedUpAndRestoredFromTheMenu();
 
     void yearEndHeadingBlinksAndNoKeepsEverything();
     void yearEndProcessClearsTheYearAndCloses();
@@ -211,7 +214,7 @@ void TestMaintenanceScreens::aFailedBackupIsReportedAsFailure()
 void TestMaintenanceScreens::theWindowRunsItsJobOnceAndClosesOnTheThirdTick()
 {
     int runs = 0;
-    Backup_Restore window(m_shop->messages(), [&] {
+    Backup_Restore window(m_shop->messages(), [&](const kvt::filecopy::Progress&) {
         ++runs;
         return QString();
     });
@@ -220,9 +223,9 @@ void TestMaintenanceScreens::theWindowRunsItsJobOnceAndClosesOnTheThirdTick()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.Form_Activate();
     window.Form_Activate();
-    QTRY_COMPARE(runs, 1);
+    QTRY_VERIFY(window.Timer1()->isActive());
+    QCOMPARE(runs, 1);
     QCOMPARE(window.Timer1()->interval(), 800);
-    QVERIFY(window.Timer1()->isActive());
     window.Timer1_Timer();
     window.Timer1_Timer();
     QVERIFY(window.isVisible());
@@ -232,23 +235,52 @@ void TestMaintenanceScreens::theWindowRunsItsJobOnceAndClosesOnTheThirdTick()
     QCOMPARE(runs, 1);
 }
 
-void TestMaintenanceScreens::aServerShopHasNoFileToCopy()
+void TestMaintenanceScreens::aLongCopyShowsItsProgressAndTheTicksWaitForIt()
 {
-    kvt::data::DatabaseConfig server = m_shop->config();
-    server.backend = kvt::data::Backend::PostgreSql;
-    kvt::data::configureSession({server, &m_shop->messages(), &m_shop->programEnd()});
-    MessageRecorder& messages = m_shop->messages();
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    Backup_Restore window(m_shop->messages(), [released](const kvt::filecopy::Progress& progress) {
+        progress(42);
+        released.wait();
+        return QString();
+    });
+    window.m_strType = QStringLiteral("Restore");
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The window is served by its event loop while the job still runs.
+    QTRY_COMPARE(window.lblProgress()->text(), QStringLiteral("Restoring Master Data ... 42 %"));
+    QVERIFY(!window.Timer1()->isActive());
+    release.set_value();
+    QTRY_VERIFY(window.Timer1()->isActive());
+    QCOMPARE(window.lblProgress()->text(), QStringLiteral("Restoring Master Data ..."));
+    for (int tick = 1; tick <= 3; ++tick)
+        window.Timer1_Timer();
+    QCOMPARE(window.lblProgress()->text(), QStringLiteral("Data Restore Complete ..."));
+    QVERIFY(!window.isVisible());
+}
+
+void TestMaintenanceScreens::aServerShopIsBackedUpAndRestoredFromTheMenu()
+{
+    if (!qEnvironmentVariableIsSet("KVT_TEST_PG_HOST"))
+        QSKIP("No PostgreSQL test server (KVT_TEST_PG_HOST).");
+    std::unique_ptr<TestShop> server = TestShop::make(kvt::data::Backend::PostgreSql);
+    QVERIFY(server);
+    server->column(QStringLiteral("insert into clothes (serialno, name, qty) "
+                                  "values ('0000000001', 'Shirt', 3)"),
+                   {});
+    MessageRecorder& messages = server->messages();
     messages.expect(kBackupQuestion, Answer::Yes);
-    messages.expect(
-        {QStringLiteral("This shop keeps its data on a database server, not in a file on this "
-                        "computer.\r\nBackup and restore of the server's database are done on "
-                        "the server."),
-         Icon::Information,
-         Buttons::Ok,
-         QStringLiteral("Backup")});
-    QVERIFY(!driveWindow([&] { backupFlow(m_menu, messages); }).opened);
-    QVERIFY(!QFileInfo::exists(backupFolder(m_shop->config())));
-    kvt::data::configureSession({m_shop->config(), &m_shop->messages(), &m_shop->programEnd()});
+    const WindowSeen backup = driveWindow([&] { backupFlow(m_menu, messages); });
+    QCOMPARE(backup.afterTicks.value(2), QStringLiteral("Data Backup Complete ..."));
+    QVERIFY(QFileInfo::exists(backupFile(server->config())));
+
+    server->column(QStringLiteral("delete from clothes"), {});
+    messages.expect(kRestoreQuestion, Answer::Yes);
+    const WindowSeen restore = driveWindow([&] { restoreFlow(m_menu, messages); });
+    QCOMPARE(restore.afterTicks.value(2), QStringLiteral("Data Restore Complete ..."));
+    QCOMPARE(count(*server, QStringLiteral("clothes")), QVariant(1));
+    QVERIFY(QFileInfo::exists(beforeRestoreFile(server->config())));
+    QCOMPARE(messages.unanswered(), QString());
 }
 
 void TestMaintenanceScreens::yearEndHeadingBlinksAndNoKeepsEverything()
@@ -262,12 +294,24 @@ void TestMaintenanceScreens::yearEndHeadingBlinksAndNoKeepsEverything()
     QVERIFY(!screen.Timer1()->isActive());
     screen.Timer2_Timer();
     QCOMPARE(colour(), QColor(255, 255, 255));
+    // The white half of the blink is seen: its text stands out from what lies behind it.
+    screen.show();
+    const QImage heading = screen
+                               .grab(QRect(screen.heading()->mapTo(&screen, QPoint()),
+                                           screen.heading()->size()))
+                               .toImage();
+    const QColor behind = heading.pixelColor(0, 0);
+    QVERIFY2(behind.lightness() < 160, qPrintable(behind.name()));
+    bool whiteText = false;
+    for (int y = 0; y < heading.height() && !whiteText; ++y)
+        for (int x = 0; x < heading.width() && !whiteText; ++x)
+            whiteText = heading.pixelColor(x, y).lightness() > 240;
+    QVERIFY(whiteText);
     QVERIFY(screen.Timer3()->isActive() && !screen.Timer2()->isActive());
     screen.Timer3_Timer();
     QCOMPARE(colour(), QColor(255, 0, 0));
     QVERIFY(screen.Timer1()->isActive() && !screen.Timer3()->isActive());
 
-    screen.show();
     m_shop->messages().expect(kYearEndQuestion, Answer::No);
     QTest::mouseClick(screen.findChild<QPushButton*>(QStringLiteral("CmdProcess")), Qt::LeftButton);
     QVERIFY(screen.isVisible());

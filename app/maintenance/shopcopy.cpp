@@ -1,0 +1,407 @@
+#include "maintenance/shopcopy.h"
+
+#include "data/dialect.h"
+#include "data/schema.h"
+#include "maintenance/backupdata.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUrl>
+#include <QUuid>
+
+#include <optional>
+
+namespace kvt::maintenance {
+
+namespace {
+
+// Rows per insert statement: few statements, and far below either engine's limit of values.
+constexpr int kBatchRows = 250;
+// A copy of fewer rows is over at once and tells nothing, as a one-step file copy does not.
+constexpr qint64 kRowsWorthTelling = 8 * kBatchRows;
+
+// A connection of this copy's own, gone with the object.
+class OwnDatabase final
+{
+public:
+    explicit OwnDatabase(const QString& driver)
+        : m_name(QStringLiteral("kvt-shopcopy-") + QUuid::createUuid().toString())
+    {
+        m_database = QSqlDatabase::addDatabase(driver, m_name);
+    }
+    ~OwnDatabase()
+    {
+        m_database.close();
+        m_database = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    Q_DISABLE_COPY_MOVE(OwnDatabase)
+
+    QSqlDatabase& database() { return m_database; }
+
+private:
+    QString m_name;
+    QSqlDatabase m_database;
+};
+
+bool run(const QSqlDatabase& database, const QString& statement, QString& error)
+{
+    QSqlQuery query(database);
+    if (query.exec(statement))
+        return true;
+    error = query.lastError().text();
+    return false;
+}
+
+void rollback(const QSqlDatabase& database)
+{
+    QString ignored;
+    run(database, QStringLiteral("rollback"), ignored);
+}
+
+std::optional<qint64> countRows(const QSqlDatabase& database, const QString& table, QString& error)
+{
+    QSqlQuery query(database);
+    if (!query.exec(QStringLiteral("select count(*) from %1").arg(table)) || !query.next()) {
+        error = query.lastError().text();
+        return std::nullopt;
+    }
+    return query.value(0).toLongLong();
+}
+
+bool openServer(OwnDatabase& connection, const data::DatabaseConfig& server, QString& error)
+{
+    const data::Dialect dialect(server.backend);
+    dialect.configure(connection.database(), server, false);
+    if (connection.database().open())
+        return true;
+    error = QStringLiteral("The database %1 on %2 cannot be reached: %3")
+                .arg(server.databaseName, server.host, connection.database().lastError().text());
+    return false;
+}
+
+bool openFileReadOnly(OwnDatabase& connection, const QString& file, QString& error)
+{
+    QUrl uri = QUrl::fromLocalFile(file);
+    uri.setQuery(QStringLiteral("mode=ro"));
+    connection.database().setDatabaseName(uri.toString(QUrl::FullyEncoded));
+    connection.database().setConnectOptions(
+        QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+    if (connection.database().open())
+        return true;
+    error = QStringLiteral("%1 cannot be opened: %2")
+                .arg(file, connection.database().lastError().text());
+    return false;
+}
+
+// A value as the target column takes it. SQLite keeps days as text and flags as numbers; the
+// server wants dates and booleans, and refuses what is neither.
+QVariant asColumn(const QVariant& value, const QMetaType& type)
+{
+    if (value.isNull())
+        return QVariant(type);
+    switch (type.id()) {
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::QDate: {
+        const QDate day = value.toDate();
+        return day.isValid() ? QVariant(day) : value;
+    }
+    default:
+        return value;
+    }
+}
+
+// One table's copy: the columns both sides have, in the target's order.
+struct TablePlan
+{
+    QString table;
+    QStringList columns;
+    QList<QMetaType> types;
+    qint64 rows = 0;
+};
+
+QString insertStatement(const TablePlan& plan, qsizetype rows)
+{
+    QStringList marks(plan.columns.size(), QStringLiteral("?"));
+    const QString row = u'(' + marks.join(u',') + u')';
+    QStringList values(rows, row);
+    return QStringLiteral("insert into %1 (%2) values %3")
+        .arg(plan.table, plan.columns.join(QStringLiteral(", ")), values.join(u','));
+}
+
+QString copyTable(const QSqlDatabase& from,
+                  const QSqlDatabase& to,
+                  const TablePlan& plan,
+                  const std::function<void(qint64)>& copied)
+{
+    QSqlQuery select(from);
+    select.setForwardOnly(true);
+    if (!select.exec(QStringLiteral("select %1 from %2")
+                         .arg(plan.columns.join(QStringLiteral(", ")), plan.table)))
+        return QStringLiteral("Cannot read the table %1: %2")
+            .arg(plan.table, select.lastError().text());
+    QSqlQuery fullBatch(to);
+    if (!fullBatch.prepare(insertStatement(plan, kBatchRows)))
+        return QStringLiteral("Cannot write the table %1: %2")
+            .arg(plan.table, fullBatch.lastError().text());
+    QVariantList values;
+    qint64 read = 0;
+    const auto write = [&](qsizetype rows) -> QString {
+        QSqlQuery partial(to);
+        QSqlQuery& insert = rows == kBatchRows ? fullBatch : partial;
+        if (rows != kBatchRows && !insert.prepare(insertStatement(plan, rows)))
+            return insert.lastError().text();
+        for (qsizetype i = 0; i < values.size(); ++i)
+            insert.bindValue(int(i), values.at(i));
+        if (!insert.exec())
+            return insert.lastError().text();
+        values.clear();
+        copied(rows);
+        return {};
+    };
+    while (select.next()) {
+        for (qsizetype column = 0; column < plan.columns.size(); ++column)
+            values << asColumn(select.value(int(column)), plan.types.at(column));
+        if (++read % kBatchRows == 0)
+            if (const QString error = write(kBatchRows); !error.isEmpty())
+                return QStringLiteral("A row of the table %1 was refused: %2").arg(plan.table, error);
+    }
+    if (select.lastError().isValid())
+        return QStringLiteral("Cannot read the table %1: %2")
+            .arg(plan.table, select.lastError().text());
+    if (!values.isEmpty())
+        if (const QString error = write(read % kBatchRows); !error.isEmpty())
+            return QStringLiteral("A row of the table %1 was refused: %2").arg(plan.table, error);
+
+    QString error;
+    const std::optional<qint64> written = countRows(to, plan.table, error);
+    if (!written)
+        return QStringLiteral("Cannot count the table %1: %2").arg(plan.table, error);
+    if (*written != read || read != plan.rows)
+        return QStringLiteral("The table %1 was not copied whole: %2 rows read, %3 counted "
+                              "before, %4 written")
+            .arg(plan.table)
+            .arg(read)
+            .arg(plan.rows)
+            .arg(*written);
+    return {};
+}
+
+} // namespace
+
+filecopy::Progress partOf(const filecopy::Progress& progress, int from, int to)
+{
+    if (!progress)
+        return {};
+    return [=](int percent) { progress(from + percent * (to - from) / 100); };
+}
+
+QString copyShopRows(const QSqlDatabase& from,
+                     const QSqlDatabase& to,
+                     const filecopy::Progress& progress)
+{
+    QList<TablePlan> plans;
+    qint64 total = 0;
+    for (const QString& table : shopTables()) {
+        const QSqlRecord target = to.record(table);
+        const QSqlRecord source = from.record(table);
+        if (target.isEmpty() || source.isEmpty())
+            return QStringLiteral("The table %1 is missing").arg(table);
+        TablePlan plan;
+        plan.table = table;
+        for (int i = 0; i < target.count(); ++i) {
+            // Field names match without regard to case: the server folds them to lower case.
+            if (source.indexOf(target.fieldName(i)) < 0)
+                continue;
+            plan.columns << target.fieldName(i);
+            plan.types << target.field(i).metaType();
+        }
+        QString error;
+        const std::optional<qint64> rows = countRows(from, table, error);
+        if (!rows)
+            return QStringLiteral("Cannot count the table %1: %2").arg(table, error);
+        plan.rows = *rows;
+        total += *rows;
+        plans << plan;
+    }
+    qint64 done = 0;
+    const auto copied = [&](qint64 rows) {
+        done += rows;
+        if (progress && total > kRowsWorthTelling)
+            progress(int(done * 100 / total));
+    };
+    for (const TablePlan& plan : plans)
+        if (QString error = copyTable(from, to, plan, copied); !error.isEmpty())
+            return error;
+    return {};
+}
+
+QString writeShopFile(const QSqlDatabase& from,
+                      const QString& destination,
+                      const filecopy::Progress& progress)
+{
+    QString error;
+    const QString partial = filecopy::startPartial(destination, error);
+    if (partial.isEmpty())
+        return error;
+    data::DatabaseConfig file;
+    file.filePath = partial;
+    error = data::createShopTables(file, true);
+    if (error.isEmpty()) {
+        OwnDatabase target(QStringLiteral("QSQLITE"));
+        target.database().setDatabaseName(partial);
+        if (!target.database().open())
+            error = target.database().lastError().text();
+        // The file is flushed once, whole, and thrown away if anything fails: no journal.
+        else if (run(target.database(), QStringLiteral("pragma journal_mode = off"), error)
+                 && run(target.database(), QStringLiteral("pragma synchronous = off"), error)
+                 && run(target.database(), QStringLiteral("begin"), error)) {
+            error = copyShopRows(from, target.database(), progress);
+            if (error.isEmpty())
+                run(target.database(), QStringLiteral("commit"), error);
+        }
+    }
+    if (!error.isEmpty()) {
+        QFile::remove(partial);
+        return error;
+    }
+    return filecopy::finishPartial(partial, destination, shopTables());
+}
+
+QString backupServer(const data::DatabaseConfig& server,
+                     const QString& destination,
+                     const filecopy::Progress& progress)
+{
+    OwnDatabase connection(data::Dialect(server.backend).driverName());
+    QString error;
+    if (!openServer(connection, server, error))
+        return error;
+    // Every table is read as it was at one moment, whatever other tills write meanwhile.
+    if (!run(connection.database(),
+             QStringLiteral("begin transaction isolation level repeatable read, read only"),
+             error))
+        return error;
+    error = writeShopFile(connection.database(), destination, progress);
+    rollback(connection.database());
+    return error;
+}
+
+QString fillServer(const data::DatabaseConfig& server,
+                   const QString& file,
+                   ServerRows existing,
+                   const QString& keepFirst,
+                   const filecopy::Progress& progress,
+                   bool* refused)
+{
+    if (refused)
+        *refused = false;
+    if (QString error = filecopy::checkDatabase(file, shopTables()); !error.isEmpty())
+        return error;
+    OwnDatabase source(QStringLiteral("QSQLITE"));
+    OwnDatabase target(data::Dialect(server.backend).driverName());
+    QString error;
+    if (!openFileReadOnly(source, file, error) || !openServer(target, server, error))
+        return error;
+    const data::Dialect dialect(server.backend);
+    // The file's read lock, held until the connection closes, keeps its rows one state.
+    if (!run(source.database(), QStringLiteral("begin"), error)
+        || !run(target.database(), dialect.beginStatement(), error))
+        return error;
+    for (const QString& table : shopTables())
+        if (!run(target.database(), dialect.writeLockStatement(table), error)) {
+            rollback(target.database());
+            return error;
+        }
+    if (existing == ServerRows::MustBeEmpty)
+        for (const QString& table : shopTables()) {
+            const std::optional<qint64> rows = countRows(target.database(), table, error);
+            if (rows && *rows == 0)
+                continue;
+            rollback(target.database());
+            if (!rows)
+                return error;
+            if (refused)
+                *refused = true;
+            return QStringLiteral("The database %1 on %2 already holds a shop: its table %3 has "
+                                  "%4 rows. A shop is moved only into an empty database.")
+                .arg(server.databaseName, server.host, table)
+                .arg(*rows);
+        }
+    int copyFrom = 0;
+    if (!keepFirst.isEmpty()) {
+        error = writeShopFile(target.database(), keepFirst, partOf(progress, 0, 50));
+        if (!error.isEmpty()) {
+            rollback(target.database());
+            return QStringLiteral("The server's data could not be kept first: %1").arg(error);
+        }
+        copyFrom = 50;
+    }
+    if (existing == ServerRows::Replace)
+        for (const QString& table : shopTables())
+            if (!run(target.database(), QStringLiteral("delete from %1").arg(table), error)) {
+                rollback(target.database());
+                return error;
+            }
+    error = copyShopRows(source.database(), target.database(), partOf(progress, copyFrom, 100));
+    if (error.isEmpty() && run(target.database(), QStringLiteral("commit"), error))
+        return {};
+    rollback(target.database());
+    return error;
+}
+
+MoveOutcome moveToServer(const QString& file, const data::DatabaseConfig& server)
+{
+    if (!QFileInfo(file).isFile())
+        return {1, QStringLiteral("There is no shop database %1 to move.").arg(file)};
+    if (const QString error = data::createShopTables(server, false); !error.isEmpty())
+        return {1,
+                QStringLiteral("The shop's tables cannot be made in the database %1 on %2: %3")
+                    .arg(server.databaseName, server.host, error)};
+    bool refused = false;
+    if (const QString error = fillServer(server, file, ServerRows::MustBeEmpty, {}, {}, &refused);
+        !error.isEmpty())
+        return {refused ? kMoveRefused : 1, QStringLiteral("The shop was not moved. %1").arg(error)};
+    return {0,
+            QStringLiteral("The shop in %1 is now in the database %2 on %3; every table's rows "
+                           "were counted.")
+                .arg(file, server.databaseName, server.host)};
+}
+
+MoveOutcome moveToFile(const data::DatabaseConfig& server, const QString& file)
+{
+    if (QFileInfo::exists(file)) {
+        QString refusal = filecopy::checkDatabase(file, shopTables(), filecopy::Check::Quick);
+        if (refusal.isEmpty()) {
+            OwnDatabase existing(QStringLiteral("QSQLITE"));
+            if (!openFileReadOnly(existing, file, refusal))
+                refusal = QStringLiteral("%1 cannot be read").arg(file);
+            for (const QString& table : shopTables()) {
+                if (!refusal.isEmpty())
+                    break;
+                QString error;
+                const std::optional<qint64> rows = countRows(existing.database(), table, error);
+                if (!rows || *rows > 0)
+                    refusal = QStringLiteral("%1 already holds a shop: its table %2 has rows")
+                                  .arg(file, table);
+            }
+        }
+        if (!refusal.isEmpty())
+            return {kMoveRefused,
+                    QStringLiteral("The shop was not moved. %1. A shop is moved only to a new file "
+                                   "or over an empty shop database.")
+                        .arg(refusal)};
+    }
+    if (const QString error = backupServer(server, file); !error.isEmpty())
+        return {1, QStringLiteral("The shop was not moved. %1").arg(error)};
+    return {0,
+            QStringLiteral("The shop in the database %1 on %2 is now in %3; every table's rows "
+                           "were counted.")
+                .arg(server.databaseName, server.host, file)};
+}
+
+} // namespace kvt::maintenance
