@@ -24,9 +24,10 @@ std::optional<QList<CustomerEntry>> listCustomers()
 std::optional<Addition> addCustomer(const QString& code,
                                     const QString& name,
                                     const QString& address,
-                                    const QString& phones)
+                                    const QString& phones,
+                                    data::Connection* connection)
 {
-    SessionScope scope;
+    SessionScope scope = connection ? SessionScope(*connection) : SessionScope();
     // Under the lock no other till can take the code between the test and the insert.
     Transaction transaction(scope, {QStringLiteral("customer")});
     if (!scope.run(QStringLiteral("insert into customer (customerid, name, Address, Phones, dues) "
@@ -85,9 +86,12 @@ std::optional<StoredDues> findDues(const QString& code, const QString& name)
     return stored;
 }
 
-std::optional<int> setDues(const QString& code, const QString& name, data::Currency dues)
+std::optional<int> setDues(const QString& code,
+                           const QString& name,
+                           data::Currency dues,
+                           data::Connection* connection)
 {
-    SessionScope scope;
+    SessionScope scope = connection ? SessionScope(*connection) : SessionScope();
     if (!scope.run(QStringLiteral("update customer set dues = ? where customerid = ? and name = ?"),
                    {data::storedValue(dues), code, name}))
         return std::nullopt;

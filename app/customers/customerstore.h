@@ -7,6 +7,10 @@
 
 #include <optional>
 
+namespace kvt::data {
+class Connection;
+}
+
 namespace kvt::customers {
 
 // One entry of the pick lists: a customer's code and name, which together name the customer.
@@ -41,7 +45,8 @@ namespace customerstore {
 std::optional<QList<CustomerEntry>> listCustomers();
 
 // Adds a customer under `code` with dues of 0. False in `added` when another till has given
-// the code to a customer meanwhile; nothing is written then.
+// the code to a customer meanwhile; nothing is written then. `connection`: one of the caller's
+// own, kept open across many additions, instead of the program's session.
 struct Addition
 {
     bool added = false;
@@ -49,7 +54,8 @@ struct Addition
 std::optional<Addition> addCustomer(const QString& code,
                                     const QString& name,
                                     const QString& address,
-                                    const QString& phones);
+                                    const QString& phones,
+                                    data::Connection* connection = nullptr);
 
 // The customer with this code and this name; `exists` is false when there is none.
 std::optional<CustomerDetails> findCustomer(const QString& code, const QString& name);
@@ -66,7 +72,10 @@ std::optional<StoredDues> findDues(const QString& code, const QString& name);
 
 // Replaces the dues of the customer with this code and this name. The number of rows changed
 // (0 when no customer has both).
-std::optional<int> setDues(const QString& code, const QString& name, data::Currency dues);
+std::optional<int> setDues(const QString& code,
+                           const QString& name,
+                           data::Currency dues,
+                           data::Connection* connection = nullptr);
 
 } // namespace customerstore
 

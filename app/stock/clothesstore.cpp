@@ -12,9 +12,9 @@ std::optional<data::NextNumber> nextSerial()
     return data::NextIdentifier(data::IdentifierKind::ClothSerial);
 }
 
-std::optional<Addition> addCloth(const Cloth& cloth)
+std::optional<Addition> addCloth(const Cloth& cloth, data::Connection* connection)
 {
-    SessionScope scope;
+    SessionScope scope = connection ? SessionScope(*connection) : SessionScope();
     // The serial number is the key: written only where no till has taken it meanwhile, so a
     // race ends in a refusal the screen can explain, not a failed statement.
     if (!scope.run(QStringLiteral("insert into clothes (serialno, name, description, qty, "

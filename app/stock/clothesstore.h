@@ -8,6 +8,10 @@
 
 #include <optional>
 
+namespace kvt::data {
+class Connection;
+}
+
 namespace kvt::stock {
 
 // A row of `clothes` as the screens write it.
@@ -49,8 +53,9 @@ std::optional<data::NextNumber> nextSerial();
 
 enum class Addition { Added, SerialTaken };
 // Adds the cloth under its serial number unless a cloth has that number already (another
-// till saved one since the number was worked out).
-std::optional<Addition> addCloth(const Cloth& cloth);
+// till saved one since the number was worked out). `connection`: one of the caller's own,
+// kept open across many additions, instead of the program's session.
+std::optional<Addition> addCloth(const Cloth& cloth, data::Connection* connection = nullptr);
 
 // Every cloth, in the order the table gives them.
 std::optional<QList<ClothEntry>> listClothes();
