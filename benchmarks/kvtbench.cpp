@@ -138,7 +138,16 @@ int run(const Arguments& arguments, const QString& program)
     options.quickRepeats = std::max(10, arguments.repeats * 6);
     options.memoryProgram = program;
     options.server = arguments.server;
-    const QList<kvt::bench::Measure> measures = kvt::bench::runBenchmarks(arguments.folder, options);
+    QList<kvt::bench::Measure> measures = kvt::bench::runBenchmarks(arguments.folder, options);
+    // Measured by their own program, on the same shop.
+    for (const auto& [name, target] :
+         {std::pair{"selling statement over all lines to PDF", "ratio <= 0.05"},
+          std::pair{"first page of that statement's preview", "< 1 s"}}) {
+        kvt::bench::Measure pending(QString::fromLatin1(name), QStringLiteral("SQLite"));
+        pending.referenceName = QStringLiteral("see bench_reports");
+        pending.target = QString::fromLatin1(target);
+        measures.append(pending);
+    }
     out() << kvt::bench::formatTable(measures);
     bool anyError = false;
     for (const kvt::bench::Measure& measure : measures)

@@ -173,6 +173,22 @@ Measure measureIdentifier(const Identifier& identifier, const QString& database,
     return measure;
 }
 
+// What every operation pays before its statement: the session opened and closed again, as
+// each operation does. The next identifiers cannot be quicker than this.
+Measure measureSessionFloor(const QString& database, int repeats)
+{
+    Measure measure(QStringLiteral("open and close the session alone"), database);
+    bool opened = true;
+    for (int i = 0; i < repeats; ++i)
+        measure.ours.ms.push_back(millisecondsOf([&] {
+            opened = data::OpenConnection() && opened;
+            data::CloseConnection();
+        }));
+    if (!opened)
+        measure.error = QStringLiteral("the session did not open");
+    return measure;
+}
+
 // A cloth and a customer the sale lines are saved for, and the invoice they go under.
 struct SaleFixture
 {
@@ -480,6 +496,7 @@ QList<Measure> measureDatabase(const data::DatabaseConfig& config,
     QList<Measure> rows;
     for (const Identifier& identifier : identifiers())
         rows.append(measureIdentifier(identifier, database, options.quickRepeats));
+    rows.append(measureSessionFloor(database, options.quickRepeats));
     rows.append(measureSaleLine(config, database, options.repeats));
     rows.append(screens(database, options.repeats));
     if (messages.shown > 0)
