@@ -4,6 +4,7 @@
 #include "customers/customerstore.h"
 #include "data/identifiers.h"
 #include "data/session.h"
+#include "data/sessionscope.h"
 #include "data/storedvalue.h"
 #include "dialogs/messageboxes.h"
 #include "maintenance/backupdata.h"
@@ -29,6 +30,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -69,12 +71,27 @@ qint64 peakMemoryKb()
 
 namespace {
 
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 double millisecondsOf(const std::function<void()>& work)
 {
     QElapsedTimer timer;
     timer.start();
     work();
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Ours, timed on the wall clock and in processor time.
+void timeOurs(Measure& measure, const std::function<void()>& work)
+{
+    const double cpuBefore = threadCpuMs();
+    measure.ours.ms.push_back(millisecondsOf(work));
+    measure.oursCpu.ms.push_back(threadCpuMs() - cpuBefore);
 }
 
 // Ours and the reference take turns, so that both meet the same state of the machine.
@@ -85,7 +102,7 @@ void sideBySide(Measure& measure,
 {
     measure.reference.emplace();
     for (int i = 0; i < repeats; ++i) {
-        measure.ours.ms.push_back(millisecondsOf(ours));
+        timeOurs(measure, ours);
         measure.reference->ms.push_back(millisecondsOf(reference));
     }
 }
@@ -173,17 +190,18 @@ Measure measureIdentifier(const Identifier& identifier, const QString& database,
     return measure;
 }
 
-// What every operation pays before its statement: the session opened and closed again, as
-// each operation does. The next identifiers cannot be quicker than this.
+// What every operation pays besides its statement: the session opened, the tables'
+// definitions read (a new connection reads them at its first statement) and the session
+// closed again, as each operation does. No next identifier can be quicker than this.
 Measure measureSessionFloor(const QString& database, int repeats)
 {
-    Measure measure(QStringLiteral("open and close the session alone"), database);
+    Measure measure(QStringLiteral("open, read the tables' definitions, close"), database);
     bool opened = true;
     for (int i = 0; i < repeats; ++i)
-        measure.ours.ms.push_back(millisecondsOf([&] {
-            opened = data::OpenConnection() && opened;
-            data::CloseConnection();
-        }));
+        timeOurs(measure, [&] {
+            data::SessionScope scope;
+            opened = scope.run(QStringLiteral("select 1 from customer where 1 = 0")) && opened;
+        });
     if (!opened)
         measure.error = QStringLiteral("the session did not open");
     return measure;
@@ -373,7 +391,7 @@ Measure measureSaleLine(const data::DatabaseConfig& config, const QString& datab
     } else {
         measure.referenceName = QStringLiteral("(none on a server)");
         for (int i = 0; i < repeats; ++i)
-            measure.ours.ms.push_back(millisecondsOf(ours));
+            timeOurs(measure, ours);
     }
 
     // The lines were written and the stock lowered by each; then the shop is put back.
@@ -410,11 +428,11 @@ Measure measureScreen(const QString& name, const QString& database, int repeats)
     CountingMessages messages;
     for (int i = 0; i < repeats; ++i) {
         std::unique_ptr<Screen> screen;
-        measure.ours.ms.push_back(millisecondsOf([&] {
+        timeOurs(measure, [&] {
             screen = std::make_unique<Screen>(messages);
             screen->show();
             QCoreApplication::processEvents();
-        }));
+        });
         screen.reset();
         QCoreApplication::processEvents();
     }
@@ -576,9 +594,9 @@ QString formatTable(const QList<Measure>& measures)
 {
     QString table;
     QTextStream out(&table);
-    out << "| Measure | Database | Ours (min / median) | Reference | Reference (min / median) "
-           "| Ratio | Target | Met |\n"
-        << "|---|---|---|---|---|---|---|---|\n";
+    out << "| Measure | Database | Ours (min / median) | Ours, CPU (median) | Reference "
+           "| Reference (min / median) | Ratio | Target | Met |\n"
+        << "|---|---|---|---|---|---|---|---|---|\n";
     for (const Measure& measure : measures) {
         const std::optional<double> ratio = measure.ratio();
         const QString met = !measure.error.isEmpty() ? QStringLiteral("error: ") + measure.error
@@ -587,6 +605,10 @@ QString formatTable(const QList<Measure>& measures)
                                                      : QStringLiteral("no");
         out << "| " << measure.name << " | " << measure.database << " | "
             << cell(measure.ours, measure.unit) << " | "
+            << (measure.oursCpu.empty()
+                    ? QStringLiteral("-")
+                    : QString::number(measure.oursCpu.median(), 'f', 3) + QStringLiteral(" ms"))
+            << " | "
             << (measure.referenceName.isEmpty() ? QStringLiteral("-") : measure.referenceName)
             << " | " << (measure.reference ? cell(*measure.reference, measure.unit) : "-") << " | "
             << (ratio ? QString::number(*ratio, *ratio < 0.01 ? 'g' : 'f', *ratio < 0.01 ? 2 : 2)

@@ -29,6 +29,9 @@ struct Measure
     QString name;
     QString database; // "SQLite", "PostgreSQL", or empty where no database is timed
     Timing ours;
+    // The processor time of this program's thread in `ours`: on a busy machine the wall time
+    // also holds the waits for a processor.
+    Timing oursCpu;
     std::optional<Timing> reference;
     QString referenceName;
     QString target;

@@ -179,7 +179,7 @@ private slots:
         for (const QString& name : {"next serial number/SQLite",
                                     "next customer code/SQLite",
                                     "next invoice number/SQLite",
-                                    "open and close the session alone/SQLite",
+                                    "open, read the tables' definitions, close/SQLite",
                                     "save one sale line (durable)/SQLite",
                                     "open the selling screen/SQLite",
                                     "open the clothes screen/SQLite",
