@@ -329,10 +329,15 @@ bool runOwn(const data::DatabaseConfig& config,
         ok = connection.open(config);
         for (const auto& [statement, values] : statements) {
             QSqlQuery query(connection.database());
-            ok = ok && query.prepare(statement);
-            for (const QVariant& value : values)
-                query.addBindValue(value);
-            ok = ok && query.exec();
+            if (values.isEmpty()) {
+                // A server prepares no statement that makes or drops a database.
+                ok = ok && query.exec(statement);
+            } else {
+                ok = ok && query.prepare(statement);
+                for (const QVariant& value : values)
+                    query.addBindValue(value);
+                ok = ok && query.exec();
+            }
             if (ok && firstValue && query.isSelect() && query.next())
                 *firstValue = query.value(0);
         }
