@@ -1,8 +1,28 @@
 #include "data/dialect.h"
 
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlQuery>
 #include <QUrl>
 
+#include <libpq-fe.h>
+#include <poll.h>
+
 namespace kvt::data {
+
+namespace {
+
+PGconn* serverHandle(const QSqlDatabase& database)
+{
+    if (!database.isOpen() || !database.driver())
+        return nullptr;
+    const QVariant handle = database.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return nullptr;
+    return *static_cast<PGconn* const*>(handle.constData());
+}
+
+} // namespace
 
 QString Dialect::driverName() const
 {
@@ -31,6 +51,12 @@ void Dialect::configure(QSqlDatabase& database, const DatabaseConfig& config, bo
         database.setDatabaseName(config.databaseName);
         database.setUserName(config.user);
         database.setPassword(config.password);
+        // Only the letters of an sslmode reach the connection text, so a setting cannot add
+        // options of its own; an unknown mode is refused by the driver when it opens.
+        QString sslMode = config.sslMode;
+        sslMode.remove(QRegularExpression(QStringLiteral("[^A-Za-z-]")));
+        database.setConnectOptions(QStringLiteral("sslmode=")
+                                   + (sslMode.isEmpty() ? QStringLiteral("prefer") : sslMode));
         return;
     }
     // SQLite's URI form lets the file be opened read-write without creating it.
@@ -38,6 +64,45 @@ void Dialect::configure(QSqlDatabase& database, const DatabaseConfig& config, bo
     uri.setQuery(mayCreate ? QStringLiteral("mode=rwc") : QStringLiteral("mode=rw"));
     database.setDatabaseName(uri.toString(QUrl::FullyEncoded));
     database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+}
+
+} // namespace kvt::data
+
+namespace kvt::data {
+
+bool Dialect::linkStillThere(const QSqlDatabase& database) const
+{
+    if (m_backend != Backend::PostgreSql)
+        return database.isOpen();
+    PGconn* connection = serverHandle(database);
+    if (!connection || PQstatus(connection) != CONNECTION_OK)
+        return false;
+    // No listening is done on the session, so anything to read, or a closed socket, is the
+    // server ending the connection (shut down, or the backend terminated).
+    pollfd socket{PQsocket(connection), POLLIN, 0};
+    const int ready = ::poll(&socket, 1, 0);
+    return ready == 0;
+}
+
+bool Dialect::endOpenTransaction(const QSqlDatabase& database) const
+{
+    if (m_backend != Backend::PostgreSql)
+        return database.isOpen();
+    PGconn* connection = serverHandle(database);
+    if (!connection || PQstatus(connection) != CONNECTION_OK)
+        return false;
+    switch (PQtransactionStatus(connection)) {
+    case PQTRANS_IDLE:
+        return true;
+    case PQTRANS_INTRANS:
+    case PQTRANS_INERROR: {
+        QSqlQuery rollback(database);
+        return rollback.exec(QStringLiteral("rollback"))
+               && PQtransactionStatus(connection) == PQTRANS_IDLE;
+    }
+    default:
+        return false;
+    }
 }
 
 } // namespace kvt::data

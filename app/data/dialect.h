@@ -32,6 +32,17 @@ public:
     // on. Empty where the begin already holds the database's one write lock (SQLite).
     QString writeLockStatement(const QString& table) const;
 
+    // Whether the program's session keeps its connection between operations. A server
+    // connection costs a TCP connection and a password exchange; the embedded file costs
+    // little to open, and is left closed so that a restore may replace it.
+    bool keepsSessionLink() const { return m_backend == Backend::PostgreSql; }
+    // A kept connection the server has not closed, looked at without a round trip: an idle
+    // server connection receives nothing unless the server ended it.
+    bool linkStillThere(const QSqlDatabase& database) const;
+    // Ends whatever transaction is still open on a kept connection; false when the connection
+    // cannot be kept (lost, or busy with a statement).
+    bool endOpenTransaction(const QSqlDatabase& database) const;
+
 private:
     Backend m_backend;
 };
