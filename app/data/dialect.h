@@ -25,6 +25,13 @@ public:
     QString flagType() const { return QStringLiteral("boolean"); }
     QString dateType() const { return QStringLiteral("date"); }
 
+    // Ends an insert so that a key another till holds already adds nothing instead of failing
+    // the statement.
+    QString skipTakenKey(const QString& keyColumn) const
+    {
+        return QStringLiteral(" on conflict (%1) do nothing").arg(keyColumn);
+    }
+
     // SQLite takes the write lock at the begin, so two tills wait for each other there instead
     // of one failing at its commit.
     QString beginStatement() const;
