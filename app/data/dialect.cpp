@@ -7,6 +7,7 @@
 
 #include <libpq-fe.h>
 #include <poll.h>
+#include <sqlite3.h>
 
 namespace kvt::data {
 
@@ -17,9 +18,21 @@ PGconn* serverHandle(const QSqlDatabase& database)
     if (!database.isOpen() || !database.driver())
         return nullptr;
     const QVariant handle = database.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+    // The driver names the type by libpq's struct (pg_conn*) or by its typedef.
+    if (!handle.isValid()
+        || (qstrcmp(handle.typeName(), "pg_conn*") != 0
+            && qstrcmp(handle.typeName(), "PGconn*") != 0))
         return nullptr;
     return *static_cast<PGconn* const*>(handle.constData());
+}
+
+// How long a till waits for another till's write before the wait is reported as an error.
+constexpr int kWaitForWriterMs = 30000;
+
+int waitForWriter(void*, int attempts)
+{
+    sqlite3_sleep(1);
+    return attempts < kWaitForWriterMs ? 1 : 0;
 }
 
 } // namespace
@@ -41,6 +54,17 @@ QString Dialect::writeLockStatement(const QString& table) const
     return m_backend == Backend::PostgreSql
                ? QStringLiteral("lock table %1 in share row exclusive mode").arg(table)
                : QString();
+}
+
+void Dialect::prepareOpened(const QSqlDatabase& database) const
+{
+    if (m_backend != Backend::Sqlite || !database.isOpen() || !database.driver())
+        return;
+    const QVariant handle = database.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        sqlite3_busy_handler(*static_cast<sqlite3* const*>(handle.constData()),
+                             waitForWriter,
+                             nullptr);
 }
 
 void Dialect::configure(QSqlDatabase& database, const DatabaseConfig& config, bool mayCreate) const

@@ -20,6 +20,11 @@ public:
     // file that is missing is an error, never a new empty file.
     void configure(QSqlDatabase& database, const DatabaseConfig& config, bool mayCreate) const;
 
+    // Readies a connection just opened. On the embedded database a till that finds another
+    // writing waits its turn, trying again every millisecond: the engine's own waiting backs off
+    // to long sleeps, and a till then keeps missing its turn behind busier ones until it fails.
+    void prepareOpened(const QSqlDatabase& database) const;
+
     // Column types, for the statements that make a new shop's tables.
     QString currencyType() const { return QStringLiteral("bigint"); }
     QString flagType() const { return QStringLiteral("boolean"); }

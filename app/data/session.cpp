@@ -100,6 +100,8 @@ bool Connection::open(const DatabaseConfig& config)
     QSqlDatabase database = QSqlDatabase::addDatabase(dialect.driverName(), m_name);
     dialect.configure(database, config, false);
     m_opened = database.open();
+    if (m_opened)
+        dialect.prepareOpened(database);
     if (m_name == kSessionConnectionName)
         ++keptLink().opened;
     if (m_opened && keepsLink())
