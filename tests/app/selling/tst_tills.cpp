@@ -1,6 +1,9 @@
+#include "customers/customerstore.h"
 #include "data/session.h"
 #include "data/sessionscope.h"
 #include "data/storedvalue.h"
+#include "data/transaction.h"
+#include "stock/clothesstore.h"
 #include "testshop.h"
 
 #include <QMap>
@@ -8,6 +11,7 @@
 #include <QSet>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -77,6 +81,8 @@ class TestTills final : public QObject
 private slots:
     void initTestCase_data() { TestShop::addBackendRows(); }
     void tillsSellingAtOnceNeverCollide();
+    void aNumberTakenWhileWaitingGoesToTheNextFree_data();
+    void aNumberTakenWhileWaitingGoesToTheNextFree();
 };
 
 void TestTills::tillsSellingAtOnceNeverCollide()
@@ -181,6 +187,68 @@ void TestTills::tillsSellingAtOnceNeverCollide()
                      .toInt(),
                  kStartStock - sold.value(serial));
     QVERIFY(!sold.isEmpty());
+}
+
+using AddUnder = std::function<std::optional<kvt::data::NextNumber>(const QString& number)>;
+Q_DECLARE_METATYPE(AddUnder)
+
+void TestTills::aNumberTakenWhileWaitingGoesToTheNextFree_data()
+{
+    QTest::addColumn<QString>("insert");
+    QTest::addColumn<QString>("taken");
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<AddUnder>("add");
+    QTest::newRow("cloth")
+        << "insert into clothes values (?, 'Coat', 'Wool', 1, 0, true)"
+        << "0000000001"
+        << "0000000002" << AddUnder([](const QString& serial) {
+               return kvt::stock::clothesstore::addCloth({serial, "Shirt", "Blue", 3, {}, false});
+           });
+    QTest::newRow("customer") << "insert into customer values (?, 'Ann', 'Road', '1', 0)"
+                              << "000001"
+                              << "000002" << AddUnder([](const QString& code) {
+                                     return kvt::customers::customerstore::addCustomer(code,
+                                                                                       "Bo",
+                                                                                       "Lane",
+                                                                                       "2");
+                                 });
+}
+
+// One till's new row waits for another till's uncommitted row under the same number; once
+// that commits, the key refuses the number and the row takes the next one, with no error.
+void TestTills::aNumberTakenWhileWaitingGoesToTheNextFree()
+{
+    QFETCH_GLOBAL(Backend, backend);
+    QFETCH(QString, insert);
+    QFETCH(QString, taken);
+    QFETCH(QString, next);
+    QFETCH(AddUnder, add);
+    if (backend == Backend::Sqlite)
+        QSKIP("the embedded database writes one till at a time, so no insert waits on a key");
+    const std::unique_ptr<TestShop> shop = TestShop::make(backend);
+    QVERIFY(shop);
+
+    kvt::data::Connection holding(QStringLiteral("holding-till"));
+    QVERIFY(holding.open(shop->config()));
+    SessionScope scope(holding);
+    kvt::data::Transaction transaction(scope);
+    QVERIFY(scope.run(insert, {taken}));
+
+    std::optional<kvt::data::NextNumber> given;
+    OtherTill till(shop->config(), [&](kvt::data::Connection&) {
+        given = add(taken);
+        // The session's connection belongs to this thread: let go of it here.
+        kvt::data::CloseConnection();
+        kvt::data::configureSession({shop->config(), &shop->messages(), &shop->programEnd()});
+    });
+    QVERIFY(till.waitUntilBlockedOrDone());
+    QVERIFY(transaction.commit());
+    till.finish();
+
+    QVERIFY(!shop->programEnd().ended());
+    QVERIFY(shop->messages().shown().isEmpty());
+    QVERIFY(given && given->ok());
+    QCOMPARE(given->value, next);
 }
 
 QTEST_GUILESS_MAIN(TestTills)
