@@ -110,8 +110,17 @@ bool Dialect::linkStillThere(const QSqlDatabase& database) const
 
 bool Dialect::endOpenTransaction(const QSqlDatabase& database) const
 {
-    if (m_backend != Backend::PostgreSql)
-        return database.isOpen();
+    if (m_backend != Backend::PostgreSql) {
+        if (!database.isOpen() || !database.driver())
+            return false;
+        const QVariant handle = database.driver()->handle();
+        if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+            return false;
+        if (sqlite3_get_autocommit(*static_cast<sqlite3* const*>(handle.constData())) != 0)
+            return true;
+        QSqlQuery rollback(database);
+        return rollback.exec(QStringLiteral("rollback"));
+    }
     PGconn* connection = serverHandle(database);
     if (!connection || PQstatus(connection) != CONNECTION_OK)
         return false;

@@ -24,7 +24,7 @@ SessionEnvironment& environment()
 // The physical connection the session keeps on a server, and the database it reaches.
 struct KeptLink
 {
-    bool allowed = true;
+    SessionLinks links = SessionLinks::AsTheEngineSuits;
     std::optional<DatabaseConfig> config;
     int opened = 0;
 };
@@ -83,8 +83,17 @@ Connection::~Connection()
 
 bool Connection::keepsLink() const
 {
-    return m_name == kSessionConnectionName && keptLink().allowed
-           && Dialect(m_backend).keepsSessionLink();
+    if (m_name != kSessionConnectionName)
+        return false;
+    switch (keptLink().links) {
+    case SessionLinks::OnePerOperation:
+        return false;
+    case SessionLinks::AlwaysKept:
+        return true;
+    case SessionLinks::AsTheEngineSuits:
+        break;
+    }
+    return Dialect(m_backend).keepsSessionLink();
 }
 
 bool Connection::open(const DatabaseConfig& config)
@@ -174,10 +183,10 @@ void configureSession(const SessionEnvironment& env)
         dropLink(kSessionConnectionName);
 }
 
-void setSessionLinkKept(bool kept)
+void setSessionLinks(SessionLinks links)
 {
-    keptLink().allowed = kept;
-    if (!kept && !gConnection)
+    keptLink().links = links;
+    if (!gConnection)
         dropLink(kSessionConnectionName);
 }
 

@@ -107,10 +107,11 @@ const DatabaseConfig& sessionConfig();
 [[nodiscard]] bool OpenRecordset(const QString& statement, const QVariantList& values = {});
 void CloseConnection();
 
-// Whether the session keeps its server connection between operations (the default). Off,
-// every operation opens a connection of its own, as the embedded database always does; for
-// measuring what a kept connection saves.
-void setSessionLinkKept(bool kept);
+// Whether the session keeps its connection between operations: as the engine suits (a server
+// connection is kept, the embedded file is not), or the other ways, for measuring what a kept
+// connection saves.
+enum class SessionLinks { AsTheEngineSuits, OnePerOperation, AlwaysKept };
+void setSessionLinks(SessionLinks links);
 // How many physical connections the session has opened so far.
 int sessionLinksOpened();
 
