@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/currency.h"
+#include "data/identifiers.h"
 
 #include <QList>
 #include <QString>
@@ -40,16 +41,13 @@ namespace customerstore {
 // Every customer, in the order the select returns them.
 std::optional<QList<CustomerEntry>> listCustomers();
 
-// Adds a customer under `code` with dues of 0. False in `added` when another till has given
-// the code to a customer meanwhile; nothing is written then.
-struct Addition
-{
-    bool added = false;
-};
-std::optional<Addition> addCustomer(const QString& code,
-                                    const QString& name,
-                                    const QString& address,
-                                    const QString& phones);
+// Adds a customer with dues of 0 under `code` or, where another till has given that code to a
+// customer meanwhile, under the next free one. The code the customer got, or the words that
+// say why none is left (nothing written).
+std::optional<data::NextNumber> addCustomer(const QString& code,
+                                            const QString& name,
+                                            const QString& address,
+                                            const QString& phones);
 
 // The customer with this code and this name; `exists` is false when there is none.
 std::optional<CustomerDetails> findCustomer(const QString& code, const QString& name);

@@ -47,10 +47,10 @@ namespace clothesstore {
 // The serial number the next cloth gets, or the words that say why there is none.
 std::optional<data::NextNumber> nextSerial();
 
-enum class Addition { Added, SerialTaken };
-// Adds the cloth under its serial number unless a cloth has that number already (another
-// till saved one since the number was worked out).
-std::optional<Addition> addCloth(const Cloth& cloth);
+// Adds the cloth under its serial number or, where another till saved a cloth under it since
+// the number was worked out, under the next free one. The serial number the cloth got, or the
+// words that say why none is left (nothing written).
+std::optional<data::NextNumber> addCloth(const Cloth& cloth);
 
 // Every cloth, in the order the table gives them.
 std::optional<QList<ClothEntry>> listClothes();
