@@ -219,8 +219,9 @@ Generated generateShop(const QString& folder,
         cloth.costprice = data::Currency::fromUnits(qint64(random.between(2, 400)) * 50
                                                     * data::Currency::kScale);
         cloth.isstiched = random.between(0, 1) == 1;
-        if (stock::clothesstore::addCloth(cloth, &connection)
-            != stock::clothesstore::Addition::Added) {
+        const std::optional<data::NextNumber> added = stock::clothesstore::addCloth(cloth,
+                                                                                    &connection);
+        if (!added || added->value != cloth.serialno) {
             made.error = failed(QStringLiteral("The cloth %1").arg(cloth.serialno));
             return made;
         }
@@ -244,9 +245,9 @@ Generated generateShop(const QString& folder,
         const QString phones = QStringLiteral("0%1%2")
                                    .arg(random.between(100, 999))
                                    .arg(random.between(100000, 999999));
-        const std::optional<customers::customerstore::Addition> added
+        const std::optional<data::NextNumber> added
             = customers::customerstore::addCustomer(code, name, address, phones, &connection);
-        if (!added || !added->added) {
+        if (!added || added->value != code) {
             made.error = failed(QStringLiteral("The customer %1").arg(code));
             return made;
         }

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
-    libqt6sql6-sqlite libqt6sql6-psql libqt6svg6 qt6-multimedia-dev
+    libqt6sql6-sqlite libqt6sql6-psql libpq-dev libqt6svg6 qt6-multimedia-dev
     libsodium-dev libxcb1-dev
     # The shop's ODBC data source: unixODBC with its installer library and the drivers of
     # both databases, so other programs open the shop's data by name.

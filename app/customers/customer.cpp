@@ -301,25 +301,22 @@ void customer::cmdlogin_Click()
         return shell::refuse(m_messages, m_codeRefusal, *m_txtname);
 
     const QString code = m_txtaccount->text();
-    const std::optional<customerstore::Addition> addition
-        = customerstore::addCustomer(code,
-                                     m_txtname->text(),
-                                     m_TxtAddress->text(),
-                                     m_txtphones->text());
-    if (!addition)
+    const std::optional<data::NextNumber> added = customerstore::addCustomer(code,
+                                                                             m_txtname->text(),
+                                                                             m_TxtAddress->text(),
+                                                                             m_txtphones->text());
+    if (!added)
         return;
-    if (!addition->added) {
-        showNextCode();
-        return shell::refuse(m_messages,
-                             QStringLiteral("The customer code %1 has been given to another "
-                                            "customer meanwhile. The next free code is shown "
-                                            "now: press Save again.")
-                                 .arg(code),
-                             *m_txtname);
-    }
-    m_messages.show(QStringLiteral("Customer Account Created Successfully!"),
-                    dialogs::Icon::Information,
-                    dialogs::Buttons::Ok);
+    if (!added->ok())
+        return shell::refuse(m_messages, added->refusal, *m_txtname);
+    QString notice = QStringLiteral("Customer Account Created Successfully!");
+    // Another till registered a customer under the code shown meanwhile: say which code this
+    // customer got.
+    if (added->value != code)
+        notice += QStringLiteral("\r\n\r\nThe customer code %1 has been given to another "
+                                 "customer meanwhile: this customer got the code %2.")
+                      .arg(code, added->value);
+    m_messages.show(notice, dialogs::Icon::Information, dialogs::Buttons::Ok);
     showNextCode();
     m_txtname->clear();
     m_txtphones->clear();

@@ -2,12 +2,10 @@
 
 #include "data/sessionscope.h"
 #include "data/storedvalue.h"
-#include "data/transaction.h"
 
 namespace kvt::customers::customerstore {
 
 using data::SessionScope;
-using data::Transaction;
 
 std::optional<QList<CustomerEntry>> listCustomers()
 {
@@ -21,24 +19,22 @@ std::optional<QList<CustomerEntry>> listCustomers()
     return entries;
 }
 
-std::optional<Addition> addCustomer(const QString& code,
-                                    const QString& name,
-                                    const QString& address,
-                                    const QString& phones,
-                                    data::Connection* connection)
+std::optional<data::NextNumber> addCustomer(const QString& code,
+                                            const QString& name,
+                                            const QString& address,
+                                            const QString& phones,
+                                            data::Connection* connection)
 {
-    SessionScope scope = connection ? SessionScope(*connection) : SessionScope();
-    // Under the lock no other till can take the code between the test and the insert.
-    Transaction transaction(scope, {QStringLiteral("customer")});
-    if (!scope.run(QStringLiteral("insert into customer (customerid, name, Address, Phones, dues) "
-                                  "select ?, ?, ?, ?, ? where not exists "
-                                  "(select 1 from customer where customerid = ?)"),
-                   {code, name, address, phones, data::storedValue(data::Currency()), code}))
-        return std::nullopt;
-    const bool added = scope.rowsAffected() == 1;
-    if (!transaction.commit())
-        return std::nullopt;
-    return Addition{added};
+    return data::addUnderFreeNumber(
+        data::IdentifierKind::CustomerCode, code, [&](const QString& free) -> std::optional<bool> {
+            SessionScope scope = connection ? SessionScope(*connection) : SessionScope();
+            if (!scope.run(QStringLiteral("insert into customer (customerid, name, Address, "
+                                          "Phones, dues) values (?, ?, ?, ?, ?)")
+                               + scope.dialect().skipTakenKey(QStringLiteral("customerid")),
+                           {free, name, address, phones, data::storedValue(data::Currency())}))
+                return std::nullopt;
+            return scope.rowsAffected() == 1;
+        });
 }
 
 std::optional<CustomerDetails> findCustomer(const QString& code, const QString& name)

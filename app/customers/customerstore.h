@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/currency.h"
+#include "data/identifiers.h"
 
 #include <QList>
 #include <QString>
@@ -44,18 +45,15 @@ namespace customerstore {
 // Every customer, in the order the select returns them.
 std::optional<QList<CustomerEntry>> listCustomers();
 
-// Adds a customer under `code` with dues of 0. False in `added` when another till has given
-// the code to a customer meanwhile; nothing is written then. `connection`: one of the caller's
-// own, kept open across many additions, instead of the program's session.
-struct Addition
-{
-    bool added = false;
-};
-std::optional<Addition> addCustomer(const QString& code,
-                                    const QString& name,
-                                    const QString& address,
-                                    const QString& phones,
-                                    data::Connection* connection = nullptr);
+// Adds a customer with dues of 0 under `code` or, where another till has given that code to a
+// customer meanwhile, under the next free one. The code the customer got, or the words that
+// say why none is left (nothing written). `connection`: one of the caller's own, kept open
+// across many additions, instead of the program's session.
+std::optional<data::NextNumber> addCustomer(const QString& code,
+                                            const QString& name,
+                                            const QString& address,
+                                            const QString& phones,
+                                            data::Connection* connection = nullptr);
 
 // The customer with this code and this name; `exists` is false when there is none.
 std::optional<CustomerDetails> findCustomer(const QString& code, const QString& name);

@@ -16,7 +16,12 @@ DatabaseConfig DatabaseConfig::fromSettings(const environment::Settings& setting
     config.port = settings.value(keys::kDatabasePort, 5432).toInt();
     config.databaseName = settings.value(keys::kDatabaseName, QStringLiteral("kvt")).toString();
     config.user = settings.value(keys::kDatabaseUser, QStringLiteral("kvt")).toString();
-    config.password = settings.databasePassword();
+    // The password lives in the private settings file, or in a password file of libpq's own
+    // (PGPASSFILE); it never comes from the command line.
+    const bool ownPasswordFile = !settings.value(keys::kDatabasePassword).isValid()
+                                 && qEnvironmentVariableIsSet("PGPASSFILE");
+    config.password = ownPasswordFile ? QString() : settings.databasePassword();
+    config.sslMode = settings.value(keys::kDatabaseSslMode, config.sslMode).toString();
     return config;
 }
 

@@ -21,7 +21,12 @@ struct DatabaseConfig
     int port = 5432;
     QString databaseName;
     QString user;
+    // Empty on a server: libpq then reads the password file named by PGPASSFILE.
     QString password;
+    // How the server connection uses TLS (libpq's sslmode): prefer takes it where offered.
+    QString sslMode = QStringLiteral("prefer");
+
+    bool operator==(const DatabaseConfig&) const = default;
 
     static DatabaseConfig fromSettings(const environment::Settings& settings,
                                        const QString& shopFolder);

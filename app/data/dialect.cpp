@@ -1,8 +1,41 @@
 #include "data/dialect.h"
 
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlQuery>
 #include <QUrl>
 
+#include <libpq-fe.h>
+#include <poll.h>
+#include <sqlite3.h>
+
 namespace kvt::data {
+
+namespace {
+
+PGconn* serverHandle(const QSqlDatabase& database)
+{
+    if (!database.isOpen() || !database.driver())
+        return nullptr;
+    const QVariant handle = database.driver()->handle();
+    // The driver names the type by libpq's struct (pg_conn*) or by its typedef.
+    if (!handle.isValid()
+        || (qstrcmp(handle.typeName(), "pg_conn*") != 0
+            && qstrcmp(handle.typeName(), "PGconn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(handle.constData());
+}
+
+// How long a till waits for another till's write before the wait is reported as an error.
+constexpr int kWaitForWriterMs = 30000;
+
+int waitForWriter(void*, int attempts)
+{
+    sqlite3_sleep(1);
+    return attempts < kWaitForWriterMs ? 1 : 0;
+}
+
+} // namespace
 
 QString Dialect::driverName() const
 {
@@ -23,6 +56,17 @@ QString Dialect::writeLockStatement(const QString& table) const
                : QString();
 }
 
+void Dialect::prepareOpened(const QSqlDatabase& database) const
+{
+    if (m_backend != Backend::Sqlite || !database.isOpen() || !database.driver())
+        return;
+    const QVariant handle = database.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        sqlite3_busy_handler(*static_cast<sqlite3* const*>(handle.constData()),
+                             waitForWriter,
+                             nullptr);
+}
+
 void Dialect::configure(QSqlDatabase& database, const DatabaseConfig& config, bool mayCreate) const
 {
     if (m_backend == Backend::PostgreSql) {
@@ -31,6 +75,12 @@ void Dialect::configure(QSqlDatabase& database, const DatabaseConfig& config, bo
         database.setDatabaseName(config.databaseName);
         database.setUserName(config.user);
         database.setPassword(config.password);
+        // Only the letters of an sslmode reach the connection text, so a setting cannot add
+        // options of its own; an unknown mode is refused by the driver when it opens.
+        QString sslMode = config.sslMode;
+        sslMode.remove(QRegularExpression(QStringLiteral("[^A-Za-z-]")));
+        database.setConnectOptions(QStringLiteral("sslmode=")
+                                   + (sslMode.isEmpty() ? QStringLiteral("prefer") : sslMode));
         return;
     }
     // SQLite's URI form lets the file be opened read-write without creating it.
@@ -38,6 +88,54 @@ void Dialect::configure(QSqlDatabase& database, const DatabaseConfig& config, bo
     uri.setQuery(mayCreate ? QStringLiteral("mode=rwc") : QStringLiteral("mode=rw"));
     database.setDatabaseName(uri.toString(QUrl::FullyEncoded));
     database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+}
+
+} // namespace kvt::data
+
+namespace kvt::data {
+
+bool Dialect::linkStillThere(const QSqlDatabase& database) const
+{
+    if (m_backend != Backend::PostgreSql)
+        return database.isOpen();
+    PGconn* connection = serverHandle(database);
+    if (!connection || PQstatus(connection) != CONNECTION_OK)
+        return false;
+    // No listening is done on the session, so anything to read, or a closed socket, is the
+    // server ending the connection (shut down, or the backend terminated).
+    pollfd socket{PQsocket(connection), POLLIN, 0};
+    const int ready = ::poll(&socket, 1, 0);
+    return ready == 0;
+}
+
+bool Dialect::endOpenTransaction(const QSqlDatabase& database) const
+{
+    if (m_backend != Backend::PostgreSql) {
+        if (!database.isOpen() || !database.driver())
+            return false;
+        const QVariant handle = database.driver()->handle();
+        if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+            return false;
+        if (sqlite3_get_autocommit(*static_cast<sqlite3* const*>(handle.constData())) != 0)
+            return true;
+        QSqlQuery rollback(database);
+        return rollback.exec(QStringLiteral("rollback"));
+    }
+    PGconn* connection = serverHandle(database);
+    if (!connection || PQstatus(connection) != CONNECTION_OK)
+        return false;
+    switch (PQtransactionStatus(connection)) {
+    case PQTRANS_IDLE:
+        return true;
+    case PQTRANS_INTRANS:
+    case PQTRANS_INERROR: {
+        QSqlQuery rollback(database);
+        return rollback.exec(QStringLiteral("rollback"))
+               && PQtransactionStatus(connection) == PQTRANS_IDLE;
+    }
+    default:
+        return false;
+    }
 }
 
 } // namespace kvt::data

@@ -87,3 +87,31 @@ std::optional<NextNumber> NextIdentifier(IdentifierKind kind)
 }
 
 } // namespace kvt::data
+
+namespace kvt::data {
+
+std::optional<NextNumber> addUnderFreeNumber(IdentifierKind kind,
+                                             const QString& wanted,
+                                             const InsertUnderNumber& insert)
+{
+    // Every refusal means another till added a row meanwhile, so the highest number grew:
+    // the loop ends unless the tills keep winning the race, which they cannot for long.
+    constexpr int kAttempts = 1000;
+    QString number = wanted;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const std::optional<bool> added = insert(number);
+        if (!added)
+            return std::nullopt;
+        if (*added)
+            return NextNumber{number, {}};
+        const std::optional<NextNumber> next = NextIdentifier(kind);
+        if (!next || !next->ok())
+            return next;
+        number = next->value;
+    }
+    return NextNumber{{},
+                      QStringLiteral("No free number was found for the new row: other tills "
+                                     "took every one tried. Please try again.")};
+}
+
+} // namespace kvt::data

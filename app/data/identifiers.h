@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace kvt::data {
@@ -34,5 +35,15 @@ NextNumber nextNumberAfter(IdentifierKind kind, const std::optional<QString>& hi
 // Reads the highest identifier in use and applies the rule. Nothing when the session failed
 // (the program is ending).
 std::optional<NextNumber> NextIdentifier(IdentifierKind kind);
+
+// Writes a new row under the first number from `wanted` on that no till holds. `insert` writes
+// the row under a number and says whether it was added: false when the key refused the number
+// (another till took it since it was worked out), and the next number is then tried. Gives
+// the number the row got, or the words that say why no number is left; nothing when the
+// session failed (the program is ending).
+using InsertUnderNumber = std::function<std::optional<bool>(const QString& number)>;
+std::optional<NextNumber> addUnderFreeNumber(IdentifierKind kind,
+                                             const QString& wanted,
+                                             const InsertUnderNumber& insert);
 
 } // namespace kvt::data

@@ -6,6 +6,8 @@
 
 #include <QSqlRecord>
 
+#include <optional>
+
 namespace kvt::data {
 
 std::unique_ptr<Connection> gConnection;
@@ -17,6 +19,32 @@ SessionEnvironment& environment()
 {
     static SessionEnvironment instance;
     return instance;
+}
+
+// The physical connection the session keeps on a server, and the database it reaches.
+struct KeptLink
+{
+    SessionLinks links = SessionLinks::AsTheEngineSuits;
+    std::optional<DatabaseConfig> config;
+    int opened = 0;
+};
+
+KeptLink& keptLink()
+{
+    static KeptLink instance;
+    return instance;
+}
+
+void dropLink(const QString& name)
+{
+    {
+        QSqlDatabase database = QSqlDatabase::database(name, false);
+        if (database.isValid())
+            database.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (name == kSessionConnectionName)
+        keptLink().config.reset();
 }
 
 // The numbers ADO gives for using a closed object and for opening one that is open.
@@ -45,26 +73,54 @@ Connection::Connection(const QString& name)
 
 Connection::~Connection()
 {
-    {
-        QSqlDatabase database = QSqlDatabase::database(m_name, false);
-        if (database.isValid())
-            database.close();
+    // The logical close: what this session began ends here, the physical connection stays
+    // for the next session where it is still good.
+    if (m_opened && keepsLink() && keptLink().config
+        && Dialect(m_backend).endOpenTransaction(database()))
+        return;
+    dropLink(m_name);
+}
+
+bool Connection::keepsLink() const
+{
+    if (m_name != kSessionConnectionName)
+        return false;
+    switch (keptLink().links) {
+    case SessionLinks::OnePerOperation:
+        return false;
+    case SessionLinks::AlwaysKept:
+        return true;
+    case SessionLinks::AsTheEngineSuits:
+        break;
     }
-    QSqlDatabase::removeDatabase(m_name);
+    return Dialect(m_backend).keepsSessionLink();
 }
 
 bool Connection::open(const DatabaseConfig& config)
 {
     m_backend = config.backend;
+    m_opened = false;
     const Dialect dialect(config.backend);
+    if (keepsLink() && keptLink().config == config && dialect.linkStillThere(database())) {
+        m_opened = true;
+        return true;
+    }
+    dropLink(m_name);
     QSqlDatabase database = QSqlDatabase::addDatabase(dialect.driverName(), m_name);
     dialect.configure(database, config, false);
-    return database.open();
+    m_opened = database.open();
+    if (m_opened)
+        dialect.prepareOpened(database);
+    if (m_name == kSessionConnectionName)
+        ++keptLink().opened;
+    if (m_opened && keepsLink())
+        keptLink().config = config;
+    return m_opened;
 }
 
 bool Connection::isOpen() const
 {
-    return QSqlDatabase::database(m_name, false).isOpen();
+    return m_opened && database().isOpen();
 }
 
 QSqlDatabase Connection::database() const
@@ -125,6 +181,20 @@ void Recordset::moveNext()
 void configureSession(const SessionEnvironment& env)
 {
     environment() = env;
+    if (!gConnection)
+        dropLink(kSessionConnectionName);
+}
+
+void setSessionLinks(SessionLinks links)
+{
+    keptLink().links = links;
+    if (!gConnection)
+        dropLink(kSessionConnectionName);
+}
+
+int sessionLinksOpened()
+{
+    return keptLink().opened;
 }
 
 const DatabaseConfig& sessionConfig()

@@ -25,7 +25,9 @@ namespace kvt::data {
 inline const QString kSessionConnectionName = QStringLiteral("kvt-session");
 
 // A database connection under a name of its own: the program's session, or a screen's own
-// connection (the year-end screen's), which then does not replace the session's.
+// connection (the year-end screen's), which then does not replace the session's. The
+// session's connection to a server is a logical one: closing it ends its transaction but
+// keeps the physical connection for the next, which is reopened when the server went away.
 class Connection final
 {
 public:
@@ -34,6 +36,7 @@ public:
     Q_DISABLE_COPY_MOVE(Connection)
 
     bool open(const DatabaseConfig& config);
+    // Opened by this object (or kept from the session before) and not closed by the driver.
     bool isOpen() const;
     QString name() const { return m_name; }
     Backend backend() const { return m_backend; }
@@ -42,8 +45,11 @@ public:
     QString driverName() const;
 
 private:
+    bool keepsLink() const;
+
     QString m_name;
     Backend m_backend = Backend::Sqlite;
+    bool m_opened = false;
 };
 
 // The rows of the one statement of a session, read front to back.
@@ -90,6 +96,8 @@ struct SessionEnvironment
     process::ProgramEnd* programEnd = nullptr;
 };
 
+// Also lets go of a connection the session kept, so the next operation opens one to the
+// database now configured.
 void configureSession(const SessionEnvironment& environment);
 const DatabaseConfig& sessionConfig();
 
@@ -101,6 +109,14 @@ const DatabaseConfig& sessionConfig();
 [[nodiscard]] bool OpenConnection();
 [[nodiscard]] bool OpenRecordset(const QString& statement, const QVariantList& values = {});
 void CloseConnection();
+
+// Whether the session keeps its connection between operations: as the engine suits (a server
+// connection is kept, the embedded file is not), or the other ways, for measuring what a kept
+// connection saves.
+enum class SessionLinks { AsTheEngineSuits, OnePerOperation, AlwaysKept };
+void setSessionLinks(SessionLinks links);
+// How many physical connections the session has opened so far.
+int sessionLinksOpened();
 
 // The text of the fatal report for an error of the given driver.
 QString fatalReportText(const QSqlError& error, const QString& source);

@@ -12,23 +12,25 @@ std::optional<data::NextNumber> nextSerial()
     return data::NextIdentifier(data::IdentifierKind::ClothSerial);
 }
 
-std::optional<Addition> addCloth(const Cloth& cloth, data::Connection* connection)
+std::optional<data::NextNumber> addCloth(const Cloth& cloth, data::Connection* connection)
 {
-    SessionScope scope = connection ? SessionScope(*connection) : SessionScope();
-    // The serial number is the key: written only where no till has taken it meanwhile, so a
-    // race ends in a refusal the screen can explain, not a failed statement.
-    if (!scope.run(QStringLiteral("insert into clothes (serialno, name, description, qty, "
-                                  "costprice, isstiched) select ?, ?, ?, ?, ?, ? where not exists "
-                                  "(select 1 from clothes where serialno = ?)"),
-                   {cloth.serialno,
-                    cloth.name,
-                    cloth.description,
-                    cloth.qty,
-                    data::storedValue(cloth.costprice),
-                    cloth.isstiched,
-                    cloth.serialno}))
-        return std::nullopt;
-    return scope.rowsAffected() == 1 ? Addition::Added : Addition::SerialTaken;
+    return data::addUnderFreeNumber(
+        data::IdentifierKind::ClothSerial,
+        cloth.serialno,
+        [&](const QString& serial) -> std::optional<bool> {
+            SessionScope scope = connection ? SessionScope(*connection) : SessionScope();
+            if (!scope.run(QStringLiteral("insert into clothes (serialno, name, description, qty, "
+                                          "costprice, isstiched) values (?, ?, ?, ?, ?, ?)")
+                               + scope.dialect().skipTakenKey(QStringLiteral("serialno")),
+                           {serial,
+                            cloth.name,
+                            cloth.description,
+                            cloth.qty,
+                            data::storedValue(cloth.costprice),
+                            cloth.isstiched}))
+                return std::nullopt;
+            return scope.rowsAffected() == 1;
+        });
 }
 
 std::optional<QList<ClothEntry>> listClothes()

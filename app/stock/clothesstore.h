@@ -51,11 +51,11 @@ namespace clothesstore {
 // The serial number the next cloth gets, or the words that say why there is none.
 std::optional<data::NextNumber> nextSerial();
 
-enum class Addition { Added, SerialTaken };
-// Adds the cloth under its serial number unless a cloth has that number already (another
-// till saved one since the number was worked out). `connection`: one of the caller's own,
+// Adds the cloth under its serial number or, where another till saved a cloth under it since
+// the number was worked out, under the next free one. The serial number the cloth got, or the
+// words that say why none is left (nothing written). `connection`: one of the caller's own,
 // kept open across many additions, instead of the program's session.
-std::optional<Addition> addCloth(const Cloth& cloth, data::Connection* connection = nullptr);
+std::optional<data::NextNumber> addCloth(const Cloth& cloth, data::Connection* connection = nullptr);
 
 // Every cloth, in the order the table gives them.
 std::optional<QList<ClothEntry>> listClothes();

@@ -283,7 +283,7 @@ void purchase::cmdsave1_Click()
         return shell::refuse(m_messages, m_serialRefusal, *m_txtname);
 
     const QString serial = m_txtserial->text();
-    const std::optional<clothesstore::Addition> added = clothesstore::addCloth(
+    const std::optional<data::NextNumber> added = clothesstore::addCloth(
         {serial,
          m_txtname->text(),
          m_txtdescription->text(),
@@ -292,19 +292,16 @@ void purchase::cmdsave1_Click()
          m_Option1[0]->isChecked()});
     if (!added)
         return;
-    if (*added == clothesstore::Addition::SerialTaken) {
-        // Another till saved a cloth since the number was shown: offer the next free one and
-        // keep everything typed.
-        showNextSerial();
-        return shell::refuse(m_messages,
-                             QStringLiteral("Cloth Number %1 was given to another cloth "
-                                            "meanwhile. This cloth will get Cloth Number %2: "
-                                            "press Save again.")
-                                 .arg(serial, m_txtserial->text()),
-                             *m_cmdsave1);
-    }
+    if (!added->ok())
+        return shell::refuse(m_messages, added->refusal, *m_cmdsave1);
 
-    tellSuccess(m_messages, QStringLiteral("Cloth Entry Saved Successfully!"));
+    QString notice = QStringLiteral("Cloth Entry Saved Successfully!");
+    // Another till saved a cloth under the number shown meanwhile: say which number this one got.
+    if (added->value != serial)
+        notice += QStringLiteral("\r\n\r\nCloth Number %1 was given to another cloth meanwhile: "
+                                 "this cloth was saved as Cloth Number %2.")
+                      .arg(serial, added->value);
+    tellSuccess(m_messages, notice);
     showNextSerial();
     m_txtname->clear();
     m_txtdescription->clear();

@@ -40,6 +40,7 @@ inline const QString kDatabaseHost = QStringLiteral("Database/Host");
 inline const QString kDatabasePort = QStringLiteral("Database/Port");
 inline const QString kDatabaseName = QStringLiteral("Database/Name");
 inline const QString kDatabaseUser = QStringLiteral("Database/User");
+inline const QString kDatabaseSslMode = QStringLiteral("Database/SslMode");
 inline const QString kSafetyCopyFolder = QStringLiteral("SafetyCopyFolder");
 inline const QString kSafetyCopyKeep = QStringLiteral("SafetyCopyKeep");
 } // namespace keys

@@ -216,9 +216,11 @@ bool OtherTill::serverShowsAWaitingLock() const
         database.setDatabaseName(m_config.databaseName);
         if (database.open()) {
             QSqlQuery query(database);
-            waiting = query.exec(QStringLiteral(
-                          "select count(*) from pg_locks where not granted and database = "
-                          "(select oid from pg_database where datname = current_database())"))
+            // A wait for a row another transaction writes is a wait on that transaction, which
+            // pg_locks lists with no database: ask for the waiting sessions instead.
+            waiting = query.exec(
+                          QStringLiteral("select count(*) from pg_stat_activity where datname = "
+                                         "current_database() and wait_event_type = 'Lock'"))
                       && query.next() && query.value(0).toInt() > 0;
         }
         database.close();

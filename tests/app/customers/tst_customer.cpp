@@ -375,21 +375,18 @@ void TestCustomer::codeGivenMeanwhileIsNotReused()
 {
     open();
     QCOMPARE(box("txtaccount")->text(), QStringLiteral("000004"));
-    // Another till registers a customer while this screen shows the code.
+    // Other tills register customers while this screen shows the code.
     addCustomer(*m_shop, QStringLiteral("000004"), QStringLiteral("Other till"));
-    const Texts typed{{"txtname", "Cy"}, {"TxtAddress", "4 Way"}, {"txtphones", "42"}};
-    fill(typed);
-    checkRefusal([&] { click("cmdlogin"); },
-                 QStringLiteral("The customer code 000004 has been given to another customer "
-                                "meanwhile. The next free code is shown now: press Save again."),
-                 QStringLiteral("txtname"),
-                 typed);
-    QCOMPARE(box("txtaccount")->text(), QStringLiteral("000005"));
-
-    m_shop->messages().expect(notice(QStringLiteral("Customer Account Created Successfully!")));
+    addCustomer(*m_shop, QStringLiteral("000005"), QStringLiteral("Third till"));
+    fill({{"txtname", "Cy"}, {"TxtAddress", "4 Way"}, {"txtphones", "42"}});
+    m_shop->messages().expect(
+        notice(QStringLiteral("Customer Account Created Successfully!\r\n\r\nThe customer "
+                              "code 000004 has been given to another customer meanwhile: this "
+                              "customer got the code 000006.")));
     click("cmdlogin");
-    QCOMPARE(table().last(), QStringLiteral("000005|Cy|4 Way|42|0"));
+    QCOMPARE(table().last(), QStringLiteral("000006|Cy|4 Way|42|0"));
     QVERIFY(table().contains(QStringLiteral("000004|Other till|Somewhere|1|0")));
+    QCOMPARE(box("txtaccount")->text(), QStringLiteral("000007"));
 }
 
 void TestCustomer::noCodeLeftIsRefused()

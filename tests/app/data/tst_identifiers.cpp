@@ -19,6 +19,8 @@ private slots:
     void emptyTablesGiveTheFirstValues();
     void nextFollowsTheHighestStored();
     void exhaustedRangeIsRefusedInsteadOfWrapping();
+    void aTakenNumberMovesOnUntilNoneIsLeft_data();
+    void aTakenNumberMovesOnUntilNoneIsLeft();
 };
 
 void TestIdentifiers::nextNumberRule_data()
@@ -109,6 +111,46 @@ void TestIdentifiers::exhaustedRangeIsRefusedInsteadOfWrapping()
     QCOMPARE(next->refusal,
              QStringLiteral("No new customer code can be given: the last one, 999999, is the "
                             "largest six-digit code."));
+}
+
+void TestIdentifiers::aTakenNumberMovesOnUntilNoneIsLeft_data()
+{
+    QTest::addColumn<QString>("highest");
+    QTest::addColumn<QStringList>("tried");
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<bool>("refused");
+    // The screen showed 000004; meanwhile other tills registered up to 000005.
+    QTest::newRow("moves on") << "000005" << QStringList{"000004", "000006"} << "000006" << false;
+    QTest::newRow("none left") << "999999" << QStringList{"999999"} << "" << true;
+}
+
+void TestIdentifiers::aTakenNumberMovesOnUntilNoneIsLeft()
+{
+    QFETCH_GLOBAL(Backend, backend);
+    QFETCH(QString, highest);
+    QFETCH(QStringList, tried);
+    QFETCH(QString, given);
+    QFETCH(bool, refused);
+    const auto shop = TestShop::make(backend);
+    QVERIFY(shop);
+    shop->column(QStringLiteral("insert into customer values (?, ?, ?, ?, ?)"),
+                 {},
+                 {highest, "Other till", "Street", "1", 0});
+
+    QStringList triedNumbers;
+    // The key refuses the first number tried, as it would one another till holds.
+    const std::optional<NextNumber> result = addUnderFreeNumber(IdentifierKind::CustomerCode,
+                                                                tried.first(),
+                                                                [&](const QString& number)
+                                                                    -> std::optional<bool> {
+                                                                    triedNumbers << number;
+                                                                    return triedNumbers.size() > 1;
+                                                                });
+    QVERIFY(result);
+    QCOMPARE(triedNumbers, tried);
+    QCOMPARE(result->value, given);
+    QCOMPARE(!result->ok(), refused);
+    QVERIFY(shop->messages().shown().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestIdentifiers)

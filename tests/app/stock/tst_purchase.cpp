@@ -89,7 +89,7 @@ private slots:
     void saveChecksInOrder();
     void saveStoresTheClothAsTypedAndNumbersOnward();
     void keysWalkTheBoxesAndDigitsOnlyAreTyped();
-    void serialTakenByAnotherTillIsRefusedAndTheNextOffered();
+    void serialTakenByAnotherTillGoesToTheNextFreeNumber();
     void noSaveOnceTheSerialNumbersRunOut();
     void listsFollowTheTableAndChoosingFetchesTheCloth();
     void getDetailsNeedsAChoiceAndAStoredCloth();
@@ -395,7 +395,7 @@ void TestPurchase::keysWalkTheBoxesAndDigitsOnlyAreTyped()
     QCOMPARE(box(QStringLiteral("txtname"))->text(), QStringLiteral("-1.5 a"));
 }
 
-void TestPurchase::serialTakenByAnotherTillIsRefusedAndTheNextOffered()
+void TestPurchase::serialTakenByAnotherTillGoesToTheNextFreeNumber()
 {
     open();
     addCloth(*m_shop, "0000000001", "Other till", "Coat", 1, 1, true);
@@ -404,19 +404,17 @@ void TestPurchase::serialTakenByAnotherTillIsRefusedAndTheNextOffered()
     typeInto(QStringLiteral("txtqty"), QStringLiteral("3"));
     typeInto(QStringLiteral("txtcost"), QStringLiteral("40"));
     QTest::mouseClick(option(QStringLiteral("Option1"), 0), Qt::LeftButton);
-    checkRefusal(QStringLiteral("cmdsave1"),
-                 QStringLiteral("Cloth Number 0000000001 was given to another cloth meanwhile. "
-                                "This cloth will get Cloth Number 0000000002: press Save again."),
-                 QStringLiteral("cmdsave1"),
-                 {{"txtserial", "0000000002"},
-                  {"txtname", "Shirt"},
-                  {"txtdescription", "Blue"},
-                  {"txtqty", "3"},
-                  {"txtcost", "40"}});
     m_shop->messages().expect(
-        {QStringLiteral("Cloth Entry Saved Successfully!"), Icon::Information, Buttons::Ok});
+        {QStringLiteral("Cloth Entry Saved Successfully!\r\n\r\nCloth Number 0000000001 was "
+                        "given to another cloth meanwhile: this cloth was saved as Cloth Number "
+                        "0000000002."),
+         Icon::Information,
+         Buttons::Ok});
     QTest::mouseClick(m_screen->findChild<QPushButton*>(QStringLiteral("cmdsave1")), Qt::LeftButton);
-    QCOMPARE(clothes(*m_shop).last(), QStringLiteral("0000000002|Shirt|Blue|3|40|1"));
+    QCOMPARE(clothes(*m_shop),
+             QStringList({QStringLiteral("0000000001|Other till|Coat|1|1|1"),
+                          QStringLiteral("0000000002|Shirt|Blue|3|40|1")}));
+    QCOMPARE(box(QStringLiteral("txtserial"))->text(), QStringLiteral("0000000003"));
 }
 
 void TestPurchase::noSaveOnceTheSerialNumbersRunOut()

@@ -1,0 +1,151 @@
+// One till of a shop, without its screens: registers its own customers and a cloth, then sells
+// through the stores the screens use, and prints what it was given, one line each:
+//   customer CODE / cloth SERIAL / line INVOICE SERIAL CUSTOMER QTY
+// Usage: till DATABASE TILL LINES SERIAL... (DATABASE: the SQLite file, or the name of a
+// database on the server named by KVT_TEST_PG_HOST, _PORT, _USER, _PASSWORD).
+// A fatal report ends it with exit code 3 after printing the report.
+
+#include "customers/customerstore.h"
+#include "data/identifiers.h"
+#include "data/session.h"
+#include "dialogs/messageboxes.h"
+#include "process/programend.h"
+#include "selling/sellingstore.h"
+#include "stock/clothesstore.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QStringList>
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace kvt;
+
+namespace {
+
+class PrintedBoxes final : public dialogs::MessageBoxes
+{
+public:
+    dialogs::Answer show(const QString& text,
+                         dialogs::Icon,
+                         dialogs::Buttons,
+                         const QString&) override
+    {
+        std::fprintf(stderr, "box: %s\n", qPrintable(text));
+        return dialogs::Answer::Ok;
+    }
+};
+
+class ExitingEnd final : public process::ProgramEnd
+{
+public:
+    void endNow(int) override
+    {
+        std::fflush(stdout);
+        std::_Exit(3);
+    }
+};
+
+void say(const QString& line)
+{
+    std::fputs(qPrintable(line + u'\n'), stdout);
+}
+
+data::DatabaseConfig configFor(const QString& database)
+{
+    data::DatabaseConfig config;
+    if (!qEnvironmentVariableIsSet("KVT_TEST_PG_HOST") || database.endsWith(QStringLiteral(".db"))) {
+        config.filePath = database;
+        return config;
+    }
+    config.backend = data::Backend::PostgreSql;
+    config.host = qEnvironmentVariable("KVT_TEST_PG_HOST");
+    config.port = qEnvironmentVariableIntValue("KVT_TEST_PG_PORT");
+    config.user = qEnvironmentVariable("KVT_TEST_PG_USER");
+    config.password = qEnvironmentVariable("KVT_TEST_PG_PASSWORD");
+    config.databaseName = database;
+    return config;
+}
+
+// Registers a customer under the code the screen would show, as the screen does.
+QString addCustomer(int till, int number)
+{
+    const std::optional<data::NextNumber> shown = data::NextIdentifier(
+        data::IdentifierKind::CustomerCode);
+    const std::optional<data::NextNumber> added = customers::customerstore::addCustomer(
+        shown->value,
+        QStringLiteral("Till %1 customer %2").arg(till).arg(number),
+        QStringLiteral("Street %1").arg(till),
+        QStringLiteral("555%1").arg(till));
+    if (!added->ok()) {
+        std::fprintf(stderr, "refused: %s\n", qPrintable(added->refusal));
+        std::exit(4);
+    }
+    return added->value;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    if (arguments.size() < 5)
+        return 2;
+    const int till = arguments[2].toInt();
+    const int lines = arguments[3].toInt();
+    const QStringList serials = arguments.mid(4);
+
+    PrintedBoxes boxes;
+    ExitingEnd end;
+    data::configureSession({configFor(arguments[1]), &boxes, &end});
+
+    QStringList customers;
+    for (int number = 1; number <= 3; ++number) {
+        customers << addCustomer(till, number);
+        say(QStringLiteral("customer ") + customers.last());
+    }
+    const std::optional<data::NextNumber> serial = stock::clothesstore::nextSerial();
+    const std::optional<data::NextNumber> cloth = stock::clothesstore::addCloth(
+        {serial->value,
+         QStringLiteral("Till %1 cloth").arg(till),
+         QStringLiteral("New"),
+         5,
+         *data::Currency::fromWhole(2),
+         false});
+    if (!cloth->ok())
+        return 4;
+    say(QStringLiteral("cloth ") + cloth->value);
+
+    // Invoices of one to three lines, each for one customer, the clothes taken in turn so
+    // that every till sells every shared cloth.
+    int saved = 0;
+    for (int invoice = 0; saved < lines; ++invoice) {
+        const QString customer = customers[invoice % customers.size()];
+        const std::optional<data::NextNumber> shown = selling::sellingstore::currentInvoice();
+        QString number = shown->value;
+        const int invoiceLines = 1 + (invoice + till) % 3;
+        for (int line = 0; line < invoiceLines && saved < lines; ++line, ++saved) {
+            const QString sold = serials[(saved + till) % serials.size()];
+            const qint32 qty = 1 + (saved % 4);
+            const std::optional<selling::SavedLine> result
+                = selling::sellingstore::saveLine({number,
+                                                   sold,
+                                                   customer,
+                                                   qty,
+                                                   *data::Currency::fromWhole(10),
+                                                   QDate(2026, 12, 16),
+                                                   *data::Currency::fromWhole(5)},
+                                                  line == 0);
+            if (!result->ok()) {
+                std::fprintf(stderr, "refused: %s\n", qPrintable(result->refusal));
+                return 4;
+            }
+            number = result->invoice;
+            say(QStringLiteral("line %1 %2 %3 %4").arg(number, sold, customer).arg(qty));
+        }
+    }
+    data::CloseConnection();
+    return 0;
+}
