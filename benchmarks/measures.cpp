@@ -520,6 +520,18 @@ QList<Measure> measureDatabase(const data::DatabaseConfig& config,
     for (const Identifier& identifier : identifiers())
         rows.append(measureIdentifier(identifier, database, options.quickRepeats));
     rows.append(measureSessionFloor(database, options.quickRepeats));
+    if (config.backend == data::Backend::Sqlite) {
+        // What a file shop's session would give if it kept its connection as a server's does:
+        // the part of the next identifier that is the connection's, not the statement's.
+        data::setSessionLinks(data::SessionLinks::AlwaysKept);
+        for (const Identifier& identifier : identifiers()) {
+            Measure kept = measureIdentifier(identifier, database, options.quickRepeats);
+            kept.name += QStringLiteral(" (connection kept)");
+            rows.append(kept);
+        }
+        data::setSessionLinks(data::SessionLinks::AsTheEngineSuits);
+        data::CloseConnection();
+    }
     rows.append(measureSaleLine(config, database, options.repeats));
     rows.append(screens(database, options.repeats));
     if (messages.shown > 0)
