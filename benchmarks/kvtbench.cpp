@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTextStream>
 
 #include <cstdio>
@@ -149,6 +151,17 @@ int run(const Arguments& arguments, const QString& program)
         measures.append(pending);
     }
     out() << kvt::bench::formatTable(measures);
+    // One sale line saved each way (connection kept or one per operation, file or server),
+    // by the program beside this one, on shops of its own.
+    const QString tills = QApplication::applicationDirPath() + QStringLiteral("/bench_tills");
+    if (arguments.server && QFileInfo::exists(tills)) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(tills, {QString::number(std::max(100, arguments.repeats * 40))});
+        child.waitForFinished(-1);
+        out() << "\nSaving one sale line each way (bench_tills): "
+              << QString::fromUtf8(child.readAllStandardOutput());
+    }
     bool anyError = false;
     for (const kvt::bench::Measure& measure : measures)
         anyError = anyError || !measure.error.isEmpty();
