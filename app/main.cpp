@@ -104,11 +104,10 @@ int main(int argc, char* argv[])
     kvt::dialogs::QtMessageBoxes messages;
     kvt::process::ImmediateProgramEnd programEnd;
 
-    const QString setupError = commandLine.action == kvt::CommandLine::Action::InitDatabase
-                                   ? kvt::data::createShopTables(config, false)
-                                   : kvt::data::prepareShopFolder(shopFolder,
-                                                                  config,
-                                                                  settings.safetyCopyFolder());
+    const QString setupError
+        = commandLine.action == kvt::CommandLine::Action::InitDatabase
+              ? kvt::data::initShopDatabase(shopFolder, config, settings.safetyCopyFolder())
+              : kvt::data::prepareShopFolder(shopFolder, config, settings.safetyCopyFolder());
     if (!setupError.isEmpty()) {
         messages.critical(setupError);
         return 1;
