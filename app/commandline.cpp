@@ -21,8 +21,8 @@ struct Command
 };
 constexpr std::array<Command, 1> kCommands{{
     {"report",
-     "\"<name>\" [--from DAY --to DAY] [--invoice NUMBER] --pdf FILE: write a report "
-     "without a display.",
+     "\"<name>\" [--from DAY --to DAY] [--invoice NUMBER] [--pdf FILE] [--csv FILE]: "
+     "write a report as PDF and/or its rows as CSV, without a display.",
      CommandLine::Action::Report},
 }};
 
@@ -104,7 +104,10 @@ CommandLine parseCommandLine(const QStringList& arguments)
     const QCommandLineOption pdf(QStringLiteral("pdf"),
                                  QStringLiteral("report: the PDF file to write."),
                                  QStringLiteral("file"));
-    parser.addOptions({help, version, home, initDatabase, from, to, invoice, pdf});
+    const QCommandLineOption csv(QStringLiteral("csv"),
+                                 QStringLiteral("report: the CSV file to write the rows to."),
+                                 QStringLiteral("file"));
+    parser.addOptions({help, version, home, initDatabase, from, to, invoice, pdf, csv});
 
     if (!parser.parse(arguments))
         return refuse(arguments, parser.errorText());
@@ -142,7 +145,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
         result.action = command->action;
     }
     if (result.action != CommandLine::Action::Report) {
-        for (const QCommandLineOption* option : {&from, &to, &invoice, &pdf})
+        for (const QCommandLineOption* option : {&from, &to, &invoice, &pdf, &csv})
             if (parser.isSet(*option))
                 return refuse(arguments,
                               QStringLiteral("--%1 belongs to the command 'report'.")
@@ -164,8 +167,10 @@ CommandLine parseCommandLine(const QStringList& arguments)
     if (!result.from.isNull() && parser.isSet(invoice))
         return refuse(arguments, QStringLiteral("A report takes days or an invoice, not both."));
     result.pdf = parser.value(pdf);
-    if (result.pdf.isEmpty())
-        return refuse(arguments, QStringLiteral("report needs --pdf and the file to write."));
+    result.csv = parser.value(csv);
+    if (result.pdf.isEmpty() && result.csv.isEmpty())
+        return refuse(arguments,
+                      QStringLiteral("report needs --pdf or --csv and the file to write."));
     return result;
 }
 

@@ -16,7 +16,7 @@ struct CommandLine
         ShowHelp,     // `text` to standard output, exit status 0
         ShowVersion,  // the version and installation folder, exit status 0
         Refuse,       // `text` to standard error, exit status 2
-        Report,       // write the report `report` to `pdf` without a display
+        Report,       // write the report `report` to `pdf` and/or `csv` without a display
     };
 
     Action action = Action::Run;
@@ -24,12 +24,14 @@ struct CommandLine
     QString home = {};
     QString text = {};
     // For Report: the report's name (its file name without ".rpt"), the sale days it covers
-    // (null for the file's own selection), the invoice it shows, and the PDF file to write.
+    // (null for the file's own selection), the invoice it shows, and the PDF and CSV files to
+    // write (either may be empty, not both).
     QString report = {};
     QDate from = {};
     QDate to = {};
     QString invoice = {};
     QString pdf = {};
+    QString csv = {};
 };
 
 inline constexpr int kCommandLineErrorStatus = 2;

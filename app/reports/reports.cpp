@@ -7,6 +7,7 @@
 #include "environment/settings.h"
 #include "reportengine/previewreportengine.h"
 #include "reportengine/reportengine.h"
+#include "reportengine/reportexport.h"
 #include "reportengine/reportpreview.h"
 #include "shell/colours.h"
 #include "shell/numerickeys.h"
@@ -344,13 +345,14 @@ ReportsEnvironment shopReportsEnvironment(dialogs::MessageBoxes& messages,
 
 namespace kvt::reports {
 
-int writeReportPdf(const QString& installationFolder,
-                   const QString& report,
-                   QDate from,
-                   QDate to,
-                   const QString& invoice,
-                   const QString& pdf,
-                   QString& message)
+int writeReportFiles(const QString& installationFolder,
+                     const QString& report,
+                     QDate from,
+                     QDate to,
+                     const QString& invoice,
+                     const QString& pdf,
+                     const QString& csv,
+                     QString& message)
 {
     const QString file = QDir(installationFolder)
                              .filePath(QStringLiteral("Reports/") + report + QStringLiteral(".rpt"));
@@ -389,8 +391,15 @@ int writeReportPdf(const QString& installationFolder,
         return ReportFailed;
     }
     QString error;
-    if (!reportengine::writePdf(result.document, pdf, &error)) {
+    if (!pdf.isEmpty() && !reportengine::writePdf(result.document, pdf, &error)) {
         message = QStringLiteral("The file %1 cannot be written: %2").arg(pdf, error);
+        return Unwritable;
+    }
+    if (!csv.isEmpty()
+        && !reportengine::writeCsv(reportengine::exportTable(result.definition, result.rows),
+                                   csv,
+                                   &error)) {
+        message = QStringLiteral("The file %1 cannot be written: %2").arg(csv, error);
         return Unwritable;
     }
     return Written;

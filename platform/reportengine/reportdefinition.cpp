@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <optional>
 
 namespace kvt::reportengine {
@@ -74,6 +75,7 @@ LoadedDefinition parseReportDefinition(const QByteArray& json)
         column.caption = object.value(QLatin1String("caption")).toString();
         column.width = object.value(QLatin1String("width")).toDouble(1);
         column.total = object.value(QLatin1String("total")).toBool();
+        column.printed = object.value(QLatin1String("printed")).toBool(true);
         const auto format = formatNamed(object.value(QLatin1String("format")).toString());
         if (column.field.isEmpty() || !format || column.width <= 0)
             return failed(
@@ -81,7 +83,9 @@ LoadedDefinition parseReportDefinition(const QByteArray& json)
         column.format = *format;
         definition.columns.append(column);
     }
-    if (definition.columns.isEmpty())
+    if (std::none_of(definition.columns.begin(),
+                     definition.columns.end(),
+                     [](const ReportColumn& column) { return column.printed; }))
         return failed(QStringLiteral("the report file has no columns"));
 
     for (const QJsonValue& value : root.value(QLatin1String("groups")).toArray()) {

@@ -15,6 +15,9 @@ struct ReportColumn
     double width = 1; // share of the line width, relative to the other columns
     ValueFormat format = ValueFormat::Text;
     bool total = false; // summed per group and over the report
+    // False for a column that only the exported rows carry: a value the page already shows
+    // elsewhere (the day in a group heading, say) that a spreadsheet needs on every row.
+    bool printed = true;
 };
 
 struct ReportGroup

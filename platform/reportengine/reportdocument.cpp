@@ -345,7 +345,10 @@ ReportDocument layOutReport(const ReportDefinition& definition,
     if (!all.contains(QStringLiteral("date")))
         all.insert(QStringLiteral("date"),
                    QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
-    return Layout(definition, rows, all).run();
+    // Columns for the exported rows alone take no room on the page.
+    ReportDefinition printed = definition;
+    printed.columns.removeIf([](const ReportColumn& column) { return !column.printed; });
+    return Layout(printed, rows, all).run();
 }
 
 void paintPage(QPainter& painter, const ReportDocument& document, int page, const QRectF& target)

@@ -74,10 +74,12 @@ void TestCommandLine::optionsAreRead_data()
          "--pdf",
          "out.pdf"})
         << Action::Report << QString() << QString();
+    row("report rows only", {"report", "Stock Clothes", "--csv", "rows.csv"})
+        << Action::Report << QString() << QString();
     row("report without a name", {"report", "--pdf", "out.pdf"})
         << Action::Refuse << QString() << "the name of one report";
     row("report without a file", {"report", "Stock Clothes"})
-        << Action::Refuse << QString() << "needs --pdf";
+        << Action::Refuse << QString() << "needs --pdf or --csv";
     row("report on a bad day",
         {"report",
          "Selling Statement",
@@ -93,6 +95,8 @@ void TestCommandLine::optionsAreRead_data()
         << Action::Refuse << QString() << "together";
     row("report option without the command", {"--pdf", "out.pdf"})
         << Action::Refuse << QString() << "--pdf belongs to the command 'report'";
+    row("rows without the command", {"--csv", "out.csv"})
+        << Action::Refuse << QString() << "--csv belongs to the command 'report'";
 }
 
 void TestCommandLine::optionsAreRead()
@@ -138,6 +142,13 @@ void TestCommandLine::programAnswersWithoutADisplay_data()
     const QString pdf = QDir::temp().filePath(QStringLiteral("kvt-commandline-report.pdf"));
     QTest::newRow("report written")
         << QStringList{"report", "Stock Clothes", "--pdf", pdf} << 0 << QString() << QString();
+    const QString csv = QDir::temp().filePath(QStringLiteral("kvt-commandline-report.csv"));
+    QTest::newRow("report and its rows written")
+        << QStringList{"report", "Stock Clothes", "--pdf", pdf, "--csv", csv} << 0 << QString()
+        << QString();
+    QTest::newRow("rows to an unwritable file")
+        << QStringList{"report", "Stock Clothes", "--csv", "/nonexistent/folder/out.csv"} << 5
+        << QString() << "/nonexistent/folder/out.csv cannot be written";
     QTest::newRow("unknown report") << QStringList{"report", "Stock Shoes", "--pdf", pdf} << 3
                                     << QString() << "There is no report \"Stock Shoes\"";
     QTest::newRow("report on a bad day") << QStringList{"report",
@@ -192,6 +203,14 @@ void TestCommandLine::programAnswersWithoutADisplay()
         QCOMPARE(standardError, QString());
     else
         QVERIFY2(standardError.contains(err), qPrintable(standardError));
+    // Each file asked for is there: the rows of an empty shop are the captions alone.
+    if (exitCode == 0 && arguments.contains(QStringLiteral("--csv"))) {
+        QFile rows(arguments.at(arguments.indexOf(QStringLiteral("--csv")) + 1));
+        QVERIFY(rows.open(QIODevice::ReadOnly));
+        QCOMPARE(rows.readAll(),
+                 QByteArray("Serial No,Name,Description,Quantity,Cost Price,Stock Value\r\n"));
+        QVERIFY(QFile::remove(rows.fileName()));
+    }
     // Only a report reads the shop, and so makes it when there is none.
     if (arguments.first() != QLatin1String("report") || exitCode == 2)
         QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("shop"))));
