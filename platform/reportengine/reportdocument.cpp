@@ -3,11 +3,14 @@
 #include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QTextLayout>
 
 #include <cstdlib>
 
@@ -351,7 +354,101 @@ ReportDocument layOutReport(const ReportDefinition& definition,
     return Layout(printed, rows, all).run();
 }
 
-void paintPage(QPainter& painter, const ReportDocument& document, int page, const QRectF& target)
+namespace {
+
+// Texts shaped once per painting device and reused: a long report repeats the same names,
+// serial numbers and amounts on page after page, and shaping a text (and measuring it to cut
+// it to its place) costs far more than drawing the shaped glyphs again.
+class ShapedTexts
+{
+public:
+    explicit ShapedTexts(QPaintDevice* device)
+        : m_device(device)
+    {
+        for (const FontRole role : {FontRole::Title, FontRole::Text, FontRole::Bold})
+            m_fonts[int(role)] = QFont(fontFor(role), device);
+    }
+
+    void draw(QPainter& painter, const PageItem& item)
+    {
+        const Shaped& shaped = shape(item);
+        QPointF at = item.rect.topLeft();
+        if (item.alignment & Qt::AlignRight)
+            at.rx() += item.rect.width() - shaped.width;
+        else if (item.alignment & Qt::AlignHCenter)
+            at.rx() += (item.rect.width() - shaped.width) / 2;
+        if (item.alignment & Qt::AlignVCenter)
+            at.ry() += (item.rect.height() - shaped.height) / 2;
+        else if (item.alignment & Qt::AlignBottom)
+            at.ry() += item.rect.height() - shaped.height;
+        for (const QGlyphRun& run : shaped.runs)
+            painter.drawGlyphRun(at, run);
+    }
+
+private:
+    struct Shaped
+    {
+        QList<QGlyphRun> runs;
+        double width = 0;
+        double height = 0;
+    };
+
+    struct Key
+    {
+        QString text;
+        int role;
+        double width;
+        bool operator==(const Key&) const = default;
+    };
+    friend size_t qHash(const Key& key, size_t seed)
+    {
+        return qHashMulti(seed, key.text, key.role, key.width);
+    }
+
+    Shaped layOut(const QString& text, const QFont& font) const
+    {
+        QTextLayout layout(text, font, m_device);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        if (!line.isValid())
+            return {};
+        return {layout.glyphRuns(), line.naturalTextWidth(), line.height()};
+    }
+
+    const Shaped& shape(const PageItem& item)
+    {
+        // Enough for every distinct text of a long report; beyond it, start afresh rather
+        // than grow without end.
+        if (m_shaped.size() > 200000)
+            m_shaped.clear();
+        const Key key{item.text, int(item.role), item.rect.width()};
+        if (const auto found = m_shaped.constFind(key); found != m_shaped.cend())
+            return *found;
+        const QFont& font = m_fonts[int(item.role)];
+        Shaped shaped = layOut(item.text, font);
+        // Texts too long for their place are cut here rather than in the layout: only the
+        // pages drawn pay for measuring them.
+        if (shaped.width > item.rect.width())
+            shaped = layOut(QFontMetricsF(font, m_device)
+                                .elidedText(item.text, Qt::ElideRight, item.rect.width()),
+                            font);
+        return *m_shaped.insert(key, std::move(shaped));
+    }
+
+    QPaintDevice* m_device;
+    QFont m_fonts[3];
+    QHash<Key, Shaped> m_shaped;
+};
+
+void paintPageWith(QPainter& painter,
+                   ShapedTexts& texts,
+                   const ReportDocument& document,
+                   int page,
+                   const QRectF& target)
 {
     if (page < 0 || page >= document.pages.size())
         return;
@@ -363,32 +460,23 @@ void paintPage(QPainter& painter, const ReportDocument& document, int page, cons
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setPen(QPen(Qt::black, 0.5));
-    // Texts too long for their place are cut here rather than in the layout: only the pages
-    // shown pay for measuring them.
-    const QFont fonts[] = {fontFor(FontRole::Title),
-                           fontFor(FontRole::Text),
-                           fontFor(FontRole::Bold)};
-    const QFontMetricsF metrics[] = {QFontMetricsF(fonts[0]),
-                                     QFontMetricsF(fonts[1]),
-                                     QFontMetricsF(fonts[2])};
-    FontRole current = FontRole::Text;
-    painter.setFont(fonts[int(current)]);
     for (const PageItem& item : document.pages[page]) {
-        if (item.text.isEmpty() && item.rect.height() == 0) {
-            painter.drawLine(item.rect.topLeft(), item.rect.topRight());
+        if (item.text.isEmpty()) {
+            if (item.rect.height() == 0)
+                painter.drawLine(item.rect.topLeft(), item.rect.topRight());
             continue;
         }
-        if (item.role != current) {
-            current = item.role;
-            painter.setFont(fonts[int(current)]);
-        }
-        painter.drawText(item.rect,
-                         item.alignment,
-                         metrics[int(current)].elidedText(item.text,
-                                                          Qt::ElideRight,
-                                                          item.rect.width()));
+        texts.draw(painter, item);
     }
     painter.restore();
+}
+
+} // namespace
+
+void paintPage(QPainter& painter, const ReportDocument& document, int page, const QRectF& target)
+{
+    ShapedTexts texts(painter.device());
+    paintPageWith(painter, texts, document, page, target);
 }
 
 void paintDocument(QPagedPaintDevice& device, const ReportDocument& document)
@@ -397,11 +485,12 @@ void paintDocument(QPagedPaintDevice& device, const ReportDocument& document)
                                      QPageLayout::Portrait,
                                      QMarginsF()));
     QPainter painter(&device);
+    ShapedTexts texts(&device);
     const QRectF target(0, 0, device.width(), device.height());
     for (int page = 0; page < document.pages.size(); ++page) {
         if (page > 0)
             device.newPage();
-        paintPage(painter, document, page, target);
+        paintPageWith(painter, texts, document, page, target);
     }
 }
 
