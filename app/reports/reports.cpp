@@ -29,6 +29,11 @@ namespace {
 
 constexpr int kMaximised = 2;
 constexpr int kShowInPreview = 1;
+// The two rows of report buttons: the first column is wider for the longest captions ("Only
+// Customer With Dues", "All Customers  Dues"), which do not fit the others' width.
+constexpr int kFirstColumn = 120;
+constexpr int kFirstColumnWidth = 2520;
+constexpr int kColumnWidth = 1920;
 
 shell::ScreenLook reportsLook()
 {
@@ -92,11 +97,13 @@ reports::reports(dialogs::MessageBoxes& messages, ReportsEnvironment environment
     for (auto& engine : m_engines)
         engine = m_environment.makeEngine();
 
-    QFont arial(QStringLiteral("Arial"));
-    arial.setPointSizeF(9.75);
-    setFont(arial);
-    setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(0, 128, 128); }"
-                                 "QLabel { color: rgb(0, 128, 0); background: transparent; }"));
+    // The fonts are part of the style sheet: under a style sheet a font set on the screen does
+    // not reach its children, whose captions would then be measured in the desktop's wider
+    // default face and cut off. The heading keeps its own font, outside the tab.
+    setStyleSheet(QStringLiteral(
+        "QPushButton { background-color: rgb(0, 128, 128); }"
+        "QLabel { color: rgb(0, 128, 0); background: transparent; }"
+        "QTabWidget#XTab1 QPushButton, QTabWidget#XTab1 QLabel { font: 9.75pt \"Arial\"; }"));
 
     auto* tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("XTab1"));
@@ -155,53 +162,58 @@ reports::reports(dialogs::MessageBoxes& messages, ReportsEnvironment environment
          QStringLiteral("All Customers  &Dues"),
          QStringLiteral("Customer Dues.rpt"),
          QStringLiteral("All Customers Dues Report"),
-         120,
+         kFirstColumn,
          2160},
         {"Command9",
          QStringLiteral("Stock &Clothes"),
          QStringLiteral("Stock Clothes.rpt"),
          QStringLiteral("Stock Clothes Report"),
-         2280,
+         2760,
          2160},
         {"Command3",
          QStringLiteral("&Total Selling "),
          QStringLiteral("Total Selling.rpt"),
          QStringLiteral("Total Selling Report"),
-         4440,
+         4800,
          2160},
         {"Command8",
          QStringLiteral("T&otal Profit "),
          QStringLiteral("Total Profit.rpt"),
          QStringLiteral("Total Profit Report"),
-         6600,
+         6720,
          2160},
         {"Command2",
          QStringLiteral("Only Customer &With Dues"),
          QStringLiteral("Customer With Dues.rpt"),
          QStringLiteral("Only Customers With Dues Report"),
-         120,
+         kFirstColumn,
          2700},
         {"Command10",
          QStringLiteral("Stock &Alert"),
          QStringLiteral("Stock Alert.rpt"),
          QStringLiteral("Stock Alert Report [Stock Of Items That Quantity <=10]"),
-         2280,
+         2760,
          2700},
         {"Command11",
          QStringLiteral("Others &Income"),
          QStringLiteral("Others Income.rpt"),
          QStringLiteral("Other Income Statement Report"),
-         4440,
+         4800,
          2700},
     };
     for (const Plain& report : plain) {
-        auto* button = addButton(*page, report.name, report.caption, report.left, report.top, 2040);
+        auto* button = addButton(*page,
+                                 report.name,
+                                 report.caption,
+                                 report.left,
+                                 report.top,
+                                 report.left == kFirstColumn ? kFirstColumnWidth : kColumnWidth);
         connect(button,
                 &QPushButton::clicked,
                 this,
                 [this, file = report.file, title = report.title] { launchPlain(file, title); });
     }
-    auto* command6 = addButton(*page, "Command6", QStringLiteral("&Exit "), 6600, 2700, 2040);
+    auto* command6 = addButton(*page, "Command6", QStringLiteral("&Exit "), 6720, 2700, kColumnWidth);
     connect(command6, &QPushButton::clicked, this, &reports::Command6_Click);
 
     Form_Load();

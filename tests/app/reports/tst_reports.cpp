@@ -1,5 +1,6 @@
 #include "reports/reports.h"
 
+#include "desktop/fonts.h"
 #include "messagerecorder.h"
 #include "reportengine/reportengine.h"
 
@@ -51,6 +52,8 @@ class TestReports : public QObject
     Q_OBJECT
 
 private slots:
+    // The program's font choices, so that captions are measured in the faces it shows.
+    void initTestCase() { kvt::desktop::installFontSubstitutions(); }
     void init();
     void cleanup();
 
@@ -61,6 +64,7 @@ private slots:
     void invoice();
     void emptyInvoiceNumber();
     void exitCloses();
+    void captionsFit();
 
 private:
     void click(const char* button);
@@ -270,6 +274,22 @@ void TestReports::exitCloses()
     QCOMPARE(exit->text(), QStringLiteral("&Exit "));
     QTest::mouseClick(exit, Qt::LeftButton);
     QVERIFY(!m_screen->isVisible());
+}
+
+// At the screen's own font a caption wider than its button loses its ends.
+void TestReports::captionsFit()
+{
+    const QList<QPushButton*> buttons = m_screen->findChildren<QPushButton*>();
+    QCOMPARE(buttons.size(), 11); // the ten reports and Exit
+    for (const QPushButton* button : buttons) {
+        QCOMPARE(button->font().family(), QStringLiteral("Arial"));
+        QCOMPARE(button->font().pointSizeF(), 9.75);
+        QVERIFY2(button->sizeHint().width() <= button->width(),
+                 qPrintable(QStringLiteral("%1 \"%2\": %3 wide, needs %4")
+                                .arg(button->objectName(), button->text())
+                                .arg(button->width())
+                                .arg(button->sizeHint().width())));
+    }
 }
 
 QTEST_MAIN(TestReports)
