@@ -29,6 +29,9 @@ QFont fontFor(FontRole role)
     // layout holds on screen, on paper and in a PDF.
     font.setPixelSize(role == FontRole::Title ? 15 : 9);
     font.setBold(role != FontRole::Text);
+    // No ligatures: "fi" in "Profit" stays two letters for whoever copies or searches the
+    // PDF's text, and plain text is laid out faster.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 

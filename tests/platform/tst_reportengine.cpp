@@ -535,7 +535,8 @@ void TestReportEngine::shopReports_data()
     // recorded cost falls back to the current 45.00.
     QTest::newRow("profit statement")
         << "Statement Profit Selling" << jan
-        << QStringList{R"(00000012\s+0000000001\s+Shirt\s+2\s+50\.00\s+30\.00\s+100\.00\s+40\.00)",
+        << QStringList{R"(Statement Profit Selling)", // letters, not a ligature, in the text
+                       R"(00000012\s+0000000001\s+Shirt\s+2\s+50\.00\s+30\.00\s+100\.00\s+40\.00)",
                        R"(00000120\s+0000000002\s+Kurta\s+1\s+80\.00\s+70\.00\s+80\.00\s+10\.00)",
                        R"(Total Day 05/01/2008\s+4\s+260\.00\s+60\.00)",
                        R"(00000001\s+0000000001\s+Shirt\s+1\s+60\.00\s+45\.00\s+60\.00\s+15\.00)",
@@ -678,6 +679,9 @@ void TestReportEngine::shopReports()
     const QString text = pdfText(pdf);
     QVERIFY2(text.contains(QLatin1String("Corner Tailors")), qPrintable(text));
     QVERIFY2(text.contains(QLatin1String("Page 1 of 1")), qPrintable(text));
+    // The run day once, at the head of the page.
+    QVERIFY2(text.count(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))) == 1,
+             qPrintable(text));
     qsizetype from = 0;
     for (const QString& pattern : expected) {
         const QRegularExpressionMatch match = QRegularExpression(pattern).match(text, from);
