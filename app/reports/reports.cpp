@@ -324,11 +324,18 @@ ReportsEnvironment shopReportsEnvironment(dialogs::MessageBoxes& messages,
 {
     const data::DatabaseConfig config = data::sessionConfig();
     const environment::Settings settings;
+    // An ini file reads an unquoted text with commas ("12 Hill Road, Pune") as a list.
+    const auto text = [&settings](const QString& key, const QString& byDefault = {}) {
+        const QVariant value = settings.value(key, byDefault);
+        return value.metaType().id() == QMetaType::QStringList
+                   ? value.toStringList().join(QStringLiteral(", "))
+                   : value.toString();
+    };
     const reportengine::ReportTexts texts{
         {QStringLiteral("shop.name"),
-         settings.value(QStringLiteral("Shop/Name"), QStringLiteral("KVT Clothing")).toString()},
-        {QStringLiteral("shop.address"), settings.value(QStringLiteral("Shop/Address")).toString()},
-        {QStringLiteral("shop.phone"), settings.value(QStringLiteral("Shop/Phone")).toString()},
+         text(QStringLiteral("Shop/Name"), QStringLiteral("KVT Clothing"))},
+        {QStringLiteral("shop.address"), text(QStringLiteral("Shop/Address"))},
+        {QStringLiteral("shop.phone"), text(QStringLiteral("Shop/Phone"))},
     };
     reportengine::DatabaseFactory database = [config](const QString& name, const QString& password) {
         const data::Dialect dialect(config.backend);

@@ -62,6 +62,7 @@ LoadedDefinition parseReportDefinition(const QByteArray& json)
                            == QLatin1String("landscape");
     definition.header = textsOf(root.value(QLatin1String("header")));
     definition.footer = root.value(QLatin1String("footer")).toString();
+    definition.grandTotal = root.value(QLatin1String("grandTotal")).toBool(true);
     if (root.contains(QLatin1String("totalCaption")))
         definition.totalCaption = root.value(QLatin1String("totalCaption")).toString();
 
@@ -93,6 +94,8 @@ LoadedDefinition parseReportDefinition(const QByteArray& json)
         ReportGroup group;
         group.field = object.value(QLatin1String("field")).toString().toLower();
         group.caption = object.value(QLatin1String("caption")).toString(QStringLiteral("{value}"));
+        group.totalCaption = object.value(QLatin1String("totalCaption")).toString();
+        group.sums = object.value(QLatin1String("sums")).toBool(true);
         const auto format = formatNamed(object.value(QLatin1String("format")).toString());
         if (group.field.isEmpty() || !format)
             return failed(

@@ -105,15 +105,14 @@ public:
             while (changed < m_openKeys.size() && m_openKeys[changed] == groupKey(row, changed))
                 ++changed;
             for (int level = int(m_openKeys.size()) - 1; level >= changed; --level) {
-                sumLine(QStringLiteral("%1 %2").arg(m_definition.totalCaption, m_openKeys[level]),
-                        groupSums[level]);
+                closeGroup(level, groupSums[level]);
                 groupSums[level] = zeroSums();
-                m_openKeys.removeLast();
             }
             for (int level = changed; level < levels; ++level) {
                 const QString key = groupKey(row, level);
                 groupHeading(level, key);
                 m_openKeys.append(key);
+                m_openValues.append(groupValue(row, level));
             }
             bodyLine(row);
             for (int column = 0; column < m_definition.columns.size(); ++column) {
@@ -124,9 +123,8 @@ public:
             }
         }
         for (int level = int(m_openKeys.size()) - 1; level >= 0; --level)
-            sumLine(QStringLiteral("%1 %2").arg(m_definition.totalCaption, m_openKeys[level]),
-                    groupSums[level]);
-        if (hasTotals())
+            closeGroup(level, groupSums[level]);
+        if (hasTotals() && m_definition.grandTotal)
             sumLine(m_definition.totalCaption, reportSums, true);
         footers();
         return m_document;
@@ -142,16 +140,33 @@ private:
                            [](const ReportColumn& column) { return column.total; });
     }
 
-    QString groupKey(const QVariantList& row, int level) const
+    QString groupValue(const QVariantList& row, int level) const
     {
         const int index = m_groupIndex[level];
-        const QString value = index < 0
-                                  ? QString()
-                                  : formatValue(row[index], m_definition.groups[level].format);
+        return index < 0 ? QString() : formatValue(row[index], m_definition.groups[level].format);
+    }
+
+    QString groupKey(const QVariantList& row, int level) const
+    {
+        const QString value = groupValue(row, level);
         return m_definition.groups[level].caption.isEmpty()
                    ? value
                    : QString(m_definition.groups[level].caption)
                          .replace(QLatin1String("{value}"), value);
+    }
+
+    // Ends the innermost open group, with its sum line unless the file asks for none.
+    void closeGroup(int level, const QList<qint64>& sums)
+    {
+        const ReportGroup& group = m_definition.groups[level];
+        if (group.sums)
+            sumLine(group.totalCaption.isEmpty()
+                        ? QStringLiteral("%1 %2").arg(m_definition.totalCaption, m_openKeys[level])
+                        : QString(group.totalCaption)
+                              .replace(QLatin1String("{value}"), m_openValues[level]),
+                    sums);
+        m_openKeys.removeLast();
+        m_openValues.removeLast();
     }
 
     qint64 numberAt(const QVariantList& row, int column) const
@@ -237,7 +252,8 @@ private:
     {
         room(3 * kRowHeight); // a heading never stands alone at the foot of a page
         m_y += 3;
-        text(QRectF(kMargin + kPadding + 10 * level, m_y, 300, kRowHeight),
+        const double left = kMargin + kPadding + 10 * level;
+        text(QRectF(left, m_y, m_document.pageSize.width() - kMargin - kPadding - left, kRowHeight),
              caption,
              Qt::AlignLeft | Qt::AlignVCenter,
              FontRole::Bold);
@@ -313,7 +329,8 @@ private:
     QList<QPair<double, double>> m_columnX; // left edge and width
     QList<int> m_columnIndex;               // into a row; -1 where the query has no such field
     QList<int> m_groupIndex;
-    QList<QString> m_openKeys; // the groups the current line belongs to, outermost first
+    QList<QString> m_openKeys;   // the groups the current line belongs to, outermost first
+    QList<QString> m_openValues; // their values, as "{value}" in a sum line's caption
     double m_y = 0;
     double m_bottom = 0;
 };

@@ -22,6 +22,7 @@ private slots:
     void helpNamesEveryOption();
     void programAnswersWithoutADisplay_data();
     void programAnswersWithoutADisplay();
+    void reportHeadNamesTheShop();
 };
 
 void TestCommandLine::optionsAreRead_data()
@@ -214,6 +215,39 @@ void TestCommandLine::programAnswersWithoutADisplay()
     // Only a report reads the shop, and so makes it when there is none.
     if (arguments.first() != QLatin1String("report") || exitCode == 2)
         QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("shop"))));
+}
+
+// The shop's name, address and phone from the settings file, as a shop keeper writes them.
+void TestCommandLine::reportHeadNamesTheShop()
+{
+    QTemporaryDir home;
+    QVERIFY(QDir(home.path()).mkpath(QStringLiteral("config/KVT")));
+    QFile settings(home.filePath(QStringLiteral("config/KVT/KVT.conf")));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write("[Shop]\nName=Corner Tailors\nAddress=14 Market Street, Pune\n"
+                   "Phone=020 2555 0101\n");
+    settings.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KVT_HOME"), home.filePath(QStringLiteral("shop")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    const QString pdf = home.filePath(QStringLiteral("stock.pdf"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(KVT_PROGRAM),
+                  {QStringLiteral("report"),
+                   QStringLiteral("Stock Clothes"),
+                   QStringLiteral("--pdf"),
+                   pdf});
+    QVERIFY(program.waitForFinished(20000));
+    QVERIFY2(program.exitCode() == 0, program.readAllStandardError().constData());
+
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(20000));
+    const QString head = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char* line : {"Corner Tailors", "14 Market Street, Pune", "020 2555 0101"})
+        QVERIFY2(head.contains(QLatin1String(line)), qPrintable(head));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -583,11 +583,13 @@ void TestReportEngine::shopReports_data()
         << "Invoice"
         << "{selling.invoice}='00000012'"
         << QStringList{R"(Selling Invoice)",
-                       R"(Invoice 00000012\s+Customer 000001\s+Asha, 1 Hill Road)",
-                       R"(05/01/2008\s+0000000001\s+Shirt\s+Blue check\s+2\s+50\.00\s+100\.00)",
-                       R"(05/01/2008\s+0000000002\s+Kurta\s+Cotton\s+1\s+80\.00\s+80\.00)",
-                       R"(Total\s+3\s+180\.00)"}
-        << QStringList{"00000120", "00000001", "60.00"};
+                       R"(Invoice No\. 00000012\s+Customer 000001\s+Asha, 1 Hill Road\s+)"
+                       R"(Date 05/01/2008)",
+                       R"(0000000001\s+Shirt\s+Blue check\s+2\s+50\.00\s+100\.00)",
+                       R"(0000000002\s+Kurta\s+Cotton\s+1\s+80\.00\s+80\.00)",
+                       R"(Invoice Total\s+3\s+180\.00)"}
+        // One invoice: no sum lines for its customer and day.
+        << QStringList{"00000120", "00000001", "60.00", "Total Customer", "Total Date"};
     QTest::newRow("invoice typed without zeros: empty")
         << "Invoice"
         << "{selling.invoice}='1'" << QStringList{R"(Selling Invoice)"}
