@@ -32,8 +32,8 @@ constexpr int kShowInPreview = 1;
 // The two rows of report buttons: the first column is wider for the longest captions ("Only
 // Customer With Dues", "All Customers  Dues"), which do not fit the others' width.
 constexpr int kFirstColumn = 120;
-constexpr int kFirstColumnWidth = 2520;
-constexpr int kColumnWidth = 1920;
+constexpr int kFirstColumnWidth = 2460;
+constexpr int kColumnWidth = 1900; // four columns 120 apart, as wide as the groups above
 
 shell::ScreenLook reportsLook()
 {
@@ -99,10 +99,11 @@ reports::reports(dialogs::MessageBoxes& messages, ReportsEnvironment environment
 
     // The fonts are part of the style sheet: under a style sheet a font set on the screen does
     // not reach its children, whose captions would then be measured in the desktop's wider
-    // default face and cut off. The heading keeps its own font, outside the tab.
+    // default face and cut off. The rules keep to the tab: the heading has its own font and
+    // colour, which a style sheet rule would override.
     setStyleSheet(QStringLiteral(
         "QPushButton { background-color: rgb(0, 128, 128); }"
-        "QLabel { color: rgb(0, 128, 0); background: transparent; }"
+        "QTabWidget#XTab1 QLabel { color: rgb(0, 128, 0); background: transparent; }"
         "QTabWidget#XTab1 QPushButton, QTabWidget#XTab1 QLabel { font: 9.75pt \"Arial\"; }"));
 
     auto* tabs = new QTabWidget(this);
@@ -168,19 +169,19 @@ reports::reports(dialogs::MessageBoxes& messages, ReportsEnvironment environment
          QStringLiteral("Stock &Clothes"),
          QStringLiteral("Stock Clothes.rpt"),
          QStringLiteral("Stock Clothes Report"),
-         2760,
+         2700,
          2160},
         {"Command3",
          QStringLiteral("&Total Selling "),
          QStringLiteral("Total Selling.rpt"),
          QStringLiteral("Total Selling Report"),
-         4800,
+         4720,
          2160},
         {"Command8",
          QStringLiteral("T&otal Profit "),
          QStringLiteral("Total Profit.rpt"),
          QStringLiteral("Total Profit Report"),
-         6720,
+         6740,
          2160},
         {"Command2",
          QStringLiteral("Only Customer &With Dues"),
@@ -192,13 +193,13 @@ reports::reports(dialogs::MessageBoxes& messages, ReportsEnvironment environment
          QStringLiteral("Stock &Alert"),
          QStringLiteral("Stock Alert.rpt"),
          QStringLiteral("Stock Alert Report [Stock Of Items That Quantity <=10]"),
-         2760,
+         2700,
          2700},
         {"Command11",
          QStringLiteral("Others &Income"),
          QStringLiteral("Others Income.rpt"),
          QStringLiteral("Other Income Statement Report"),
-         4800,
+         4720,
          2700},
     };
     for (const Plain& report : plain) {
@@ -213,7 +214,7 @@ reports::reports(dialogs::MessageBoxes& messages, ReportsEnvironment environment
                 this,
                 [this, file = report.file, title = report.title] { launchPlain(file, title); });
     }
-    auto* command6 = addButton(*page, "Command6", QStringLiteral("&Exit "), 6720, 2700, kColumnWidth);
+    auto* command6 = addButton(*page, "Command6", QStringLiteral("&Exit "), 6740, 2700, kColumnWidth);
     connect(command6, &QPushButton::clicked, this, &reports::Command6_Click);
 
     Form_Load();

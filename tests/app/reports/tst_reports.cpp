@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -64,7 +65,7 @@ private slots:
     void invoice();
     void emptyInvoiceNumber();
     void exitCloses();
-    void captionsFit();
+    void buttonsAndHeading();
 
 private:
     void click(const char* button);
@@ -276,8 +277,9 @@ void TestReports::exitCloses()
     QVERIFY(!m_screen->isVisible());
 }
 
-// At the screen's own font a caption wider than its button loses its ends.
-void TestReports::captionsFit()
+// At the screen's own font a caption wider than its button loses its ends; buttons side by side
+// keep apart; the tab's style leaves the heading its own colour.
+void TestReports::buttonsAndHeading()
 {
     const QList<QPushButton*> buttons = m_screen->findChildren<QPushButton*>();
     QCOMPARE(buttons.size(), 11); // the ten reports and Exit
@@ -289,7 +291,14 @@ void TestReports::captionsFit()
                                 .arg(button->objectName(), button->text())
                                 .arg(button->width())
                                 .arg(button->sizeHint().width())));
+        for (const QPushButton* other : buttons)
+            if (other != button && other->parentWidget() == button->parentWidget())
+                QVERIFY2(!button->geometry().adjusted(0, 0, 1, 0).intersects(other->geometry()),
+                         qPrintable(button->objectName() + " touches " + other->objectName()));
     }
+    const auto* heading = m_screen->findChild<QLabel*>(QStringLiteral("Label1"));
+    QVERIFY(heading);
+    QCOMPARE(heading->palette().color(QPalette::WindowText), QColor(16, 78, 118));
 }
 
 QTEST_MAIN(TestReports)
