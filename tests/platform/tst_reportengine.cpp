@@ -587,7 +587,8 @@ void TestReportEngine::shopReports_data()
                        R"(Date 05/01/2008)",
                        R"(0000000001\s+Shirt\s+Blue check\s+2\s+50\.00\s+100\.00)",
                        R"(0000000002\s+Kurta\s+Cotton\s+1\s+80\.00\s+80\.00)",
-                       R"(Invoice Total\s+3\s+180\.00)"}
+                       // and no grand total after its own
+                       R"(Invoice Total\s+3\s+180\.00\s+Page 1 of 1)"}
         // One invoice: no sum lines for its customer and day.
         << QStringList{"00000120", "00000001", "60.00", "Total Customer", "Total Date"};
     QTest::newRow("invoice typed without zeros: empty")
