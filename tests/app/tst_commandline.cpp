@@ -122,7 +122,12 @@ void TestCommandLine::helpNamesEveryOption()
     const QString help = parseCommandLine({QStringLiteral("./build/KVT"), QStringLiteral("--help")})
                              .text;
     QVERIFY2(help.startsWith(QStringLiteral("Usage: KVT [options] [command]\n")), qPrintable(help));
-    for (const char* option : {"--help", "--version", "--home <folder>", "--init-database"})
+    for (const char* option : {"--help",
+                               "--version",
+                               "--home <folder>",
+                               "--init-database",
+                               "--pdf <file>",
+                               "--csv <file>"})
         QVERIFY2(help.contains(QLatin1String(option)), option);
 }
 
