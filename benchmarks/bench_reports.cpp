@@ -339,6 +339,11 @@ int main(int argc, char* argv[])
     const Timing perDayPdf = repeated(withReference ? repeat : 0, [&] { htmlToPdf(true); });
     const Timing referencePdf = repeated(referenceRepeat, [&] { htmlToPdf(false); });
 
+    // The part of the first page that comes before any painting: the query and the layout.
+    const Timing oursRun = repeated(repeat, [&] {
+        if (runStatement(config).document.pages.isEmpty())
+            failed = true;
+    });
     NoMessages messages;
     const Timing oursFirst = repeated(repeat, [&] {
         const RunResult run = runStatement(config);
@@ -401,6 +406,7 @@ int main(int argc, char* argv[])
     line("statement to PDF", oursPdf, referencePdf, ">= 20x");
     line("  against a table a day", oursPdf, perDayPdf, "");
     line("first page painted", oursFirst, referenceFirst, "ours < 1 s");
+    line("  of it: rows and layout", oursRun, {}, "");
     std::printf("\npages: ours %d, reference %d; PDF: ours %.1f MB, reference %.1f MB\n",
                 pages,
                 referencePages,

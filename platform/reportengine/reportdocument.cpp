@@ -35,17 +35,31 @@ QFont fontFor(FontRole role)
     return font;
 }
 
+// Written digit by digit: a long statement formats two amounts on every line.
 QString moneyText(qint64 tenThousandths)
 {
     const bool negative = tenThousandths < 0;
     const quint64 magnitude = negative ? quint64(-(tenThousandths + 1)) + 1
                                        : quint64(tenThousandths);
-    const quint64 cents = (magnitude + 50) / 100;
-    QString whole = QString::number(cents / 100);
-    for (int at = whole.size() - 3; at > 0; at -= 3)
-        whole.insert(at, QLatin1Char(','));
-    return (negative && cents ? QStringLiteral("-") : QString()) + whole + QLatin1Char('.')
-           + QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
+    quint64 cents = (magnitude + 50) / 100;
+    char buffer[40];
+    char* at = buffer + sizeof buffer;
+    const auto put = [&at](char c) { *--at = c; };
+    put(char('0' + cents % 10));
+    put(char('0' + cents / 10 % 10));
+    put('.');
+    quint64 whole = cents / 100;
+    int digits = 0;
+    do {
+        if (digits > 0 && digits % 3 == 0)
+            put(',');
+        put(char('0' + whole % 10));
+        whole /= 10;
+        ++digits;
+    } while (whole > 0);
+    if (negative && cents > 0)
+        put('-');
+    return QString::fromLatin1(at, buffer + sizeof buffer - at);
 }
 
 // "{name}" becomes the text of that name; a name the program handed no text for becomes
@@ -102,7 +116,7 @@ public:
 
         for (const QVariantList& row : m_rows.rows) {
             int changed = 0;
-            while (changed < m_openKeys.size() && m_openKeys[changed] == groupKey(row, changed))
+            while (changed < m_openKeys.size() && sameGroup(row, changed))
                 ++changed;
             for (int level = int(m_openKeys.size()) - 1; level >= changed; --level) {
                 closeGroup(level, groupSums[level]);
@@ -113,6 +127,7 @@ public:
                 groupHeading(level, key);
                 m_openKeys.append(key);
                 m_openValues.append(groupValue(row, level));
+                m_openRaw.append(rawGroupValue(row, level));
             }
             bodyLine(row);
             for (int column = 0; column < m_definition.columns.size(); ++column) {
@@ -167,6 +182,21 @@ private:
                     sums);
         m_openKeys.removeLast();
         m_openValues.removeLast();
+        m_openRaw.removeLast();
+    }
+
+    QVariant rawGroupValue(const QVariantList& row, int level) const
+    {
+        const int index = m_groupIndex[level];
+        return index < 0 ? QVariant() : row[index];
+    }
+
+    // Whether the row belongs to the open group of this level: the same value from the
+    // database, or else (say, two spellings of one day) the same heading.
+    bool sameGroup(const QVariantList& row, int level) const
+    {
+        const QVariant raw = rawGroupValue(row, level);
+        return raw == m_openRaw[level] || m_openKeys[level] == groupKey(row, level);
     }
 
     qint64 numberAt(const QVariantList& row, int column) const
@@ -331,6 +361,7 @@ private:
     QList<int> m_groupIndex;
     QList<QString> m_openKeys;   // the groups the current line belongs to, outermost first
     QList<QString> m_openValues; // their values, as "{value}" in a sum line's caption
+    QList<QVariant> m_openRaw;   // and as the database gave them
     double m_y = 0;
     double m_bottom = 0;
 };
