@@ -115,13 +115,14 @@ int main(int argc, char* argv[])
     kvt::data::configureSession({config, &messages, &programEnd});
     if (commandLine.action == kvt::CommandLine::Action::Report) {
         QString message;
-        const int status = kvt::reports::writeReportPdf(installationFolder,
-                                                        commandLine.report,
-                                                        commandLine.from,
-                                                        commandLine.to,
-                                                        commandLine.invoice,
-                                                        commandLine.pdf,
-                                                        message);
+        const int status = kvt::reports::writeReportFiles(installationFolder,
+                                                          commandLine.report,
+                                                          commandLine.from,
+                                                          commandLine.to,
+                                                          commandLine.invoice,
+                                                          commandLine.pdf,
+                                                          commandLine.csv,
+                                                          message);
         if (status != 0)
             QTextStream(stderr) << message << '\n';
         return status;
