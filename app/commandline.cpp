@@ -21,8 +21,8 @@ struct Command
 };
 constexpr std::array<Command, 1> kCommands{{
     {"report",
-     "\"<name>\" [--from DAY --to DAY] [--invoice NUMBER] --pdf FILE: write a report "
-     "without a display.",
+     "\"<name>\" [--from DAY --to DAY] [--invoice NUMBER] [--pdf FILE] [--csv FILE]: "
+     "write a report as PDF and/or its rows as CSV, without a display.",
      CommandLine::Action::Report},
 }};
 
@@ -115,8 +115,11 @@ CommandLine parseCommandLine(const QStringList& arguments)
     const QCommandLineOption pdf(QStringLiteral("pdf"),
                                  QStringLiteral("report: the PDF file to write."),
                                  QStringLiteral("file"));
+    const QCommandLineOption csv(QStringLiteral("csv"),
+                                 QStringLiteral("report: the CSV file to write the rows to."),
+                                 QStringLiteral("file"));
     parser.addOptions(
-        {help, version, home, initDatabase, moveToServer, moveToFile, from, to, invoice, pdf});
+        {help, version, home, initDatabase, moveToServer, moveToFile, from, to, invoice, pdf, csv});
 
     if (!parser.parse(arguments))
         return refuse(arguments, parser.errorText());
@@ -171,7 +174,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
         result.action = command->action;
     }
     if (result.action != CommandLine::Action::Report) {
-        for (const QCommandLineOption* option : {&from, &to, &invoice, &pdf})
+        for (const QCommandLineOption* option : {&from, &to, &invoice, &pdf, &csv})
             if (parser.isSet(*option))
                 return refuse(arguments,
                               QStringLiteral("--%1 belongs to the command 'report'.")
@@ -193,8 +196,10 @@ CommandLine parseCommandLine(const QStringList& arguments)
     if (!result.from.isNull() && parser.isSet(invoice))
         return refuse(arguments, QStringLiteral("A report takes days or an invoice, not both."));
     result.pdf = parser.value(pdf);
-    if (result.pdf.isEmpty())
-        return refuse(arguments, QStringLiteral("report needs --pdf and the file to write."));
+    result.csv = parser.value(csv);
+    if (result.pdf.isEmpty() && result.csv.isEmpty())
+        return refuse(arguments,
+                      QStringLiteral("report needs --pdf or --csv and the file to write."));
     return result;
 }
 

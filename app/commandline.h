@@ -16,7 +16,7 @@ struct CommandLine
         ShowHelp,     // `text` to standard output, exit status 0
         ShowVersion,  // the version and installation folder, exit status 0
         Refuse,       // `text` to standard error, exit status 2
-        Report,       // write the report `report` to `pdf` without a display
+        Report,       // write the report `report` to `pdf` and/or `csv` without a display
         MoveToServer, // copy the shop folder's database into the configured server, then end
         MoveToFile,   // copy the configured server's shop into `moveFile`, then end
     };
@@ -26,7 +26,8 @@ struct CommandLine
     QString home = {};
     QString text = {};
     // For Report: the report's name (its file name without ".rpt"), the sale days it covers
-    // (null for the file's own selection), the invoice it shows, and the PDF file to write.
+    // (null for the file's own selection), the invoice it shows, and the PDF and CSV files to
+    // write (either may be empty, not both).
     QString report = {};
     QDate from = {};
     QDate to = {};
@@ -34,6 +35,7 @@ struct CommandLine
     QString pdf = {};
     // For MoveToFile: the shop database file to write.
     QString moveFile = {};
+    QString csv = {};
 };
 
 inline constexpr int kCommandLineErrorStatus = 2;

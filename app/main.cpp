@@ -104,11 +104,10 @@ int main(int argc, char* argv[])
     kvt::dialogs::QtMessageBoxes messages;
     kvt::process::ImmediateProgramEnd programEnd;
 
-    const QString setupError = commandLine.action == kvt::CommandLine::Action::InitDatabase
-                                   ? kvt::data::createShopTables(config, false)
-                                   : kvt::data::prepareShopFolder(shopFolder,
-                                                                  config,
-                                                                  settings.safetyCopyFolder());
+    const QString setupError
+        = commandLine.action == kvt::CommandLine::Action::InitDatabase
+              ? kvt::data::initShopDatabase(shopFolder, config, settings.safetyCopyFolder())
+              : kvt::data::prepareShopFolder(shopFolder, config, settings.safetyCopyFolder());
     if (!setupError.isEmpty()) {
         messages.critical(setupError);
         return 1;
@@ -116,13 +115,14 @@ int main(int argc, char* argv[])
     kvt::data::configureSession({config, &messages, &programEnd});
     if (commandLine.action == kvt::CommandLine::Action::Report) {
         QString message;
-        const int status = kvt::reports::writeReportPdf(installationFolder,
-                                                        commandLine.report,
-                                                        commandLine.from,
-                                                        commandLine.to,
-                                                        commandLine.invoice,
-                                                        commandLine.pdf,
-                                                        message);
+        const int status = kvt::reports::writeReportFiles(installationFolder,
+                                                          commandLine.report,
+                                                          commandLine.from,
+                                                          commandLine.to,
+                                                          commandLine.invoice,
+                                                          commandLine.pdf,
+                                                          commandLine.csv,
+                                                          message);
         if (status != 0)
             QTextStream(stderr) << message << '\n';
         return status;

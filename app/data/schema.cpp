@@ -264,6 +264,19 @@ QString createShopTables(const DatabaseConfig& config, bool mayCreateFile)
     return error;
 }
 
+QString initShopDatabase(const QString& folder,
+                         const DatabaseConfig& config,
+                         const QString& safetyCopyFolder)
+{
+    // An embedded shop's folder comes first: it holds the database file the tables go into.
+    if (config.backend == Backend::Sqlite) {
+        const QString error = prepareShopFolder(folder, config, safetyCopyFolder);
+        return error.isEmpty() ? createShopTables(config, false) : error;
+    }
+    const QString error = createShopTables(config, false);
+    return error.isEmpty() ? prepareShopFolder(folder, config, safetyCopyFolder) : error;
+}
+
 QString prepareShopFolder(const QString& folder,
                           const DatabaseConfig& config,
                           const QString& safetyCopyFolder)

@@ -43,4 +43,11 @@ std::optional<int> schemaVersion(const DatabaseConfig& config);
 // database (made new, or brought up to date by a later run).
 QString createShopTables(const DatabaseConfig& config, bool mayCreateFile);
 
+// What --init-database does before the program starts: the tables on the configured database,
+// and the shop folder as every start prepares it. A server shop keeps its data-source flag and
+// its backups in that folder too.
+QString initShopDatabase(const QString& folder,
+                         const DatabaseConfig& config,
+                         const QString& safetyCopyFolder = {});
+
 } // namespace kvt::data

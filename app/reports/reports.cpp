@@ -7,6 +7,7 @@
 #include "environment/settings.h"
 #include "reportengine/previewreportengine.h"
 #include "reportengine/reportengine.h"
+#include "reportengine/reportexport.h"
 #include "reportengine/reportpreview.h"
 #include "shell/colours.h"
 #include "shell/numerickeys.h"
@@ -28,6 +29,11 @@ namespace {
 
 constexpr int kMaximised = 2;
 constexpr int kShowInPreview = 1;
+// The two rows of report buttons: the first column is wider for the longest captions ("Only
+// Customer With Dues", "All Customers  Dues"), which do not fit the others' width.
+constexpr int kFirstColumn = 120;
+constexpr int kFirstColumnWidth = 2460;
+constexpr int kColumnWidth = 1900; // four columns 120 apart, as wide as the groups above
 
 shell::ScreenLook reportsLook()
 {
@@ -91,11 +97,14 @@ reports::reports(dialogs::MessageBoxes& messages, ReportsEnvironment environment
     for (auto& engine : m_engines)
         engine = m_environment.makeEngine();
 
-    QFont arial(QStringLiteral("Arial"));
-    arial.setPointSizeF(9.75);
-    setFont(arial);
-    setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(0, 128, 128); }"
-                                 "QLabel { color: rgb(0, 128, 0); background: transparent; }"));
+    // The fonts are part of the style sheet: under a style sheet a font set on the screen does
+    // not reach its children, whose captions would then be measured in the desktop's wider
+    // default face and cut off. The rules keep to the tab: the heading has its own font and
+    // colour, which a style sheet rule would override.
+    setStyleSheet(QStringLiteral(
+        "QPushButton { background-color: rgb(0, 128, 128); }"
+        "QTabWidget#XTab1 QLabel { color: rgb(0, 128, 0); background: transparent; }"
+        "QTabWidget#XTab1 QPushButton, QTabWidget#XTab1 QLabel { font: 9.75pt \"Arial\"; }"));
 
     auto* tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("XTab1"));
@@ -154,53 +163,58 @@ reports::reports(dialogs::MessageBoxes& messages, ReportsEnvironment environment
          QStringLiteral("All Customers  &Dues"),
          QStringLiteral("Customer Dues.rpt"),
          QStringLiteral("All Customers Dues Report"),
-         120,
+         kFirstColumn,
          2160},
         {"Command9",
          QStringLiteral("Stock &Clothes"),
          QStringLiteral("Stock Clothes.rpt"),
          QStringLiteral("Stock Clothes Report"),
-         2280,
+         2700,
          2160},
         {"Command3",
          QStringLiteral("&Total Selling "),
          QStringLiteral("Total Selling.rpt"),
          QStringLiteral("Total Selling Report"),
-         4440,
+         4720,
          2160},
         {"Command8",
          QStringLiteral("T&otal Profit "),
          QStringLiteral("Total Profit.rpt"),
          QStringLiteral("Total Profit Report"),
-         6600,
+         6740,
          2160},
         {"Command2",
          QStringLiteral("Only Customer &With Dues"),
          QStringLiteral("Customer With Dues.rpt"),
          QStringLiteral("Only Customers With Dues Report"),
-         120,
+         kFirstColumn,
          2700},
         {"Command10",
          QStringLiteral("Stock &Alert"),
          QStringLiteral("Stock Alert.rpt"),
          QStringLiteral("Stock Alert Report [Stock Of Items That Quantity <=10]"),
-         2280,
+         2700,
          2700},
         {"Command11",
          QStringLiteral("Others &Income"),
          QStringLiteral("Others Income.rpt"),
          QStringLiteral("Other Income Statement Report"),
-         4440,
+         4720,
          2700},
     };
     for (const Plain& report : plain) {
-        auto* button = addButton(*page, report.name, report.caption, report.left, report.top, 2040);
+        auto* button = addButton(*page,
+                                 report.name,
+                                 report.caption,
+                                 report.left,
+                                 report.top,
+                                 report.left == kFirstColumn ? kFirstColumnWidth : kColumnWidth);
         connect(button,
                 &QPushButton::clicked,
                 this,
                 [this, file = report.file, title = report.title] { launchPlain(file, title); });
     }
-    auto* command6 = addButton(*page, "Command6", QStringLiteral("&Exit "), 6600, 2700, 2040);
+    auto* command6 = addButton(*page, "Command6", QStringLiteral("&Exit "), 6740, 2700, kColumnWidth);
     connect(command6, &QPushButton::clicked, this, &reports::Command6_Click);
 
     Form_Load();
@@ -311,11 +325,18 @@ ReportsEnvironment shopReportsEnvironment(dialogs::MessageBoxes& messages,
 {
     const data::DatabaseConfig config = data::sessionConfig();
     const environment::Settings settings;
+    // An ini file reads an unquoted text with commas ("12 Hill Road, Pune") as a list.
+    const auto text = [&settings](const QString& key, const QString& byDefault = {}) {
+        const QVariant value = settings.value(key, byDefault);
+        return value.metaType().id() == QMetaType::QStringList
+                   ? value.toStringList().join(QStringLiteral(", "))
+                   : value.toString();
+    };
     const reportengine::ReportTexts texts{
         {QStringLiteral("shop.name"),
-         settings.value(QStringLiteral("Shop/Name"), QStringLiteral("KVT Clothing")).toString()},
-        {QStringLiteral("shop.address"), settings.value(QStringLiteral("Shop/Address")).toString()},
-        {QStringLiteral("shop.phone"), settings.value(QStringLiteral("Shop/Phone")).toString()},
+         text(QStringLiteral("Shop/Name"), QStringLiteral("KVT Clothing"))},
+        {QStringLiteral("shop.address"), text(QStringLiteral("Shop/Address"))},
+        {QStringLiteral("shop.phone"), text(QStringLiteral("Shop/Phone"))},
     };
     reportengine::DatabaseFactory database = [config](const QString& name, const QString& password) {
         const data::Dialect dialect(config.backend);
@@ -344,13 +365,14 @@ ReportsEnvironment shopReportsEnvironment(dialogs::MessageBoxes& messages,
 
 namespace kvt::reports {
 
-int writeReportPdf(const QString& installationFolder,
-                   const QString& report,
-                   QDate from,
-                   QDate to,
-                   const QString& invoice,
-                   const QString& pdf,
-                   QString& message)
+int writeReportFiles(const QString& installationFolder,
+                     const QString& report,
+                     QDate from,
+                     QDate to,
+                     const QString& invoice,
+                     const QString& pdf,
+                     const QString& csv,
+                     QString& message)
 {
     const QString file = QDir(installationFolder)
                              .filePath(QStringLiteral("Reports/") + report + QStringLiteral(".rpt"));
@@ -389,8 +411,15 @@ int writeReportPdf(const QString& installationFolder,
         return ReportFailed;
     }
     QString error;
-    if (!reportengine::writePdf(result.document, pdf, &error)) {
+    if (!pdf.isEmpty() && !reportengine::writePdf(result.document, pdf, &error)) {
         message = QStringLiteral("The file %1 cannot be written: %2").arg(pdf, error);
+        return Unwritable;
+    }
+    if (!csv.isEmpty()
+        && !reportengine::writeCsv(reportengine::exportTable(result.definition, result.rows),
+                                   csv,
+                                   &error)) {
+        message = QStringLiteral("The file %1 cannot be written: %2").arg(csv, error);
         return Unwritable;
     }
     return Written;

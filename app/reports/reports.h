@@ -101,15 +101,17 @@ namespace kvt::reports {
 // Exit statuses of writing a report without a display.
 enum ReportStatus { Written = 0, UnknownReport = 3, ReportFailed = 4, Unwritable = 5 };
 
-// Writes the report named `report` (its file name in Reports/ without ".rpt") as a PDF file:
-// the sale days from `from` to `to` when given (they replace the file's own selection), else
-// the lines of `invoice` when given. `message` says what went wrong.
-int writeReportPdf(const QString& installationFolder,
-                   const QString& report,
-                   QDate from,
-                   QDate to,
-                   const QString& invoice,
-                   const QString& pdf,
-                   QString& message);
+// Writes the report named `report` (its file name in Reports/ without ".rpt") as a PDF file
+// and/or its rows as a CSV file (an empty path writes no such file): the sale days from `from`
+// to `to` when given (they replace the file's own selection), else the lines of `invoice` when
+// given. `message` says what went wrong.
+int writeReportFiles(const QString& installationFolder,
+                     const QString& report,
+                     QDate from,
+                     QDate to,
+                     const QString& invoice,
+                     const QString& pdf,
+                     const QString& csv,
+                     QString& message);
 
 } // namespace kvt::reports

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <optional>
 
 namespace kvt::reportengine {
@@ -61,6 +62,7 @@ LoadedDefinition parseReportDefinition(const QByteArray& json)
                            == QLatin1String("landscape");
     definition.header = textsOf(root.value(QLatin1String("header")));
     definition.footer = root.value(QLatin1String("footer")).toString();
+    definition.grandTotal = root.value(QLatin1String("grandTotal")).toBool(true);
     if (root.contains(QLatin1String("totalCaption")))
         definition.totalCaption = root.value(QLatin1String("totalCaption")).toString();
 
@@ -74,6 +76,7 @@ LoadedDefinition parseReportDefinition(const QByteArray& json)
         column.caption = object.value(QLatin1String("caption")).toString();
         column.width = object.value(QLatin1String("width")).toDouble(1);
         column.total = object.value(QLatin1String("total")).toBool();
+        column.printed = object.value(QLatin1String("printed")).toBool(true);
         const auto format = formatNamed(object.value(QLatin1String("format")).toString());
         if (column.field.isEmpty() || !format || column.width <= 0)
             return failed(
@@ -81,7 +84,9 @@ LoadedDefinition parseReportDefinition(const QByteArray& json)
         column.format = *format;
         definition.columns.append(column);
     }
-    if (definition.columns.isEmpty())
+    if (std::none_of(definition.columns.begin(),
+                     definition.columns.end(),
+                     [](const ReportColumn& column) { return column.printed; }))
         return failed(QStringLiteral("the report file has no columns"));
 
     for (const QJsonValue& value : root.value(QLatin1String("groups")).toArray()) {
@@ -89,6 +94,8 @@ LoadedDefinition parseReportDefinition(const QByteArray& json)
         ReportGroup group;
         group.field = object.value(QLatin1String("field")).toString().toLower();
         group.caption = object.value(QLatin1String("caption")).toString(QStringLiteral("{value}"));
+        group.totalCaption = object.value(QLatin1String("totalCaption")).toString();
+        group.sums = object.value(QLatin1String("sums")).toBool(true);
         const auto format = formatNamed(object.value(QLatin1String("format")).toString());
         if (group.field.isEmpty() || !format)
             return failed(

@@ -15,6 +15,9 @@ struct ReportColumn
     double width = 1; // share of the line width, relative to the other columns
     ValueFormat format = ValueFormat::Text;
     bool total = false; // summed per group and over the report
+    // False for a column that only the exported rows carry: a value the page already shows
+    // elsewhere (the day in a group heading, say) that a spreadsheet needs on every row.
+    bool printed = true;
 };
 
 struct ReportGroup
@@ -22,6 +25,9 @@ struct ReportGroup
     QString field;   // rows with the same value form a group; the query orders by it
     QString caption; // group heading, "{value}" replaced by the formatted value
     ValueFormat format = ValueFormat::Text;
+    // Caption of the group's sum line, "{value}" replaced; empty for "<totalCaption> <heading>".
+    QString totalCaption = {};
+    bool sums = true; // false: the group has a heading and no sum line
 };
 
 // A report file as read from disk: program data written by us, read at every run so that a
@@ -37,6 +43,7 @@ struct ReportDefinition
     QList<ReportColumn> columns;
     QList<ReportGroup> groups; // outermost first
     QString totalCaption = QStringLiteral("Total");
+    bool grandTotal = true; // the sum line over the whole report, when any column has totals
 };
 
 struct LoadedDefinition

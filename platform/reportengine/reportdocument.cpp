@@ -3,11 +3,14 @@
 #include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QTextLayout>
 
 #include <cstdlib>
 
@@ -26,20 +29,37 @@ QFont fontFor(FontRole role)
     // layout holds on screen, on paper and in a PDF.
     font.setPixelSize(role == FontRole::Title ? 15 : 9);
     font.setBold(role != FontRole::Text);
+    // No ligatures: "fi" in "Profit" stays two letters for whoever copies or searches the
+    // PDF's text, and plain text is laid out faster.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 
+// Written digit by digit: a long statement formats two amounts on every line.
 QString moneyText(qint64 tenThousandths)
 {
     const bool negative = tenThousandths < 0;
     const quint64 magnitude = negative ? quint64(-(tenThousandths + 1)) + 1
                                        : quint64(tenThousandths);
-    const quint64 cents = (magnitude + 50) / 100;
-    QString whole = QString::number(cents / 100);
-    for (int at = whole.size() - 3; at > 0; at -= 3)
-        whole.insert(at, QLatin1Char(','));
-    return (negative && cents ? QStringLiteral("-") : QString()) + whole + QLatin1Char('.')
-           + QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
+    quint64 cents = (magnitude + 50) / 100;
+    char buffer[40];
+    char* at = buffer + sizeof buffer;
+    const auto put = [&at](char c) { *--at = c; };
+    put(char('0' + cents % 10));
+    put(char('0' + cents / 10 % 10));
+    put('.');
+    quint64 whole = cents / 100;
+    int digits = 0;
+    do {
+        if (digits > 0 && digits % 3 == 0)
+            put(',');
+        put(char('0' + whole % 10));
+        whole /= 10;
+        ++digits;
+    } while (whole > 0);
+    if (negative && cents > 0)
+        put('-');
+    return QString::fromLatin1(at, buffer + sizeof buffer - at);
 }
 
 // "{name}" becomes the text of that name; a name the program handed no text for becomes
@@ -96,18 +116,18 @@ public:
 
         for (const QVariantList& row : m_rows.rows) {
             int changed = 0;
-            while (changed < m_openKeys.size() && m_openKeys[changed] == groupKey(row, changed))
+            while (changed < m_openKeys.size() && sameGroup(row, changed))
                 ++changed;
             for (int level = int(m_openKeys.size()) - 1; level >= changed; --level) {
-                sumLine(QStringLiteral("%1 %2").arg(m_definition.totalCaption, m_openKeys[level]),
-                        groupSums[level]);
+                closeGroup(level, groupSums[level]);
                 groupSums[level] = zeroSums();
-                m_openKeys.removeLast();
             }
             for (int level = changed; level < levels; ++level) {
                 const QString key = groupKey(row, level);
                 groupHeading(level, key);
                 m_openKeys.append(key);
+                m_openValues.append(groupValue(row, level));
+                m_openRaw.append(rawGroupValue(row, level));
             }
             bodyLine(row);
             for (int column = 0; column < m_definition.columns.size(); ++column) {
@@ -118,9 +138,8 @@ public:
             }
         }
         for (int level = int(m_openKeys.size()) - 1; level >= 0; --level)
-            sumLine(QStringLiteral("%1 %2").arg(m_definition.totalCaption, m_openKeys[level]),
-                    groupSums[level]);
-        if (hasTotals())
+            closeGroup(level, groupSums[level]);
+        if (hasTotals() && m_definition.grandTotal)
             sumLine(m_definition.totalCaption, reportSums, true);
         footers();
         return m_document;
@@ -136,16 +155,48 @@ private:
                            [](const ReportColumn& column) { return column.total; });
     }
 
-    QString groupKey(const QVariantList& row, int level) const
+    QString groupValue(const QVariantList& row, int level) const
     {
         const int index = m_groupIndex[level];
-        const QString value = index < 0
-                                  ? QString()
-                                  : formatValue(row[index], m_definition.groups[level].format);
+        return index < 0 ? QString() : formatValue(row[index], m_definition.groups[level].format);
+    }
+
+    QString groupKey(const QVariantList& row, int level) const
+    {
+        const QString value = groupValue(row, level);
         return m_definition.groups[level].caption.isEmpty()
                    ? value
                    : QString(m_definition.groups[level].caption)
                          .replace(QLatin1String("{value}"), value);
+    }
+
+    // Ends the innermost open group, with its sum line unless the file asks for none.
+    void closeGroup(int level, const QList<qint64>& sums)
+    {
+        const ReportGroup& group = m_definition.groups[level];
+        if (group.sums)
+            sumLine(group.totalCaption.isEmpty()
+                        ? QStringLiteral("%1 %2").arg(m_definition.totalCaption, m_openKeys[level])
+                        : QString(group.totalCaption)
+                              .replace(QLatin1String("{value}"), m_openValues[level]),
+                    sums);
+        m_openKeys.removeLast();
+        m_openValues.removeLast();
+        m_openRaw.removeLast();
+    }
+
+    QVariant rawGroupValue(const QVariantList& row, int level) const
+    {
+        const int index = m_groupIndex[level];
+        return index < 0 ? QVariant() : row[index];
+    }
+
+    // Whether the row belongs to the open group of this level: the same value from the
+    // database, or else (say, two spellings of one day) the same heading.
+    bool sameGroup(const QVariantList& row, int level) const
+    {
+        const QVariant raw = rawGroupValue(row, level);
+        return raw == m_openRaw[level] || m_openKeys[level] == groupKey(row, level);
     }
 
     qint64 numberAt(const QVariantList& row, int column) const
@@ -231,7 +282,8 @@ private:
     {
         room(3 * kRowHeight); // a heading never stands alone at the foot of a page
         m_y += 3;
-        text(QRectF(kMargin + kPadding + 10 * level, m_y, 300, kRowHeight),
+        const double left = kMargin + kPadding + 10 * level;
+        text(QRectF(left, m_y, m_document.pageSize.width() - kMargin - kPadding - left, kRowHeight),
              caption,
              Qt::AlignLeft | Qt::AlignVCenter,
              FontRole::Bold);
@@ -307,7 +359,9 @@ private:
     QList<QPair<double, double>> m_columnX; // left edge and width
     QList<int> m_columnIndex;               // into a row; -1 where the query has no such field
     QList<int> m_groupIndex;
-    QList<QString> m_openKeys; // the groups the current line belongs to, outermost first
+    QList<QString> m_openKeys;   // the groups the current line belongs to, outermost first
+    QList<QString> m_openValues; // their values, as "{value}" in a sum line's caption
+    QList<QVariant> m_openRaw;   // and as the database gave them
     double m_y = 0;
     double m_bottom = 0;
 };
@@ -345,10 +399,107 @@ ReportDocument layOutReport(const ReportDefinition& definition,
     if (!all.contains(QStringLiteral("date")))
         all.insert(QStringLiteral("date"),
                    QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
-    return Layout(definition, rows, all).run();
+    // Columns for the exported rows alone take no room on the page.
+    ReportDefinition printed = definition;
+    printed.columns.removeIf([](const ReportColumn& column) { return !column.printed; });
+    return Layout(printed, rows, all).run();
 }
 
-void paintPage(QPainter& painter, const ReportDocument& document, int page, const QRectF& target)
+namespace {
+
+// Texts shaped once per painting device and reused: a long report repeats the same names,
+// serial numbers and amounts on page after page, and shaping a text (and measuring it to cut
+// it to its place) costs far more than drawing the shaped glyphs again.
+class ShapedTexts
+{
+public:
+    explicit ShapedTexts(QPaintDevice* device)
+        : m_device(device)
+    {
+        for (const FontRole role : {FontRole::Title, FontRole::Text, FontRole::Bold})
+            m_fonts[int(role)] = QFont(fontFor(role), device);
+    }
+
+    void draw(QPainter& painter, const PageItem& item)
+    {
+        const Shaped& shaped = shape(item);
+        QPointF at = item.rect.topLeft();
+        if (item.alignment & Qt::AlignRight)
+            at.rx() += item.rect.width() - shaped.width;
+        else if (item.alignment & Qt::AlignHCenter)
+            at.rx() += (item.rect.width() - shaped.width) / 2;
+        if (item.alignment & Qt::AlignVCenter)
+            at.ry() += (item.rect.height() - shaped.height) / 2;
+        else if (item.alignment & Qt::AlignBottom)
+            at.ry() += item.rect.height() - shaped.height;
+        for (const QGlyphRun& run : shaped.runs)
+            painter.drawGlyphRun(at, run);
+    }
+
+private:
+    struct Shaped
+    {
+        QList<QGlyphRun> runs;
+        double width = 0;
+        double height = 0;
+    };
+
+    struct Key
+    {
+        QString text;
+        int role;
+        double width;
+        bool operator==(const Key&) const = default;
+    };
+    friend size_t qHash(const Key& key, size_t seed)
+    {
+        return qHashMulti(seed, key.text, key.role, key.width);
+    }
+
+    Shaped layOut(const QString& text, const QFont& font) const
+    {
+        QTextLayout layout(text, font, m_device);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        if (!line.isValid())
+            return {};
+        return {layout.glyphRuns(), line.naturalTextWidth(), line.height()};
+    }
+
+    const Shaped& shape(const PageItem& item)
+    {
+        // Enough for every distinct text of a long report; beyond it, start afresh rather
+        // than grow without end.
+        if (m_shaped.size() > 200000)
+            m_shaped.clear();
+        const Key key{item.text, int(item.role), item.rect.width()};
+        if (const auto found = m_shaped.constFind(key); found != m_shaped.cend())
+            return *found;
+        const QFont& font = m_fonts[int(item.role)];
+        Shaped shaped = layOut(item.text, font);
+        // Texts too long for their place are cut here rather than in the layout: only the
+        // pages drawn pay for measuring them.
+        if (shaped.width > item.rect.width())
+            shaped = layOut(QFontMetricsF(font, m_device)
+                                .elidedText(item.text, Qt::ElideRight, item.rect.width()),
+                            font);
+        return *m_shaped.insert(key, std::move(shaped));
+    }
+
+    QPaintDevice* m_device;
+    QFont m_fonts[3];
+    QHash<Key, Shaped> m_shaped;
+};
+
+void paintPageWith(QPainter& painter,
+                   ShapedTexts& texts,
+                   const ReportDocument& document,
+                   int page,
+                   const QRectF& target)
 {
     if (page < 0 || page >= document.pages.size())
         return;
@@ -360,32 +511,23 @@ void paintPage(QPainter& painter, const ReportDocument& document, int page, cons
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setPen(QPen(Qt::black, 0.5));
-    // Texts too long for their place are cut here rather than in the layout: only the pages
-    // shown pay for measuring them.
-    const QFont fonts[] = {fontFor(FontRole::Title),
-                           fontFor(FontRole::Text),
-                           fontFor(FontRole::Bold)};
-    const QFontMetricsF metrics[] = {QFontMetricsF(fonts[0]),
-                                     QFontMetricsF(fonts[1]),
-                                     QFontMetricsF(fonts[2])};
-    FontRole current = FontRole::Text;
-    painter.setFont(fonts[int(current)]);
     for (const PageItem& item : document.pages[page]) {
-        if (item.text.isEmpty() && item.rect.height() == 0) {
-            painter.drawLine(item.rect.topLeft(), item.rect.topRight());
+        if (item.text.isEmpty()) {
+            if (item.rect.height() == 0)
+                painter.drawLine(item.rect.topLeft(), item.rect.topRight());
             continue;
         }
-        if (item.role != current) {
-            current = item.role;
-            painter.setFont(fonts[int(current)]);
-        }
-        painter.drawText(item.rect,
-                         item.alignment,
-                         metrics[int(current)].elidedText(item.text,
-                                                          Qt::ElideRight,
-                                                          item.rect.width()));
+        texts.draw(painter, item);
     }
     painter.restore();
+}
+
+} // namespace
+
+void paintPage(QPainter& painter, const ReportDocument& document, int page, const QRectF& target)
+{
+    ShapedTexts texts(painter.device());
+    paintPageWith(painter, texts, document, page, target);
 }
 
 void paintDocument(QPagedPaintDevice& device, const ReportDocument& document)
@@ -394,11 +536,12 @@ void paintDocument(QPagedPaintDevice& device, const ReportDocument& document)
                                      QPageLayout::Portrait,
                                      QMarginsF()));
     QPainter painter(&device);
+    ShapedTexts texts(&device);
     const QRectF target(0, 0, device.width(), device.height());
     for (int page = 0; page < document.pages.size(); ++page) {
         if (page > 0)
             device.newPage();
-        paintPage(painter, document, page, target);
+        paintPageWith(painter, texts, document, page, target);
     }
 }
 

@@ -133,7 +133,8 @@ RunResult runReport(const RunRequest& request,
     ReportRows rows;
     if (RunResult result = selectRows(request, definition, condition, database, rows); !result.ok)
         return result;
-    return {true, layOutReport(definition, rows, texts), {}};
+    ReportDocument document = layOutReport(definition, rows, texts);
+    return {true, std::move(document), {}, definition, std::move(rows)};
 }
 
 } // namespace kvt::reportengine

@@ -28,6 +28,9 @@ struct RunResult
     bool ok = false;
     ReportDocument document;
     QString error; // the message for the user, naming the report
+    // What the pages were laid out from, for exporting the rows (see reportexport.h).
+    ReportDefinition definition = {};
+    ReportRows rows = {};
 };
 
 // Reads the report file afresh, selects its rows and lays them out into pages.

@@ -25,6 +25,7 @@ private slots:
     void programAnswersWithoutADisplay_data();
     void programAnswersWithoutADisplay();
     void movesEndWithTheirStatusOnAServer();
+    void reportHeadNamesTheShop();
 };
 
 void TestCommandLine::optionsAreRead_data()
@@ -77,10 +78,12 @@ void TestCommandLine::optionsAreRead_data()
          "--pdf",
          "out.pdf"})
         << Action::Report << QString() << QString();
+    row("report rows only", {"report", "Stock Clothes", "--csv", "rows.csv"})
+        << Action::Report << QString() << QString();
     row("report without a name", {"report", "--pdf", "out.pdf"})
         << Action::Refuse << QString() << "the name of one report";
     row("report without a file", {"report", "Stock Clothes"})
-        << Action::Refuse << QString() << "needs --pdf";
+        << Action::Refuse << QString() << "needs --pdf or --csv";
     row("report on a bad day",
         {"report",
          "Selling Statement",
@@ -112,6 +115,8 @@ void TestCommandLine::optionsAreRead_data()
     row("move and a command", {"--move-to-server", "report", "Stock Clothes", "--pdf", "a.pdf"})
         << Action::Refuse << QString()
         << "--move-to-server and the command 'report' exclude each other";
+    row("rows without the command", {"--csv", "out.csv"})
+        << Action::Refuse << QString() << "--csv belongs to the command 'report'";
 }
 
 void TestCommandLine::optionsAreRead()
@@ -143,7 +148,9 @@ void TestCommandLine::helpNamesEveryOption()
                                "--home <folder>",
                                "--init-database",
                                "--move-to-server",
-                               "--move-to-file <file>"})
+                               "--move-to-file <file>",
+                               "--pdf <file>",
+                               "--csv <file>"})
         QVERIFY2(help.contains(QLatin1String(option)), option);
 }
 
@@ -164,6 +171,13 @@ void TestCommandLine::programAnswersWithoutADisplay_data()
     const QString pdf = QDir::temp().filePath(QStringLiteral("kvt-commandline-report.pdf"));
     QTest::newRow("report written")
         << QStringList{"report", "Stock Clothes", "--pdf", pdf} << 0 << QString() << QString();
+    const QString csv = QDir::temp().filePath(QStringLiteral("kvt-commandline-report.csv"));
+    QTest::newRow("report and its rows written")
+        << QStringList{"report", "Stock Clothes", "--pdf", pdf, "--csv", csv} << 0 << QString()
+        << QString();
+    QTest::newRow("rows to an unwritable file")
+        << QStringList{"report", "Stock Clothes", "--csv", "/nonexistent/folder/out.csv"} << 5
+        << QString() << "/nonexistent/folder/out.csv cannot be written";
     QTest::newRow("unknown report") << QStringList{"report", "Stock Shoes", "--pdf", pdf} << 3
                                     << QString() << "There is no report \"Stock Shoes\"";
     QTest::newRow("report on a bad day") << QStringList{"report",
@@ -224,6 +238,14 @@ void TestCommandLine::programAnswersWithoutADisplay()
         QCOMPARE(standardError, QString());
     else
         QVERIFY2(standardError.contains(err), qPrintable(standardError));
+    // Each file asked for is there: the rows of an empty shop are the captions alone.
+    if (exitCode == 0 && arguments.contains(QStringLiteral("--csv"))) {
+        QFile rows(arguments.at(arguments.indexOf(QStringLiteral("--csv")) + 1));
+        QVERIFY(rows.open(QIODevice::ReadOnly));
+        QCOMPARE(rows.readAll(),
+                 QByteArray("Serial No,Name,Description,Quantity,Cost Price,Stock Value\r\n"));
+        QVERIFY(QFile::remove(rows.fileName()));
+    }
     // Only a report reads the shop, and so makes it when there is none.
     if (arguments.first() != QLatin1String("report") || exitCode == 2)
         QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("shop"))));
@@ -282,6 +304,39 @@ void TestCommandLine::movesEndWithTheirStatusOnAServer()
     QCOMPARE(run({QStringLiteral("--move-to-server")}, error), 0);
     QCOMPARE(shop->column(QStringLiteral("select name from clothes"), QStringLiteral("name")),
              QVariantList{QStringLiteral("Coat")});
+}
+
+// The shop's name, address and phone from the settings file, as a shop keeper writes them.
+void TestCommandLine::reportHeadNamesTheShop()
+{
+    QTemporaryDir home;
+    QVERIFY(QDir(home.path()).mkpath(QStringLiteral("config/KVT")));
+    QFile settings(home.filePath(QStringLiteral("config/KVT/KVT.conf")));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write("[Shop]\nName=Corner Tailors\nAddress=14 Market Street, Pune\n"
+                   "Phone=020 2555 0101\n");
+    settings.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KVT_HOME"), home.filePath(QStringLiteral("shop")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    const QString pdf = home.filePath(QStringLiteral("stock.pdf"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(KVT_PROGRAM),
+                  {QStringLiteral("report"),
+                   QStringLiteral("Stock Clothes"),
+                   QStringLiteral("--pdf"),
+                   pdf});
+    QVERIFY(program.waitForFinished(20000));
+    QVERIFY2(program.exitCode() == 0, program.readAllStandardError().constData());
+
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(20000));
+    const QString head = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char* line : {"Corner Tailors", "14 Market Street, Pune", "020 2555 0101"})
+        QVERIFY2(head.contains(QLatin1String(line)), qPrintable(head));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -1,4 +1,5 @@
 #include "reportengine/previewreportengine.h"
+#include "reportengine/reportexport.h"
 #include "reportengine/reportpreview.h"
 #include "reportengine/reportrun.h"
 
@@ -83,10 +84,13 @@ private slots:
     void previewPagesZoomsPrintsAndSaves();
     void shopReports_data();
     void shopReports();
+    void exportedRows_data();
+    void exportedRows();
 
 private:
     DatabaseFactory factory() const;
     void exec(const QString& statement, const QVariantList& values = {});
+    void fillShop();
     void sell(const QString& invoice, const QString& serial, int qty, qint64 price, QDate day);
     QString writeReport(const QString& name, const QByteArray& text);
     QString connectText() const { return QStringLiteral(";Pwd=") + m_shop->config().password; }
@@ -531,7 +535,8 @@ void TestReportEngine::shopReports_data()
     // recorded cost falls back to the current 45.00.
     QTest::newRow("profit statement")
         << "Statement Profit Selling" << jan
-        << QStringList{R"(00000012\s+0000000001\s+Shirt\s+2\s+50\.00\s+30\.00\s+100\.00\s+40\.00)",
+        << QStringList{R"(Statement Profit Selling)", // letters, not a ligature, in the text
+                       R"(00000012\s+0000000001\s+Shirt\s+2\s+50\.00\s+30\.00\s+100\.00\s+40\.00)",
                        R"(00000120\s+0000000002\s+Kurta\s+1\s+80\.00\s+70\.00\s+80\.00\s+10\.00)",
                        R"(Total Day 05/01/2008\s+4\s+260\.00\s+60\.00)",
                        R"(00000001\s+0000000001\s+Shirt\s+1\s+60\.00\s+45\.00\s+60\.00\s+15\.00)",
@@ -578,24 +583,24 @@ void TestReportEngine::shopReports_data()
         << "Invoice"
         << "{selling.invoice}='00000012'"
         << QStringList{R"(Selling Invoice)",
-                       R"(Invoice 00000012\s+Customer 000001\s+Asha, 1 Hill Road)",
-                       R"(05/01/2008\s+0000000001\s+Shirt\s+Blue check\s+2\s+50\.00\s+100\.00)",
-                       R"(05/01/2008\s+0000000002\s+Kurta\s+Cotton\s+1\s+80\.00\s+80\.00)",
-                       R"(Total\s+3\s+180\.00)"}
-        << QStringList{"00000120", "00000001", "60.00"};
+                       R"(Invoice No\. 00000012\s+Customer 000001\s+Asha, 1 Hill Road\s+)"
+                       R"(Date 05/01/2008)",
+                       R"(0000000001\s+Shirt\s+Blue check\s+2\s+50\.00\s+100\.00)",
+                       R"(0000000002\s+Kurta\s+Cotton\s+1\s+80\.00\s+80\.00)",
+                       // and no grand total after its own
+                       R"(Invoice Total\s+3\s+180\.00\s+Page 1 of 1)"}
+        // One invoice: no sum lines for its customer and day.
+        << QStringList{"00000120", "00000001", "60.00", "Total Customer", "Total Date"};
     QTest::newRow("invoice typed without zeros: empty")
         << "Invoice"
         << "{selling.invoice}='1'" << QStringList{R"(Selling Invoice)"}
         << QStringList{"0000000001", "Invoice 0"};
 }
 
-void TestReportEngine::shopReports()
+// Three clothes (stock under, at and over ten), three customers (dues owed, none, owed to
+// them), sales over a month with and without a recorded cost, and two other incomes.
+void TestReportEngine::fillShop()
 {
-    QFETCH(QString, file);
-    QFETCH(QString, formula);
-    QFETCH(QStringList, expected);
-    QFETCH(QStringList, absent);
-
     const auto cloth =
         [this](const char* serial, const char* name, const char* description, int qty, qint64 cost) {
             exec(QStringLiteral("insert into clothes values (?, ?, ?, ?, ?, ?)"),
@@ -651,6 +656,16 @@ void TestReportEngine::shopReports()
          {QStringLiteral("000001"), qint64(125000), QDate(2008, 1, 7)});
     exec(QStringLiteral("insert into income values (?, ?, ?)"),
          {QStringLiteral("000002"), qint64(250000), QDate(2008, 1, 3)});
+}
+
+void TestReportEngine::shopReports()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, formula);
+    QFETCH(QStringList, expected);
+    QFETCH(QStringList, absent);
+
+    fillShop();
 
     const RunResult result = runReport({QStringLiteral(KVT_SOURCE_RESOURCES_DIR "/Reports/") + file
                                             + QStringLiteral(".rpt"),
@@ -667,6 +682,9 @@ void TestReportEngine::shopReports()
     const QString text = pdfText(pdf);
     QVERIFY2(text.contains(QLatin1String("Corner Tailors")), qPrintable(text));
     QVERIFY2(text.contains(QLatin1String("Page 1 of 1")), qPrintable(text));
+    // The run day once, at the head of the page.
+    QVERIFY2(text.count(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))) == 1,
+             qPrintable(text));
     qsizetype from = 0;
     for (const QString& pattern : expected) {
         const QRegularExpressionMatch match = QRegularExpression(pattern).match(text, from);
@@ -680,6 +698,77 @@ void TestReportEngine::shopReports()
                       .match(text)
                       .hasMatch(),
                  qPrintable(word + QStringLiteral(" in ") + text));
+}
+
+void TestReportEngine::exportedRows_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QStringList>("lines"); // the whole file, header first
+
+    // A spreadsheet takes the day (a heading on the page) from every row, money without
+    // thousands separators, and the names whole however they are punctuated.
+    const QString kurta = QStringLiteral("\"Kurta, \"\"Lucknowi\"\" men's\"");
+    QTest::newRow("selling statement")
+        << "Selling Statement"
+        << "{Selling.Dated} in Date(2008,1,5) to Date(2008,1,31)"
+        << QStringList{"Date,Invoice,Serial No,Cloth,Customer,Qty,Price,Amount",
+                       "2008-01-05,00000012,0000000001,Shirt,000001,2,1234.50,2469.00",
+                       "2008-01-05,00000012,0000000002," + kurta + ",000001,1,80.00,80.00",
+                       "2008-01-05,00000120,0000000002," + kurta + ",000002,1,80.00,80.00",
+                       "2008-01-31,00000001,0000000001,Shirt,000001,1,60.00,60.00"};
+    QTest::newRow("invoice")
+        << "Invoice"
+        << "{selling.invoice}='00000012'"
+        << QStringList{"Invoice,Customer ID,Customer,Date,Serial No,Name,Description,Qty,Price,"
+                       "Amount",
+                       "00000012,000001,\"Asha \"\"Ash\"\" D'Souza, Jr.\",2008-01-05,0000000001,"
+                       "Shirt,Blue check,2,1234.50,2469.00",
+                       "00000012,000001,\"Asha \"\"Ash\"\" D'Souza, Jr.\",2008-01-05,0000000002,"
+                           + kurta + ",Cotton,1,80.00,80.00"};
+    QTest::newRow("dues below zero, rounded to the cent")
+        << "Customer Dues"
+        << ""
+        << QStringList{"Customer ID,Name,Address,Phones,Dues",
+                       "000001,\"Asha \"\"Ash\"\" D'Souza, Jr.\",1 Hill Road,5550101,120.00",
+                       "000002,Bilal,2 Mill Lane,5550202,0.00",
+                       "000003,Chen,3 Bay Street,5550303,-5.01"};
+}
+
+void TestReportEngine::exportedRows()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, formula);
+    QFETCH(QStringList, lines);
+
+    fillShop();
+    exec(QStringLiteral("update customer set name = ? where customerid = '000001'"),
+         {QStringLiteral("Asha \"Ash\" D'Souza, Jr.")});
+    exec(QStringLiteral("update customer set dues = ? where customerid = '000003'"),
+         {qint64(-50050)});
+    exec(QStringLiteral("update clothes set name = ? where serialno = '0000000002'"),
+         {QStringLiteral("Kurta, \"Lucknowi\" men's")});
+    exec(QStringLiteral("update selling set price = ? where invoice = '00000012' and "
+                        "serialno = '0000000001'"),
+         {qint64(12345000)});
+
+    const RunResult result = runReport({QStringLiteral(KVT_SOURCE_RESOURCES_DIR "/Reports/") + file
+                                            + QStringLiteral(".rpt"),
+                                        formula,
+                                        !formula.isEmpty(),
+                                        m_shop->config().password},
+                                       factory(),
+                                       {});
+    QVERIFY2(result.ok, qPrintable(result.error));
+    const QString csv = m_reports->filePath(QStringLiteral("rows.csv"));
+    QString error;
+    QVERIFY2(writeCsv(exportTable(result.definition, result.rows), csv, &error), qPrintable(error));
+    QFile written(csv);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(written.readAll()), lines.join(QStringLiteral("\r\n")) + "\r\n");
+
+    QVERIFY(!writeCsv({}, m_reports->filePath(QStringLiteral("no/such/folder/rows.csv")), &error));
+    QVERIFY(!error.isEmpty());
 }
 
 QTEST_MAIN(TestReportEngine)

@@ -1,4 +1,5 @@
 #include "reportengine/reportdocument.h"
+#include "reportengine/reportexport.h"
 #include "reportengine/selectionformula.h"
 
 #include <QDate>
@@ -110,24 +111,36 @@ void TestReportFormula::valueFormats_data()
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<ValueFormat>("format");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("exported"); // for a spreadsheet
 
     // Money is a count of ten-thousandths, shown to the cent, half a cent rounded away from 0.
-    QTest::newRow("money") << QVariant(qint64(12345000)) << ValueFormat::Money << "1,234.50";
-    QTest::newRow("money below one") << QVariant(qint64(50)) << ValueFormat::Money << "0.01";
-    QTest::newRow("money rounds down") << QVariant(qint64(49)) << ValueFormat::Money << "0.00";
+    QTest::newRow("money") << QVariant(qint64(12345000)) << ValueFormat::Money << "1,234.50"
+                           << "1234.50";
+    QTest::newRow("money below one") << QVariant(qint64(50)) << ValueFormat::Money << "0.01"
+                                     << "0.01";
+    QTest::newRow("money rounds down") << QVariant(qint64(49)) << ValueFormat::Money << "0.00"
+                                       << "0.00";
     QTest::newRow("money negative")
-        << QVariant(qint64(-10000000)) << ValueFormat::Money << "-1,000.00";
+        << QVariant(qint64(-10000000)) << ValueFormat::Money << "-1,000.00"
+        << "-1000.00";
     QTest::newRow("money nearly negative zero")
-        << QVariant(qint64(-49)) << ValueFormat::Money << "0.00";
+        << QVariant(qint64(-49)) << ValueFormat::Money << "0.00"
+        << "0.00";
     QTest::newRow("money at its least") << QVariant(std::numeric_limits<qint64>::min())
-                                        << ValueFormat::Money << "-922,337,203,685,477.58";
+                                        << ValueFormat::Money << "-922,337,203,685,477.58"
+                                        << "-922337203685477.58";
     QTest::newRow("money as text from the database")
-        << QVariant(QStringLiteral("2500000")) << ValueFormat::Money << "250.00";
-    QTest::newRow("integer") << QVariant(-3) << ValueFormat::Integer << "-3";
-    QTest::newRow("date") << QVariant(QDate(2008, 1, 5)) << ValueFormat::Date << "05/01/2008";
+        << QVariant(QStringLiteral("2500000")) << ValueFormat::Money << "250.00"
+        << "250.00";
+    QTest::newRow("integer") << QVariant(-3) << ValueFormat::Integer << "-3"
+                             << "-3";
+    QTest::newRow("date") << QVariant(QDate(2008, 1, 5)) << ValueFormat::Date << "05/01/2008"
+                          << "2008-01-05";
     QTest::newRow("date as ISO text")
-        << QVariant(QStringLiteral("2008-01-05")) << ValueFormat::Date << "05/01/2008";
-    QTest::newRow("no value") << QVariant() << ValueFormat::Money << "";
+        << QVariant(QStringLiteral("2008-01-05")) << ValueFormat::Date << "05/01/2008"
+        << "2008-01-05";
+    QTest::newRow("no value") << QVariant() << ValueFormat::Money << ""
+                              << "";
 }
 
 void TestReportFormula::valueFormats()
@@ -135,8 +148,10 @@ void TestReportFormula::valueFormats()
     QFETCH(QVariant, value);
     QFETCH(kvt::reportengine::ValueFormat, format);
     QFETCH(QString, text);
+    QFETCH(QString, exported);
 
     QCOMPARE(kvt::reportengine::formatValue(value, format), text);
+    QCOMPARE(kvt::reportengine::exportValue(value, format), exported);
 }
 
 QTEST_APPLESS_MAIN(TestReportFormula)

@@ -1,6 +1,7 @@
 #include "data/schema.h"
 #include "filemodes.h"
 #include "sqlitefile.h"
+#include "testshop.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -9,6 +10,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -46,6 +49,8 @@ private slots:
     void aLostDatabaseIsReportedAndNothingIsMade();
     void aShopOfTheEarlierVersionIsMarkedAndClosed();
     void aServerShopNeedsNoMarker();
+    void initialisingMakesTheShopFolder_data();
+    void initialisingMakesTheShopFolder();
 
 private:
     UsualUmask m_umask;
@@ -167,6 +172,28 @@ void TestShopFolder::aServerShopNeedsNoMarker()
     QCOMPARE(modeOf(folder), mode_t(0700));
     writeText(folder + QStringLiteral("/KVT.shop"), "left from an embedded shop");
     QCOMPARE(prepareShopFolder(folder, config), QString());
+}
+
+void TestShopFolder::initialisingMakesTheShopFolder_data()
+{
+    TestShop::addBackendRows();
+}
+
+// The login's data-source flag and the backups live in the shop folder, whatever the backend:
+// a till set up with --init-database on a server has one from its first start.
+void TestShopFolder::initialisingMakesTheShopFolder()
+{
+    QFETCH(Backend, backend);
+    const std::unique_ptr<TestShop> shop = TestShop::make(backend);
+    QVERIFY(shop);
+    const QString folder = shop->folder() + QStringLiteral("/till");
+    DatabaseConfig config = shop->config();
+    if (backend == Backend::Sqlite)
+        config.filePath = folder + QStringLiteral("/KVT.db");
+
+    QCOMPARE(initShopDatabase(folder, config), QString());
+    QCOMPARE(modeOf(folder), mode_t(0700));
+    QCOMPARE(schemaVersion(config), std::optional<int>(kSchemaVersion));
 }
 
 QTEST_GUILESS_MAIN(TestShopFolder)

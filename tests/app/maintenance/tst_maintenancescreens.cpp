@@ -91,6 +91,7 @@ class TestMaintenanceScreens final : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase_data() { TestShop::addBackendRows(); }
     void init();
     void cleanup();
 
@@ -100,7 +101,6 @@ private slots:
     void aFailedBackupIsReportedAsFailure();
     void theWindowRunsItsJobOnceAndClosesOnTheThirdTick();
     void aLongCopyShowsItsProgressAndTheTicksWaitForIt();
-    void aServerShopIsBackedUpAndRestoredFromTheMenu();
 
     void yearEndHeadingBlinksAndNoKeepsEverything();
     void yearEndProcessClearsTheYearAndCloses();
@@ -115,7 +115,8 @@ private:
 
 void TestMaintenanceScreens::init()
 {
-    m_shop = TestShop::make();
+    QFETCH_GLOBAL(kvt::data::Backend, backend);
+    m_shop = TestShop::make(backend);
     QVERIFY(m_shop);
     m_shop->column(QStringLiteral("insert into clothes (serialno, name, qty) "
                                   "values ('0000000001', 'Shirt', 3)"),
@@ -151,16 +152,11 @@ void TestMaintenanceScreens::answeringNoCancelsWithTheMatchingMessage()
     QVERIFY(!QFileInfo::exists(backupFolder(m_shop->config())));
 
     QCOMPARE(BackupDatabase(m_shop->config()), QString());
-    const QByteArray before = [&] {
-        QFile file(m_shop->config().filePath);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }();
+    m_shop->column(QStringLiteral("delete from clothes"), {});
     messages.expect(kRestoreQuestion, Answer::No);
     messages.expect({QStringLiteral("Database Restore Canceled"), Icon::None, Buttons::Ok, {}});
     QVERIFY(!driveWindow([&] { restoreFlow(m_menu, messages); }).opened);
-    QFile file(m_shop->config().filePath);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), before);
+    QCOMPARE(count(*m_shop, QStringLiteral("clothes")), QVariant(0));
     QVERIFY(!QFileInfo::exists(beforeRestoreFile(m_shop->config())));
 }
 
@@ -198,6 +194,8 @@ void TestMaintenanceScreens::backupThenRestoreFromTheMenuFlows()
 
 void TestMaintenanceScreens::aFailedBackupIsReportedAsFailure()
 {
+    if (m_shop->config().backend != kvt::data::Backend::Sqlite)
+        QSKIP("A server cannot lose its database file.");
     QVERIFY(QFile::remove(m_shop->config().filePath));
     MessageRecorder& messages = m_shop->messages();
     messages.expect(kBackupQuestion, Answer::Yes);
@@ -257,30 +255,6 @@ void TestMaintenanceScreens::aLongCopyShowsItsProgressAndTheTicksWaitForIt()
         window.Timer1_Timer();
     QCOMPARE(window.lblProgress()->text(), QStringLiteral("Data Restore Complete ..."));
     QVERIFY(!window.isVisible());
-}
-
-void TestMaintenanceScreens::aServerShopIsBackedUpAndRestoredFromTheMenu()
-{
-    if (!qEnvironmentVariableIsSet("KVT_TEST_PG_HOST"))
-        QSKIP("No PostgreSQL test server (KVT_TEST_PG_HOST).");
-    std::unique_ptr<TestShop> server = TestShop::make(kvt::data::Backend::PostgreSql);
-    QVERIFY(server);
-    server->column(QStringLiteral("insert into clothes (serialno, name, qty) "
-                                  "values ('0000000001', 'Shirt', 3)"),
-                   {});
-    MessageRecorder& messages = server->messages();
-    messages.expect(kBackupQuestion, Answer::Yes);
-    const WindowSeen backup = driveWindow([&] { backupFlow(m_menu, messages); });
-    QCOMPARE(backup.afterTicks.value(2), QStringLiteral("Data Backup Complete ..."));
-    QVERIFY(QFileInfo::exists(backupFile(server->config())));
-
-    server->column(QStringLiteral("delete from clothes"), {});
-    messages.expect(kRestoreQuestion, Answer::Yes);
-    const WindowSeen restore = driveWindow([&] { restoreFlow(m_menu, messages); });
-    QCOMPARE(restore.afterTicks.value(2), QStringLiteral("Data Restore Complete ..."));
-    QCOMPARE(count(*server, QStringLiteral("clothes")), QVariant(1));
-    QVERIFY(QFileInfo::exists(beforeRestoreFile(server->config())));
-    QCOMPARE(messages.unanswered(), QString());
 }
 
 void TestMaintenanceScreens::yearEndHeadingBlinksAndNoKeepsEverything()

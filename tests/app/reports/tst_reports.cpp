@@ -1,10 +1,12 @@
 #include "reports/reports.h"
 
+#include "desktop/fonts.h"
 #include "messagerecorder.h"
 #include "reportengine/reportengine.h"
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -51,6 +53,8 @@ class TestReports : public QObject
     Q_OBJECT
 
 private slots:
+    // The program's font choices, so that captions are measured in the faces it shows.
+    void initTestCase() { kvt::desktop::installFontSubstitutions(); }
     void init();
     void cleanup();
 
@@ -61,6 +65,7 @@ private slots:
     void invoice();
     void emptyInvoiceNumber();
     void exitCloses();
+    void buttonsAndHeading();
 
 private:
     void click(const char* button);
@@ -270,6 +275,30 @@ void TestReports::exitCloses()
     QCOMPARE(exit->text(), QStringLiteral("&Exit "));
     QTest::mouseClick(exit, Qt::LeftButton);
     QVERIFY(!m_screen->isVisible());
+}
+
+// At the screen's own font a caption wider than its button loses its ends; buttons side by side
+// keep apart; the tab's style leaves the heading its own colour.
+void TestReports::buttonsAndHeading()
+{
+    const QList<QPushButton*> buttons = m_screen->findChildren<QPushButton*>();
+    QCOMPARE(buttons.size(), 11); // the ten reports and Exit
+    for (const QPushButton* button : buttons) {
+        QCOMPARE(button->font().family(), QStringLiteral("Arial"));
+        QCOMPARE(button->font().pointSizeF(), 9.75);
+        QVERIFY2(button->sizeHint().width() <= button->width(),
+                 qPrintable(QStringLiteral("%1 \"%2\": %3 wide, needs %4")
+                                .arg(button->objectName(), button->text())
+                                .arg(button->width())
+                                .arg(button->sizeHint().width())));
+        for (const QPushButton* other : buttons)
+            if (other != button && other->parentWidget() == button->parentWidget())
+                QVERIFY2(!button->geometry().adjusted(0, 0, 1, 0).intersects(other->geometry()),
+                         qPrintable(button->objectName() + " touches " + other->objectName()));
+    }
+    const auto* heading = m_screen->findChild<QLabel*>(QStringLiteral("Label1"));
+    QVERIFY(heading);
+    QCOMPARE(heading->palette().color(QPalette::WindowText), QColor(16, 78, 118));
 }
 
 QTEST_MAIN(TestReports)

@@ -1,0 +1,114 @@
+#include "reportengine/reportexport.h"
+
+#include <QDate>
+#include <QSaveFile>
+
+namespace kvt::reportengine {
+
+namespace {
+
+QString plainMoney(qint64 tenThousandths)
+{
+    const bool negative = tenThousandths < 0;
+    const quint64 magnitude = negative ? quint64(-(tenThousandths + 1)) + 1
+                                       : quint64(tenThousandths);
+    const quint64 cents = (magnitude + 50) / 100;
+    return QStringLiteral("%1%2.%3")
+        .arg(negative && cents ? QStringLiteral("-") : QString())
+        .arg(cents / 100)
+        .arg(cents % 100, 2, 10, QLatin1Char('0'));
+}
+
+void appendField(QByteArray& out, const QString& field)
+{
+    const QByteArray bytes = field.toUtf8();
+    const bool quoted = bytes.contains(',') || bytes.contains('"') || bytes.contains('\n')
+                        || bytes.contains('\r');
+    if (!quoted) {
+        out += bytes;
+        return;
+    }
+    out += '"';
+    for (const char c : bytes) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+void appendRecord(QByteArray& out, const QStringList& fields)
+{
+    for (qsizetype index = 0; index < fields.size(); ++index) {
+        if (index > 0)
+            out += ',';
+        appendField(out, fields[index]);
+    }
+    out += "\r\n";
+}
+
+} // namespace
+
+QString exportValue(const QVariant& value, ValueFormat format)
+{
+    if (value.isNull())
+        return {};
+    switch (format) {
+    case ValueFormat::Text:
+        return value.toString();
+    case ValueFormat::Integer:
+        return QString::number(value.toLongLong());
+    case ValueFormat::Money:
+        return plainMoney(value.toLongLong());
+    case ValueFormat::Date: {
+        const QDate date = value.metaType().id() == QMetaType::QDate
+                               ? value.toDate()
+                               : QDate::fromString(value.toString().left(10), Qt::ISODate);
+        return date.isValid() ? date.toString(Qt::ISODate) : value.toString();
+    }
+    }
+    return value.toString();
+}
+
+ReportTable exportTable(const ReportDefinition& definition, const ReportRows& rows)
+{
+    ReportTable table;
+    QList<int> indexes;
+    for (const ReportColumn& column : definition.columns) {
+        table.header.append(column.caption);
+        indexes.append(int(rows.fields.indexOf(column.field)));
+    }
+    table.rows.reserve(rows.rows.size());
+    for (const QVariantList& row : rows.rows) {
+        QStringList record;
+        record.reserve(indexes.size());
+        for (int column = 0; column < indexes.size(); ++column)
+            record.append(indexes[column] < 0 ? QString()
+                                              : exportValue(row[indexes[column]],
+                                                            definition.columns[column].format));
+        table.rows.append(std::move(record));
+    }
+    return table;
+}
+
+QByteArray csvText(const ReportTable& table)
+{
+    QByteArray out;
+    appendRecord(out, table.header);
+    for (const QStringList& row : table.rows)
+        appendRecord(out, row);
+    return out;
+}
+
+bool writeCsv(const ReportTable& table, const QString& path, QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(csvText(table)) < 0 || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace kvt::reportengine
