@@ -2,8 +2,8 @@
 // neither, so the encoding works character by character, keeps every other character, and
 // two different user IDs of letters and digits never share a stored form.
 
-#include "fuzzcheck.h"
 #include "users/credential.h"
+#include "fuzzcheck.h"
 
 using kvt::users::EncodeCredential;
 

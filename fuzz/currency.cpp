@@ -57,7 +57,8 @@ std::optional<fuzz::Wide> reference(const QString& text, bool& tooLarge)
     const QString beyond = decimals.mid(4);
     if (!beyond.isEmpty()) {
         const int first = beyond[0].unicode() - u'0';
-        const bool restNonZero = beyond.mid(1).contains(QRegularExpression(QStringLiteral("[1-9]")));
+        const bool restNonZero = beyond.mid(1).contains(
+            QRegularExpression(QStringLiteral("[1-9]")));
         if (first > 5 || (first == 5 && (restNonZero || units % 2 != 0)))
             ++units;
     }

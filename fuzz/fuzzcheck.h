@@ -17,7 +17,10 @@ namespace fuzz {
 // Wide enough that the references of the number parsers never overflow.
 __extension__ using Wide = __int128;
 
-[[noreturn]] inline void fail(const char* file, int line, const char* condition, const QString& detail)
+[[noreturn]] inline void fail(const char* file,
+                              int line,
+                              const char* condition,
+                              const QString& detail)
 {
     std::fprintf(stderr,
                  "%s:%d: property broken: %s\n  %s\n",
@@ -69,10 +72,10 @@ inline QString shown(const QString& value)
 
 } // namespace fuzz
 
-#define FUZZ_CHECK(condition, detail)                                                        \
-    do {                                                                                     \
-        if (!(condition))                                                                    \
-            ::fuzz::fail(__FILE__, __LINE__, #condition, (detail));                          \
+#define FUZZ_CHECK(condition, detail) \
+    do { \
+        if (!(condition)) \
+            ::fuzz::fail(__FILE__, __LINE__, #condition, (detail)); \
     } while (false)
 
 // Each target defines this; the fuzzer calls it, and so does the corpus replay.

@@ -1,6 +1,7 @@
 // The settings (ini) files: whatever a file holds, reading never fails and gives at most the
-// buffer's characters; a value written under names the file can hold reads back as written,
-// every other line of the file is kept, and writing it again changes nothing.
+// buffer's characters; a value is refused only where it would change what other lines mean
+// (leaving the file as it was); otherwise every other line of the file is kept, the value
+// reads back as written, and writing it again changes nothing.
 
 #include "fuzzcheck.h"
 #include "profile/privateprofile.h"
@@ -42,22 +43,25 @@ bool hasLineBreak(const QString& text)
     return text.contains(u'\n') || text.contains(u'\r');
 }
 
-// Names and values the file can hold as they are: a plain section name, a key that no line
-// reader takes for a comment, a section or part of the value, a value without blanks around
-// it or quotes around the whole.
-bool storable(const QString& section, const QString& key, const QString& value)
+// What the layer must accept: no line breaks, and a key that is no comment, section header or
+// other key's entry.
+bool writable(const QString& section, const QString& key, const QString& value)
 {
     if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value))
         return false;
+    const QString name = key.trimmed();
+    return !name.isEmpty() && !name.contains(u'=') && !name.startsWith(u';')
+           && !name.startsWith(u'#') && !name.startsWith(u'[');
+}
+
+// What then reads back exactly as written: names and value without blanks around them, and a
+// value without quotes around the whole.
+bool readsBack(const QString& section, const QString& key, const QString& value)
+{
     if (section.trimmed() != section || key.trimmed() != key || value.trimmed() != value)
         return false;
-    if (key.isEmpty() || key.contains(u'=') || key.startsWith(u';') || key.startsWith(u'#')
-        || key.startsWith(u'['))
-        return false;
-    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'')
-        && value.back() == value.front())
-        return false;
-    return true;
+    return !(value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'')
+             && value.back() == value.front());
 }
 
 } // namespace
@@ -81,12 +85,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     QString returned = QStringLiteral("left over");
-    const int length = GetPrivateProfileString(section, key, QStringLiteral("none"), returned,
-                                               bufferSize, path);
+    const int length
+        = GetPrivateProfileString(section, key, QStringLiteral("none"), returned, bufferSize, path);
     FUZZ_CHECK(length == returned.size() && length <= qMax(bufferSize - 1, 0), detail);
 
     const QStringList before = lines(parts[0]);
-    FUZZ_CHECK(WritePrivateProfileString(section, key, value, path), detail);
+    const bool accepted = WritePrivateProfileString(section, key, value, path);
+    FUZZ_CHECK(accepted == writable(section, key, value), detail);
+    if (!accepted) {
+        FUZZ_CHECK(contents(path) == parts[0], detail);
+        return 0;
+    }
     const QByteArray written = contents(path);
     const QStringList after = lines(written);
 
@@ -97,11 +106,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ++same;
     const bool replaced = after.size() == before.size()
                           && after.mid(same + 1) == before.mid(same + 1);
-    const bool inserted = after.size() == before.size() + 1 && after.mid(same + 1) == before.mid(same);
+    const bool inserted = after.size() == before.size() + 1
+                          && after.mid(same + 1) == before.mid(same);
     const bool appended = after.size() == before.size() + 2 && same == before.size();
     FUZZ_CHECK(replaced || inserted || appended, detail);
 
-    if (!storable(section, key, value))
+    if (!readsBack(section, key, value))
         return 0;
     FUZZ_CHECK(GetPrivateProfileString(section, key, QString(), returned, 1 << 20, path)
                        == value.size()

@@ -40,19 +40,34 @@ QVariantMap bagOf(const std::uint8_t* data, std::size_t size)
     for (std::size_t at = 0; at + 10 <= size; at += 10) {
         const std::uint8_t which = data[at];
         const QString name = which < 7 * 30 ? kNames[which % 7]
-                                             : QStringLiteral("Other%1").arg(which);
+                                            : QStringLiteral("Other%1").arg(which);
         qint64 raw = 0;
         std::memcpy(&raw, data + at + 2, sizeof raw);
         QVariant value;
         switch (data[at + 1] % 8) {
-        case 0: value = qint32(raw); break;
-        case 1: value = quint32(raw); break;
-        case 2: value = qlonglong(raw); break;
-        case 3: value = bool(raw & 1); break;
-        case 4: value = QString::number(raw); break;
-        case 5: value = double(raw) / 7.0; break;
-        case 6: value = QString::fromLatin1(reinterpret_cast<const char*>(data + at + 2), 8); break;
-        default: break; // an empty entry
+        case 0:
+            value = qint32(raw);
+            break;
+        case 1:
+            value = quint32(raw);
+            break;
+        case 2:
+            value = qlonglong(raw);
+            break;
+        case 3:
+            value = bool(raw & 1);
+            break;
+        case 4:
+            value = QString::number(raw);
+            break;
+        case 5:
+            value = double(raw) / 7.0;
+            break;
+        case 6:
+            value = QString::fromLatin1(reinterpret_cast<const char*>(data + at + 2), 8);
+            break;
+        default:
+            break; // an empty entry
         }
         bag.insert(name, value);
     }
@@ -89,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(entry.value().typeId() == expected, detail + u' ' + entry.key());
     }
     const QVariantMap second = saved(first, area);
-    FUZZ_CHECK(second == first, detail + u' ' + QDebug::toString(first) + u' '
-                                    + QDebug::toString(second));
+    FUZZ_CHECK(second == first,
+               detail + u' ' + QDebug::toString(first) + u' ' + QDebug::toString(second));
     return 0;
 }

@@ -13,7 +13,7 @@ using kvt::data::parseQuantity;
 namespace {
 
 // Whole numbers in ASCII digits with an optional sign and blanks around; their value
-// computed in 128 bits from at most 40 digits (more leading zeros are dropped first).
+// computed in 128 bits from at most 30 digits (more leading zeros are dropped first).
 std::optional<fuzz::Wide> reference(const QString& text, bool& isNumber)
 {
     static const QRegularExpression parts(QStringLiteral("^[ \\t\\n\\r\\f\\v]*([+-]?)0*([0-9]*?)"
@@ -23,7 +23,7 @@ std::optional<fuzz::Wide> reference(const QString& text, bool& isNumber)
     if (!isNumber)
         return std::nullopt;
     const QString digits = match.captured(2);
-    if (digits.size() > 40)
+    if (digits.size() > 30)
         return std::nullopt;
     fuzz::Wide value = 0;
     for (const QChar c : digits)

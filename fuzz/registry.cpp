@@ -2,8 +2,8 @@
 // reads back exactly, is refused only for a name the file could not hold (leaving the file
 // as it was), and takes no other key with it. Setting it again leaves the file unchanged.
 
-#include "fuzzcheck.h"
 #include "registry/registry.h"
+#include "fuzzcheck.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -26,9 +26,8 @@ QByteArray contents(const QString& path)
 
 bool storableName(const QString& name)
 {
-    return !name.contains(u'\n') && !name.contains(u'\r') && !name.contains(u'=')
-           && name != u"@" && !name.startsWith(u';') && !name.startsWith(u'#')
-           && !name.startsWith(u'[');
+    return !name.contains(u'\n') && !name.contains(u'\r') && !name.contains(u'=') && name != u"@"
+           && !name.startsWith(u';') && !name.startsWith(u'#') && !name.startsWith(u'[');
 }
 
 } // namespace
@@ -40,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString name = QString::fromUtf8(parts[2]);
     const QString value = QString::fromUtf8(parts[3]);
     const QString other = QString::fromUtf8(parts[4]);
-    const QString detail = fuzz::shown(QString::fromUtf8(parts[0])) + u' ' + fuzz::shown(key)
-                           + u' ' + fuzz::shown(name) + u' ' + fuzz::shown(value) + u' '
+    const QString detail = fuzz::shown(QString::fromUtf8(parts[0])) + u' ' + fuzz::shown(key) + u' '
+                           + fuzz::shown(name) + u' ' + fuzz::shown(value) + u' '
                            + fuzz::shown(other);
 
     const QString path = registryFile();

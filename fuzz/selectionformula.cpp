@@ -3,8 +3,8 @@
 // written back in the formula's quoting reads back to the same value, and a date range binds
 // two real days; a refused formula is named in the refusal.
 
-#include "fuzzcheck.h"
 #include "reportengine/selectionformula.h"
+#include "fuzzcheck.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -46,7 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                fuzz::shown(formula) + u' ' + fuzz::shown(sql));
     FUZZ_CHECK(values.size() == 2, fuzz::shown(formula));
     for (const QVariant& day : values)
-        FUZZ_CHECK(day.typeId() == QMetaType::QDate && day.toDate().isValid(),
-                   fuzz::shown(formula));
+        FUZZ_CHECK(day.typeId() == QMetaType::QDate && day.toDate().isValid(), fuzz::shown(formula));
     return 0;
 }

@@ -2,9 +2,9 @@
 // 0-9, and otherwise tells the user once, naming the first other character whole (both
 // halves of a character beyond the first 65,536) and the field, and leaves the box's text.
 
+#include "users/validfield.h"
 #include "dialogs/messageboxes.h"
 #include "fuzzcheck.h"
-#include "users/validfield.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -26,7 +26,8 @@ fi
 if [ ! -f build-fuzz/build.ninja ]; then
     cmake -S . -B build-fuzz -G Ninja \
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVT_FUZZ=ON -DBUILD_TESTING=OFF
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVT_FUZZ=ON -DBUILD_TESTING=OFF \
+        -DKVT_PRECOMPILE_HEADERS=OFF
 fi
 cmake --build build-fuzz --target "fuzz_$target"
 

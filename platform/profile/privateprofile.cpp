@@ -65,6 +65,22 @@ std::optional<QStringList> readLines(const QString& filePath)
     return lines;
 }
 
+bool hasLineBreak(const QString& text)
+{
+    return text.contains(u'\n') || text.contains(u'\r');
+}
+
+// Whether the entry would be read back as itself: a line break would write lines of its own,
+// and a key that is empty, holds `=` or starts like a comment or a section header would be
+// read as another key, a comment or a section, changing what the lines after it mean.
+bool isWritable(const QString& section, const QString& key, const QString& value)
+{
+    if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value))
+        return false;
+    const QString name = key.trimmed();
+    return !name.isEmpty() && !name.contains(u'=') && !isComment(name) && !name.startsWith(u'[');
+}
+
 } // namespace
 
 int GetPrivateProfileString(const QString& section,
@@ -96,6 +112,8 @@ bool WritePrivateProfileString(const QString& section,
                                const QString& value,
                                const QString& filePath)
 {
+    if (!isWritable(section, key, value))
+        return false;
     std::optional<QStringList> read = readLines(filePath);
     if (!read)
         return false;
