@@ -35,5 +35,6 @@ learned="build-fuzz/corpus/$target"
 finds="build-fuzz/finds/$target"
 mkdir -p "$learned" "$finds"
 export QT_QPA_PLATFORM=offscreen
+export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 exec "build-fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix="$finds/" -print_final_stats=1 "$learned" "fuzz/corpus/$target"
