@@ -26,14 +26,15 @@ QByteArray contents(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The lines as the layer reads them: without their line ends.
+// The lines of a file without their line ends.
 QStringList lines(const QByteArray& bytes)
 {
     QStringList out = QString::fromUtf8(bytes).split(u'\n');
     if (!out.isEmpty() && out.last().isEmpty())
         out.removeLast();
+    // A stray carriage return at a line's end is lost with the line end: it means nothing.
     for (QString& line : out)
-        if (line.endsWith(u'\r'))
+        while (line.endsWith(u'\r'))
             line.chop(1);
     return out;
 }

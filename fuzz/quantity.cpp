@@ -12,14 +12,14 @@ using kvt::data::parseQuantity;
 
 namespace {
 
-// Whole numbers in ASCII digits with an optional sign and blanks around; their value
-// computed in 128 bits from at most 30 digits (more leading zeros are dropped first).
+// Whole numbers in ASCII digits with an optional sign, with blanks around them as trimming
+// sees them; their value computed in 128 bits from at most 30 digits (after leading zeros).
 std::optional<fuzz::Wide> reference(const QString& text, bool& isNumber)
 {
-    static const QRegularExpression parts(QStringLiteral("^[ \\t\\n\\r\\f\\v]*([+-]?)0*([0-9]*?)"
-                                                         "[ \\t\\n\\r\\f\\v]*\\z"));
-    const auto match = parts.match(text);
-    isNumber = match.hasMatch() && text.contains(QRegularExpression(QStringLiteral("[0-9]")));
+    static const QRegularExpression parts(QStringLiteral("\\A([+-]?)0*([0-9]*?)\\z"));
+    const QString number = text.trimmed();
+    const auto match = parts.match(number);
+    isNumber = match.hasMatch() && number.contains(QRegularExpression(QStringLiteral("[0-9]")));
     if (!isNumber)
         return std::nullopt;
     const QString digits = match.captured(2);

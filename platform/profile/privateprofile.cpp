@@ -59,8 +59,11 @@ std::optional<QStringList> readLines(const QString& filePath)
     QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
+    // Every carriage return at the end goes, not only a line end's own: one left would be
+    // written back before a new line end and lost at the next reading, so that writing the
+    // same value twice would change the file twice.
     for (QString& line : lines)
-        if (line.endsWith(u'\r'))
+        while (line.endsWith(u'\r'))
             line.chop(1);
     return lines;
 }

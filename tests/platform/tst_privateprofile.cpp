@@ -100,6 +100,10 @@ void TestPrivateProfile::write_data()
     QTest::newRow("key added at the end of its section")
         << QStringLiteral("[Times]\nB=2\n\n[Other]\nA=1\n")
         << QStringLiteral("[Times]\nB=2\nTimesUsed=1\n\n[Other]\nA=1\n");
+    // Otherwise the next write would take off the next one, and writing the same value twice
+    // would change the file twice.
+    QTest::newRow("every carriage return at a line's end dropped")
+        << QStringLiteral("[Times]\r\nB=2\r\r\n") << QStringLiteral("[Times]\nB=2\nTimesUsed=1\n");
     QTest::newRow("section added")
         << QStringLiteral("[Other]\nA=1") << QStringLiteral("[Other]\nA=1\n[Times]\nTimesUsed=1\n");
 }

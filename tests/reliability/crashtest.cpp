@@ -330,9 +330,14 @@ public:
     {
         if (!complete({QStringLiteral("make"), m_folder}))
             return false;
-        for (int kill = 0; kill < saleKills; ++kill)
+        for (int kill = 0; kill < saleKills; ++kill) {
             if (!killSale())
                 return false;
+            if (m_kills % 100 == 0) {
+                std::printf("%d kills, %lld lines reported committed\n", m_kills, m_reported);
+                std::fflush(stdout);
+            }
+        }
         if (backupKills + restoreKills > 0 && (!timeCopy(false) || !expectBackup(m_lines)))
             return false;
         for (int kill = 0; kill < backupKills; ++kill)
@@ -346,7 +351,7 @@ public:
         std::printf("%d kills (%d while saving, %d while backing up, %d while restoring), "
                     "seed %u: every check passed.\n"
                     "%lld sale lines were reported committed, and every one was found whole.\n"
-                    "The shop was checked %d times, %lld lines in all.\n"
+                    "The shop was checked %d times, %lld sale lines in all.\n"
                     "Killed backups left the old backup %d times, the new one %d times; killed "
                     "restores left the old database %d times, the restored one %d times.\n",
                     m_kills,
@@ -447,7 +452,7 @@ private:
                 QFile::copy(m_database + suffix, snapshot + u'/' + data::kDatabaseFileName + suffix);
         const ShopCheck check = checkShop(snapshot + u'/' + data::kDatabaseFileName, ledger);
         ++m_checks;
-        m_linesChecked += check.lines;
+        m_linesChecked += check.lines - kPaddingLines;
         if (!check.problem.isEmpty())
             return fail(QStringLiteral("the database as the kill left it: ") + check.problem);
         if ((low && check.lines < *low) || (high && check.lines > *high))
@@ -467,7 +472,7 @@ private:
             return false;
         const ShopCheck check = checkShop(m_database, ledger);
         ++m_checks;
-        m_linesChecked += check.lines;
+        m_linesChecked += check.lines - kPaddingLines;
         if (!check.problem.isEmpty())
             return fail(QStringLiteral("after the next start: ") + check.problem);
         if (check.lines != before + 1)
@@ -508,7 +513,7 @@ private:
             return true;
         const ShopCheck check = checkShop(m_backup, nullptr);
         ++m_checks;
-        m_linesChecked += check.lines;
+        m_linesChecked += check.lines - kPaddingLines;
         if (!check.problem.isEmpty())
             return fail(QStringLiteral("the backup: ") + check.problem);
         if (check.lines != lines && check.lines != orLines)
