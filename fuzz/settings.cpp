@@ -27,8 +27,9 @@ QVariantMap everything(const QString& path)
     const Settings settings(path);
     QSettings file(path, QSettings::IniFormat);
     QVariantMap all;
+    // Keys are named as the settings name them: "/a//b/" is "a/b".
     for (const QString& key : file.allKeys())
-        all.insert(key, settings.value(key));
+        all.insert(key.split(u'/', Qt::SkipEmptyParts).join(u'/'), settings.value(key));
     return all;
 }
 
