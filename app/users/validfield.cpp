@@ -19,10 +19,12 @@ bool IsValidField(const QLineEdit& box, const QString& fieldName, dialogs::Messa
 {
     const QString text = box.text();
     for (qsizetype at = 0; at < text.size();) {
-        const char32_t c = text.at(at).isHighSurrogate() && at + 1 < text.size()
-                               ? QChar::surrogateToUcs4(text.at(at), text.at(at + 1))
-                               : text.at(at).unicode();
-        const qsizetype length = c > 0xFFFF ? 2 : 1;
+        // Only a whole pair is one character; half of one is a character of its own.
+        const bool pair = text.at(at).isHighSurrogate() && at + 1 < text.size()
+                          && text.at(at + 1).isLowSurrogate();
+        const char32_t c = pair ? QChar::surrogateToUcs4(text.at(at), text.at(at + 1))
+                                : text.at(at).unicode();
+        const qsizetype length = pair ? 2 : 1;
         if (!isAllowed(c)) {
             messages.show(QStringLiteral("Invalid Character (") + text.mid(at, length)
                               + QStringLiteral(") Found in ") + fieldName + QStringLiteral(" Field"),

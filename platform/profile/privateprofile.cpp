@@ -59,10 +59,29 @@ std::optional<QStringList> readLines(const QString& filePath)
     QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
+    // Every carriage return at the end goes, not only a line end's own: one left would be
+    // written back before a new line end and lost at the next reading, so that writing the
+    // same value twice would change the file twice.
     for (QString& line : lines)
-        if (line.endsWith(u'\r'))
+        while (line.endsWith(u'\r'))
             line.chop(1);
     return lines;
+}
+
+bool hasLineBreak(const QString& text)
+{
+    return text.contains(u'\n') || text.contains(u'\r');
+}
+
+// Whether the entry would be read back as itself: a line break would write lines of its own,
+// and a key that is empty, holds `=` or starts like a comment or a section header would be
+// read as another key, a comment or a section, changing what the lines after it mean.
+bool isWritable(const QString& section, const QString& key, const QString& value)
+{
+    if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value))
+        return false;
+    const QString name = key.trimmed();
+    return !name.isEmpty() && !name.contains(u'=') && !isComment(name) && !name.startsWith(u'[');
 }
 
 } // namespace
@@ -96,6 +115,8 @@ bool WritePrivateProfileString(const QString& section,
                                const QString& value,
                                const QString& filePath)
 {
+    if (!isWritable(section, key, value))
+        return false;
     std::optional<QStringList> read = readLines(filePath);
     if (!read)
         return false;

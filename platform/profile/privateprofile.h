@@ -21,7 +21,9 @@ int GetPrivateProfileString(const QString& section,
 
 // Sets a value, making the file, the section and the key when missing and keeping every other
 // line as it was. The file is replaced in one step, so a reader never sees half of it.
-// False when the file cannot be read or written.
+// False, with the file untouched, when it cannot be read or written, and for names and values
+// the file cannot hold as they are: any line break, and a key that is empty, holds `=` or
+// starts with `;`, `#` or `[`.
 bool WritePrivateProfileString(const QString& section,
                                const QString& key,
                                const QString& value,

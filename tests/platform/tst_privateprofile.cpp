@@ -18,6 +18,8 @@ private slots:
     void write_data();
     void write();
     void writeFailsWhereNoFileCanBe();
+    void writeRefusesWhatWouldChangeOtherLines_data();
+    void writeRefusesWhatWouldChangeOtherLines();
 
 private:
     QString path() const { return m_folder.filePath(QStringLiteral("flags.ini")); }
@@ -98,6 +100,10 @@ void TestPrivateProfile::write_data()
     QTest::newRow("key added at the end of its section")
         << QStringLiteral("[Times]\nB=2\n\n[Other]\nA=1\n")
         << QStringLiteral("[Times]\nB=2\nTimesUsed=1\n\n[Other]\nA=1\n");
+    // Otherwise the next write would take off the next one, and writing the same value twice
+    // would change the file twice.
+    QTest::newRow("every carriage return at a line's end dropped")
+        << QStringLiteral("[Times]\r\nB=2\r\r\n") << QStringLiteral("[Times]\nB=2\nTimesUsed=1\n");
     QTest::newRow("section added")
         << QStringLiteral("[Other]\nA=1") << QStringLiteral("[Other]\nA=1\n[Times]\nTimesUsed=1\n");
 }
@@ -123,6 +129,47 @@ void TestPrivateProfile::writeFailsWhereNoFileCanBe()
                                        QStringLiteral("1"),
                                        path() + QStringLiteral("/inside.ini")));
     QCOMPARE(content(), QStringLiteral("[Times]\nTimesUsed=0\n"));
+}
+
+void TestPrivateProfile::writeRefusesWhatWouldChangeOtherLines_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("line break in the value") << "Times"
+                                             << "A"
+                                             << "1\n[Other]\nB=9";
+    QTest::newRow("carriage return in the key") << "Times"
+                                                << "A\rB"
+                                                << "1";
+    QTest::newRow("line break in the section") << "Times]\n[Other"
+                                               << "B"
+                                               << "9";
+    QTest::newRow("key holding another key's entry") << "Times"
+                                                     << "TimesUsed=5"
+                                                     << "1";
+    QTest::newRow("key read as a section header") << "Times"
+                                                  << "[Other"
+                                                  << "x]";
+    QTest::newRow("key read as a comment") << "Times"
+                                           << ";TimesUsed"
+                                           << "1";
+    QTest::newRow("empty key") << "Times"
+                               << ""
+                               << "1";
+}
+
+void TestPrivateProfile::writeRefusesWhatWouldChangeOtherLines()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+
+    const QString before = QStringLiteral("[Times]\nTimesUsed=0\n[Other]\nB=2\n");
+    setContent(before);
+    QVERIFY(!WritePrivateProfileString(section, key, value, path()));
+    QCOMPARE(content(), before);
 }
 
 QTEST_APPLESS_MAIN(TestPrivateProfile)

@@ -87,6 +87,7 @@ private slots:
     void tabActivation();
     void exitButtonsCloseTheScreen_data();
     void exitButtonsCloseTheScreen();
+    void captionsAreArialAndFit();
 
 private:
     void open();
@@ -139,6 +140,31 @@ void TestCustomer::open()
     m_screen->activateWindow();
     if (!QTest::qWaitForWindowActive(m_screen.get()))
         QTest::qFail("the screen did not become active", __FILE__, __LINE__);
+}
+
+// The screen's Arial reaches every button and label, and no caption is wider than its control.
+void TestCustomer::captionsAreArialAndFit()
+{
+    open();
+    QList<QWidget*> controls;
+    for (QPushButton* button : m_screen->findChildren<QPushButton*>())
+        controls << button;
+    for (QLabel* label : m_screen->findChildren<QLabel*>())
+        if (label->objectName() != QStringLiteral("Label1")) // the heading has its own face
+            controls << label;
+    QVERIFY(!controls.isEmpty());
+    for (const QWidget* control : controls) {
+        if (!control->isVisibleTo(m_screen.get()) || control->objectName().isEmpty())
+            continue;
+        QVERIFY2(control->font().family() == QStringLiteral("Arial")
+                     && control->font().pointSizeF() == 9.75,
+                 qPrintable(control->objectName() + ": " + control->font().toString()));
+        QVERIFY2(control->sizeHint().width() <= control->width(),
+                 qPrintable(QStringLiteral("%1: %2 wide, needs %3")
+                                .arg(control->objectName())
+                                .arg(control->width())
+                                .arg(control->sizeHint().width())));
+    }
 }
 
 QLineEdit* TestCustomer::box(const char* name) const

@@ -144,6 +144,14 @@ void TestNumbers::quantityKeepsTo32Bits_data()
         << "4294967297" << false << 0 << tooLarge.arg("4294967297");
     QTest::newRow("decimal") << "1.5" << false << 0 << "1.5 is not a whole number.";
     QTest::newRow("empty") << "" << false << 0 << " is not a whole number.";
+    // Blanks around the number are those an amount may have too, pasted ones included.
+    QTest::newRow("no-break space before") << QStringLiteral("\u00a05") << true << 5 << "";
+    QTest::newRow("line separator after") << QStringLiteral("5\u2028") << true << 5 << "";
+    QTest::newRow("tab and blanks around") << QStringLiteral("\t 7 ") << true << 7 << "";
+    QTest::newRow("blank inside") << QStringLiteral("5\u00a06") << false << 0
+                                  << QStringLiteral("5\u00a06 is not a whole number.");
+    QTest::newRow("digits of another script") << QStringLiteral("\u0663") << false << 0
+                                              << QStringLiteral("\u0663 is not a whole number.");
 }
 
 void TestNumbers::quantityKeepsTo32Bits()

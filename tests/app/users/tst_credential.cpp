@@ -76,6 +76,11 @@ void TestCredential::fieldCheckNamesTheFirstBadCharacter_data()
                                      << "Invalid Character (\u00e9) Found in User ID Field";
     QTest::newRow("outside the BMP") << "x\U0001F600"
                                      << "Invalid Character (\U0001F600) Found in User ID Field";
+    // Half of a character beyond the BMP, followed by a character of the upper BMP: only the
+    // half is named, not the pair the two do not make.
+    QTest::newRow("lone high surrogate") << QStringLiteral("a") + QChar(0xD800) + QChar(0xEB62)
+                                         << QStringLiteral("Invalid Character (") + QChar(0xD800)
+                                                + QStringLiteral(") Found in User ID Field");
     QTest::newRow("injection") << "'; drop table users; --"
                                << "Invalid Character (') Found in User ID Field";
 }
