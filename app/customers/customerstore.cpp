@@ -22,11 +22,12 @@ std::optional<QList<CustomerEntry>> listCustomers()
 std::optional<data::NextNumber> addCustomer(const QString& code,
                                             const QString& name,
                                             const QString& address,
-                                            const QString& phones)
+                                            const QString& phones,
+                                            data::Connection* connection)
 {
     return data::addUnderFreeNumber(
         data::IdentifierKind::CustomerCode, code, [&](const QString& free) -> std::optional<bool> {
-            SessionScope scope;
+            SessionScope scope = connection ? SessionScope(*connection) : SessionScope();
             if (!scope.run(QStringLiteral("insert into customer (customerid, name, Address, "
                                           "Phones, dues) values (?, ?, ?, ?, ?)")
                                + scope.dialect().skipTakenKey(QStringLiteral("customerid")),
@@ -81,9 +82,12 @@ std::optional<StoredDues> findDues(const QString& code, const QString& name)
     return stored;
 }
 
-std::optional<int> setDues(const QString& code, const QString& name, data::Currency dues)
+std::optional<int> setDues(const QString& code,
+                           const QString& name,
+                           data::Currency dues,
+                           data::Connection* connection)
 {
-    SessionScope scope;
+    SessionScope scope = connection ? SessionScope(*connection) : SessionScope();
     if (!scope.run(QStringLiteral("update customer set dues = ? where customerid = ? and name = ?"),
                    {data::storedValue(dues), code, name}))
         return std::nullopt;

@@ -8,6 +8,10 @@
 
 #include <optional>
 
+namespace kvt::data {
+class Connection;
+}
+
 namespace kvt::customers {
 
 // One entry of the pick lists: a customer's code and name, which together name the customer.
@@ -43,11 +47,13 @@ std::optional<QList<CustomerEntry>> listCustomers();
 
 // Adds a customer with dues of 0 under `code` or, where another till has given that code to a
 // customer meanwhile, under the next free one. The code the customer got, or the words that
-// say why none is left (nothing written).
+// say why none is left (nothing written). `connection`: one of the caller's own, kept open
+// across many additions, instead of the program's session.
 std::optional<data::NextNumber> addCustomer(const QString& code,
                                             const QString& name,
                                             const QString& address,
-                                            const QString& phones);
+                                            const QString& phones,
+                                            data::Connection* connection = nullptr);
 
 // The customer with this code and this name; `exists` is false when there is none.
 std::optional<CustomerDetails> findCustomer(const QString& code, const QString& name);
@@ -64,7 +70,10 @@ std::optional<StoredDues> findDues(const QString& code, const QString& name);
 
 // Replaces the dues of the customer with this code and this name. The number of rows changed
 // (0 when no customer has both).
-std::optional<int> setDues(const QString& code, const QString& name, data::Currency dues);
+std::optional<int> setDues(const QString& code,
+                           const QString& name,
+                           data::Currency dues,
+                           data::Connection* connection = nullptr);
 
 } // namespace customerstore
 

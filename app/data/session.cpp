@@ -151,6 +151,7 @@ bool Recordset::open(const QString& statement,
     if (!m_query.exec())
         return false;
     m_open = true;
+    m_columns = m_query.record();
     m_rowsAffected = m_query.isSelect() ? 0 : m_query.numRowsAffected();
     m_eof = !(m_query.isSelect() && m_query.next());
     return true;
@@ -160,6 +161,7 @@ void Recordset::close()
 {
     m_query.finish();
     m_query = QSqlQuery();
+    m_columns = QSqlRecord();
     m_open = false;
     m_eof = true;
     m_rowsAffected = 0;
@@ -167,7 +169,7 @@ void Recordset::close()
 
 QVariant Recordset::field(const QString& column) const
 {
-    return m_eof ? QVariant() : m_query.value(column);
+    return m_eof ? QVariant() : m_query.value(m_columns.indexOf(column));
 }
 
 void Recordset::moveNext()

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -74,6 +75,8 @@ public:
 
 private:
     QSqlQuery m_query;
+    // The columns of the rows, read once: a look-up by name per value would build them anew.
+    QSqlRecord m_columns;
     bool m_open = false;
     bool m_eof = true;
     int m_rowsAffected = 0;

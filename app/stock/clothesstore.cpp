@@ -12,13 +12,13 @@ std::optional<data::NextNumber> nextSerial()
     return data::NextIdentifier(data::IdentifierKind::ClothSerial);
 }
 
-std::optional<data::NextNumber> addCloth(const Cloth& cloth)
+std::optional<data::NextNumber> addCloth(const Cloth& cloth, data::Connection* connection)
 {
     return data::addUnderFreeNumber(
         data::IdentifierKind::ClothSerial,
         cloth.serialno,
         [&](const QString& serial) -> std::optional<bool> {
-            SessionScope scope;
+            SessionScope scope = connection ? SessionScope(*connection) : SessionScope();
             if (!scope.run(QStringLiteral("insert into clothes (serialno, name, description, qty, "
                                           "costprice, isstiched) values (?, ?, ?, ?, ?, ?)")
                                + scope.dialect().skipTakenKey(QStringLiteral("serialno")),

@@ -8,6 +8,10 @@
 
 #include <optional>
 
+namespace kvt::data {
+class Connection;
+}
+
 namespace kvt::stock {
 
 // A row of `clothes` as the screens write it.
@@ -49,8 +53,9 @@ std::optional<data::NextNumber> nextSerial();
 
 // Adds the cloth under its serial number or, where another till saved a cloth under it since
 // the number was worked out, under the next free one. The serial number the cloth got, or the
-// words that say why none is left (nothing written).
-std::optional<data::NextNumber> addCloth(const Cloth& cloth);
+// words that say why none is left (nothing written). `connection`: one of the caller's own,
+// kept open across many additions, instead of the program's session.
+std::optional<data::NextNumber> addCloth(const Cloth& cloth, data::Connection* connection = nullptr);
 
 // Every cloth, in the order the table gives them.
 std::optional<QList<ClothEntry>> listClothes();

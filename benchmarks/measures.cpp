@@ -1,0 +1,639 @@
+#include "measures.h"
+
+#include "customers/customer.h"
+#include "customers/customerstore.h"
+#include "data/identifiers.h"
+#include "data/session.h"
+#include "data/sessionscope.h"
+#include "data/storedvalue.h"
+#include "dialogs/messageboxes.h"
+#include "maintenance/backupdata.h"
+#include "maintenance/shopcopy.h"
+#include "selling/sale.h"
+#include "selling/sellingstore.h"
+#include "stock/clothesstore.h"
+#include "stock/purchase.h"
+
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextStream>
+
+#include <algorithm>
+#include <ctime>
+#include <functional>
+#include <memory>
+
+namespace kvt::bench {
+
+double Timing::min() const
+{
+    return ms.empty() ? 0.0 : *std::min_element(ms.begin(), ms.end());
+}
+
+double Timing::median() const
+{
+    if (ms.empty())
+        return 0.0;
+    std::vector<double> sorted = ms;
+    std::sort(sorted.begin(), sorted.end());
+    const size_t middle = sorted.size() / 2;
+    return sorted.size() % 2 == 1 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+}
+
+std::optional<double> Measure::ratio() const
+{
+    if (!reference || reference->empty() || reference->median() <= 0.0)
+        return std::nullopt;
+    return ours.median() / reference->median();
+}
+
+qint64 peakMemoryKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    static const QRegularExpression line(QStringLiteral("^VmHWM:\\s*(\\d+)\\s*kB"),
+                                         QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = line.match(QString::fromLatin1(status.readAll()));
+    return match.hasMatch() ? match.captured(1).toLongLong() : 0;
+}
+
+namespace {
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+double millisecondsOf(const std::function<void()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Ours, timed on the wall clock and in processor time.
+void timeOurs(Measure& measure, const std::function<void()>& work)
+{
+    const double cpuBefore = threadCpuMs();
+    measure.ours.ms.push_back(millisecondsOf(work));
+    measure.oursCpu.ms.push_back(threadCpuMs() - cpuBefore);
+}
+
+// Ours and the reference take turns, so that both meet the same state of the machine.
+void sideBySide(Measure& measure,
+                int repeats,
+                const std::function<void()>& ours,
+                const std::function<void()>& reference)
+{
+    measure.reference.emplace();
+    for (int i = 0; i < repeats; ++i) {
+        timeOurs(measure, ours);
+        measure.reference->ms.push_back(millisecondsOf(reference));
+    }
+}
+
+// A box the screens show while being measured is a fault: they open without one.
+class CountingMessages final : public dialogs::MessageBoxes
+{
+public:
+    dialogs::Answer show(const QString& text,
+                         dialogs::Icon,
+                         dialogs::Buttons,
+                         const QString&) override
+    {
+        ++shown;
+        last = text;
+        QTextStream(stderr) << "message: " << text << '\n';
+        return dialogs::Answer::Ok;
+    }
+
+    int shown = 0;
+    QString last;
+};
+
+struct Identifier
+{
+    data::IdentifierKind kind;
+    QString name;
+    QString everyRowStatement;
+    QString column;
+    std::function<std::optional<data::NextNumber>()> ours;
+};
+
+QList<Identifier> identifiers()
+{
+    return {
+        {data::IdentifierKind::ClothSerial,
+         QStringLiteral("next serial number"),
+         QStringLiteral("select serialno from clothes"),
+         QStringLiteral("serialno"),
+         [] { return stock::clothesstore::nextSerial(); }},
+        {data::IdentifierKind::CustomerCode,
+         QStringLiteral("next customer code"),
+         QStringLiteral("select customerid from customer"),
+         QStringLiteral("customerid"),
+         [] { return data::NextIdentifier(data::IdentifierKind::CustomerCode); }},
+        {data::IdentifierKind::InvoiceNumber,
+         QStringLiteral("next invoice number"),
+         QStringLiteral("select faktur from invoicenumber"),
+         QStringLiteral("faktur"),
+         [] { return selling::sellingstore::currentInvoice(); }},
+    };
+}
+
+// The rule as first written: read the column of every row and go on from the one that came
+// last.
+QString nextByEveryRow(const Identifier& identifier)
+{
+    std::optional<QString> last;
+    if (data::OpenConnection() && data::OpenRecordset(identifier.everyRowStatement)) {
+        for (; !data::gRecordset->eof(); data::gRecordset->moveNext())
+            last = data::gRecordset->field(identifier.column).toString();
+    }
+    data::CloseConnection();
+    return data::nextNumberAfter(identifier.kind, last).value;
+}
+
+Measure measureIdentifier(const Identifier& identifier, const QString& database, int repeats)
+{
+    Measure measure{identifier.name, database};
+    measure.referenceName = QStringLiteral("every row read");
+    measure.target = QStringLiteral("ratio <= 0.001, < 1 ms");
+    QString ours;
+    QString everyRow;
+    sideBySide(
+        measure,
+        repeats,
+        [&] {
+            const std::optional<data::NextNumber> next = identifier.ours();
+            ours = next ? next->value : QString();
+        },
+        [&] { everyRow = nextByEveryRow(identifier); });
+    if (ours.isEmpty() || ours != everyRow)
+        measure.error = QStringLiteral("ours gives %1, every row gives %2").arg(ours, everyRow);
+    measure.met = measure.ours.median() < 1.0 && measure.ratio().value_or(1.0) <= 0.001;
+    return measure;
+}
+
+// What every operation pays besides its statement: the session opened, the tables'
+// definitions read (a new connection reads them at its first statement) and the session
+// closed again, as each operation does. No next identifier can be quicker than this.
+Measure measureSessionFloor(const QString& database, int repeats)
+{
+    Measure measure(QStringLiteral("open, read the tables' definitions, close"), database);
+    bool opened = true;
+    for (int i = 0; i < repeats; ++i)
+        timeOurs(measure, [&] {
+            data::SessionScope scope;
+            opened = scope.run(QStringLiteral("select 1 from customer where 1 = 0")) && opened;
+        });
+    if (!opened)
+        measure.error = QStringLiteral("the session did not open");
+    return measure;
+}
+
+// A cloth and a customer the sale lines are saved for, and the invoice they go under.
+struct SaleFixture
+{
+    QString serialno;
+    QString customerid;
+    QString invoice;
+    data::Currency cost;
+};
+
+std::optional<SaleFixture> saleFixture()
+{
+    const std::optional<QList<stock::ClothEntry>> clothes = stock::clothesstore::listClothes();
+    const std::optional<QList<customers::CustomerEntry>> customers
+        = customers::customerstore::listCustomers();
+    const std::optional<data::NextNumber> invoice = selling::sellingstore::currentInvoice();
+    if (!clothes || clothes->isEmpty() || !customers || customers->isEmpty() || !invoice
+        || !invoice->ok())
+        return std::nullopt;
+    const stock::ClothEntry& cloth = (*clothes)[clothes->size() / 2];
+    const std::optional<std::optional<stock::ClothDetails>> details = stock::clothesstore::findCloth(
+        cloth);
+    if (!details || !*details)
+        return std::nullopt;
+    return SaleFixture{cloth.serialno,
+                       (*customers)[customers->size() / 2].code,
+                       invoice->value,
+                       (*details)->costprice};
+}
+
+// The three writes of a sale line in one transaction through the SQLite C API, on a
+// connection held open with its statements prepared: the least a durable save can cost.
+class RawSqliteSave final
+{
+public:
+    explicit RawSqliteSave(const QString& path, int synchronous)
+    {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(),
+                            &m_db,
+                            SQLITE_OPEN_READWRITE,
+                            nullptr)
+            != SQLITE_OK)
+            return;
+        sqlite3_busy_timeout(m_db, 5000);
+        const QByteArray pragma = QByteArray("pragma synchronous = ")
+                                  + QByteArray::number(synchronous);
+        m_ok = exec(pragma.constData())
+               && prepare(&m_insertLine,
+                          "insert into selling (invoice, serialno, customerid, qty, price, Dated, "
+                          "costprice) values (?, ?, ?, ?, ?, ?, ?)")
+               && prepare(&m_lowerStock, "update clothes set qty = qty - ? where serialno = ?")
+               && prepare(&m_insertNumber,
+                          "insert into invoicenumber (faktur, Dated) values (?, ?)");
+    }
+
+    ~RawSqliteSave()
+    {
+        for (sqlite3_stmt* statement : {m_insertLine, m_lowerStock, m_insertNumber})
+            sqlite3_finalize(statement);
+        sqlite3_close(m_db);
+    }
+
+    bool ok() const { return m_ok; }
+
+    bool save(const SaleFixture& sale, int qty, qint64 price, const QByteArray& day)
+    {
+        const QByteArray invoice = sale.invoice.toUtf8();
+        const QByteArray serial = sale.serialno.toUtf8();
+        const QByteArray customer = sale.customerid.toUtf8();
+        bool done = exec("begin immediate");
+        sqlite3_bind_text(m_insertLine, 1, invoice.constData(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(m_insertLine, 2, serial.constData(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(m_insertLine, 3, customer.constData(), -1, SQLITE_STATIC);
+        sqlite3_bind_int(m_insertLine, 4, qty);
+        sqlite3_bind_int64(m_insertLine, 5, price);
+        sqlite3_bind_text(m_insertLine, 6, day.constData(), -1, SQLITE_STATIC);
+        sqlite3_bind_int64(m_insertLine, 7, sale.cost.units());
+        done = done && step(m_insertLine);
+        sqlite3_bind_int(m_lowerStock, 1, qty);
+        sqlite3_bind_text(m_lowerStock, 2, serial.constData(), -1, SQLITE_STATIC);
+        done = done && step(m_lowerStock);
+        sqlite3_bind_text(m_insertNumber, 1, invoice.constData(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(m_insertNumber, 2, day.constData(), -1, SQLITE_STATIC);
+        done = done && step(m_insertNumber);
+        return exec(done ? "commit" : "rollback") && done;
+    }
+
+private:
+    bool exec(const char* statement)
+    {
+        return sqlite3_exec(m_db, statement, nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+
+    bool prepare(sqlite3_stmt** statement, const char* text)
+    {
+        return sqlite3_prepare_v2(m_db, text, -1, statement, nullptr) == SQLITE_OK;
+    }
+
+    static bool step(sqlite3_stmt* statement)
+    {
+        const bool done = sqlite3_step(statement) == SQLITE_DONE;
+        sqlite3_reset(statement);
+        return done;
+    }
+
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_insertLine = nullptr;
+    sqlite3_stmt* m_lowerStock = nullptr;
+    sqlite3_stmt* m_insertNumber = nullptr;
+    bool m_ok = false;
+};
+
+// Runs statements on a connection of the measure's own, outside the program's session.
+bool runOwn(const data::DatabaseConfig& config,
+            const QList<std::pair<QString, QVariantList>>& statements,
+            QVariant* firstValue = nullptr)
+{
+    bool ok = true;
+    {
+        data::Connection connection(QStringLiteral("kvt-bench-own"));
+        ok = connection.open(config);
+        for (const auto& [statement, values] : statements) {
+            QSqlQuery query(connection.database());
+            if (values.isEmpty()) {
+                // A server prepares no statement that makes or drops a database.
+                ok = ok && query.exec(statement);
+            } else {
+                ok = ok && query.prepare(statement);
+                for (const QVariant& value : values)
+                    query.addBindValue(value);
+                ok = ok && query.exec();
+            }
+            if (ok && firstValue && query.isSelect() && query.next())
+                *firstValue = query.value(0);
+        }
+    }
+    return ok;
+}
+
+Measure measureSaleLine(const data::DatabaseConfig& config, const QString& database, int repeats)
+{
+    Measure measure{QStringLiteral("save one sale line (durable)"), database};
+    measure.target = QStringLiteral("ratio <= 1.5");
+    const std::optional<SaleFixture> sale = saleFixture();
+    if (!sale) {
+        measure.error = QStringLiteral("the shop has no cloth or customer to sell");
+        return measure;
+    }
+    const QDate day = QDate(2026, 12, 1);
+    const qint64 price = sale->cost.units() * 3 / 2;
+    int qtyBefore = 0;
+    {
+        QVariant value;
+        runOwn(config,
+               {{QStringLiteral("select qty from clothes where serialno = ?"), {sale->serialno}}},
+               &value);
+        qtyBefore = value.toInt();
+    }
+
+    int saved = 0;
+    const auto ours = [&] {
+        selling::SaleLine line{sale->invoice,
+                               sale->serialno,
+                               sale->customerid,
+                               1,
+                               data::Currency::fromUnits(price),
+                               day,
+                               sale->cost};
+        const std::optional<selling::SavedLine> done = selling::sellingstore::saveLine(line, false);
+        if (done && done->ok())
+            ++saved;
+    };
+    if (config.backend == data::Backend::Sqlite) {
+        measure.referenceName = QStringLiteral("raw SQLite C API transaction");
+        QVariant synchronous;
+        runOwn(config, {{QStringLiteral("pragma synchronous"), {}}}, &synchronous);
+        RawSqliteSave raw(config.filePath, synchronous.toInt());
+        if (!raw.ok()) {
+            measure.error = QStringLiteral("the raw SQLite connection could not be made ready");
+            return measure;
+        }
+        const QByteArray rawDay = day.toString(Qt::ISODate).toLatin1();
+        sideBySide(measure, repeats, ours, [&] {
+            if (raw.save(*sale, 1, price, rawDay))
+                ++saved;
+        });
+        measure.met = measure.ratio().value_or(2.0) <= 1.5;
+    } else {
+        measure.referenceName = QStringLiteral("(none on a server)");
+        for (int i = 0; i < repeats; ++i)
+            timeOurs(measure, ours);
+    }
+
+    // The lines were written and the stock lowered by each; then the shop is put back.
+    QVariant lines;
+    runOwn(config,
+           {{QStringLiteral("select count(*) from selling where invoice = ?"), {sale->invoice}}},
+           &lines);
+    QVariant qtyAfter;
+    runOwn(config,
+           {{QStringLiteral("select qty from clothes where serialno = ?"), {sale->serialno}}},
+           &qtyAfter);
+    const int expected = measure.reference ? 2 * repeats : repeats;
+    if (saved != expected || lines.toInt() != expected || qtyAfter.toInt() != qtyBefore - expected)
+        measure.error = QStringLiteral("%1 of %2 lines saved, %3 found, stock %4 -> %5")
+                            .arg(saved)
+                            .arg(expected)
+                            .arg(lines.toInt())
+                            .arg(qtyBefore)
+                            .arg(qtyAfter.toInt());
+    if (!runOwn(config,
+                {{QStringLiteral("delete from selling where invoice = ?"), {sale->invoice}},
+                 {QStringLiteral("delete from invoicenumber where faktur = ?"), {sale->invoice}},
+                 {QStringLiteral("update clothes set qty = ? where serialno = ?"),
+                  {qtyBefore, sale->serialno}}}))
+        measure.error += QStringLiteral(" (the shop could not be put back)");
+    return measure;
+}
+
+template<typename Screen>
+Measure measureScreen(const QString& name, const QString& database, int repeats)
+{
+    Measure measure{QStringLiteral("open the %1 screen").arg(name), database};
+    measure.target = QStringLiteral("< 300 ms");
+    CountingMessages messages;
+    for (int i = 0; i < repeats; ++i) {
+        std::unique_ptr<Screen> screen;
+        timeOurs(measure, [&] {
+            screen = std::make_unique<Screen>(messages);
+            screen->show();
+            QCoreApplication::processEvents();
+        });
+        screen.reset();
+        QCoreApplication::processEvents();
+    }
+    if (messages.shown > 0)
+        measure.error = QStringLiteral("a message was shown: ") + messages.last;
+    measure.met = measure.ours.median() < 300.0;
+    return measure;
+}
+
+QList<Measure> screens(const QString& database, int repeats)
+{
+    return {measureScreen<selling::sale>(QStringLiteral("selling"), database, repeats),
+            measureScreen<stock::purchase>(QStringLiteral("clothes"), database, repeats),
+            measureScreen<customers::customer>(QStringLiteral("customer"), database, repeats)};
+}
+
+Measure measureBackup(const data::DatabaseConfig& config, int repeats)
+{
+    Measure measure{QStringLiteral("backup of the shop"), QStringLiteral("SQLite")};
+    measure.referenceName = QStringLiteral("cp of the file, then sync");
+    measure.target = QStringLiteral("ratio <= 1.3");
+    const QString plain = maintenance::backupFolder(config) + QStringLiteral("/plain copy");
+    QString error;
+    sideBySide(
+        measure,
+        repeats,
+        [&] {
+            const QString failed = maintenance::BackupDatabase(config);
+            if (!failed.isEmpty())
+                error = failed;
+        },
+        [&] {
+            // Flushed to disk too, as the backup is.
+            QProcess::execute(QStringLiteral("sh"),
+                              {QStringLiteral("-c"),
+                               QStringLiteral("cp \"$0\" \"$1\" && sync \"$1\""),
+                               config.filePath,
+                               plain});
+        });
+    QFile::remove(plain);
+    if (!error.isEmpty())
+        measure.error = error;
+    else if (QFileInfo(maintenance::backupFile(config)).size() == 0)
+        measure.error = QStringLiteral("no backup was written");
+    measure.met = measure.ratio().value_or(2.0) <= 1.3;
+    return measure;
+}
+
+Measure measureMemory(const QString& program, const QString& folder)
+{
+    Measure measure{QStringLiteral("peak memory, selling screen open"), QStringLiteral("SQLite")};
+    measure.unit = QStringLiteral("MB");
+    measure.target = QStringLiteral("< 120 MB");
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.start(program, {QStringLiteral("memory"), folder});
+    child.waitForFinished(-1);
+    const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
+    static const QRegularExpression peak(QStringLiteral("peak (\\d+) kB"));
+    const QRegularExpressionMatch match = peak.match(output);
+    if (child.exitCode() != 0 || !match.hasMatch()) {
+        measure.error = QStringLiteral("the child said: ") + output
+                        + QString::fromLocal8Bit(child.readAllStandardError());
+        return measure;
+    }
+    measure.ours.ms.push_back(match.captured(1).toDouble() / 1024.0);
+    measure.met = measure.ours.median() < 120.0;
+    return measure;
+}
+
+QList<Measure> measureDatabase(const data::DatabaseConfig& config,
+                               const QString& database,
+                               const RunOptions& options)
+{
+    CountingMessages messages;
+    data::configureSession({config, &messages, nullptr});
+    QList<Measure> rows;
+    for (const Identifier& identifier : identifiers())
+        rows.append(measureIdentifier(identifier, database, options.quickRepeats));
+    rows.append(measureSessionFloor(database, options.quickRepeats));
+    if (config.backend == data::Backend::Sqlite) {
+        // What a file shop's session would give if it kept its connection as a server's does:
+        // the part of the next identifier that is the connection's, not the statement's.
+        data::setSessionLinks(data::SessionLinks::AlwaysKept);
+        for (const Identifier& identifier : identifiers()) {
+            Measure kept = measureIdentifier(identifier, database, options.quickRepeats);
+            kept.name += QStringLiteral(" (connection kept)");
+            rows.append(kept);
+        }
+        data::setSessionLinks(data::SessionLinks::AsTheEngineSuits);
+        data::CloseConnection();
+    }
+    rows.append(measureSaleLine(config, database, options.repeats));
+    rows.append(screens(database, options.repeats));
+    if (messages.shown > 0)
+        rows.last().error += QStringLiteral(" (a database failure was reported: %1)")
+                                 .arg(messages.last);
+    data::configureSession({});
+    return rows;
+}
+
+data::DatabaseConfig serverConfig(const QString& databaseName)
+{
+    data::DatabaseConfig config;
+    config.backend = data::Backend::PostgreSql;
+    config.host = qEnvironmentVariable("KVT_TEST_PG_HOST");
+    config.port = qEnvironmentVariableIntValue("KVT_TEST_PG_PORT");
+    config.user = qEnvironmentVariable("KVT_TEST_PG_USER");
+    config.password = qEnvironmentVariable("KVT_TEST_PG_PASSWORD");
+    config.databaseName = databaseName;
+    return config;
+}
+
+// The same shop moved to a database of its own on the test server, measured there, and the
+// database dropped again.
+QList<Measure> measureServer(const QString& file, const RunOptions& options)
+{
+    const QString name = QStringLiteral("kvt_bench_%1").arg(QCoreApplication::applicationPid());
+    const data::DatabaseConfig admin = serverConfig(QStringLiteral("postgres"));
+    const data::DatabaseConfig config = serverConfig(name);
+    QList<Measure> rows;
+    Measure move{QStringLiteral("move the shop to the server (once)"), QStringLiteral("PostgreSQL")};
+    if (!runOwn(admin,
+                {{QStringLiteral("drop database if exists %1").arg(name), {}},
+                 {QStringLiteral("create database %1").arg(name), {}}})) {
+        move.error = QStringLiteral("the server's database could not be made");
+        return {move};
+    }
+    maintenance::MoveOutcome outcome;
+    move.ours.ms.push_back(
+        millisecondsOf([&] { outcome = maintenance::moveToServer(file, config); }));
+    if (outcome.status != 0)
+        move.error = outcome.message;
+    rows.append(move);
+    if (outcome.status == 0)
+        rows.append(measureDatabase(config, QStringLiteral("PostgreSQL"), options));
+    runOwn(admin, {{QStringLiteral("drop database if exists %1").arg(name), {}}});
+    return rows;
+}
+
+QString cell(const Timing& timing, const QString& unit)
+{
+    if (timing.empty())
+        return QStringLiteral("-");
+    const auto number = [](double value) {
+        return QString::number(value, 'f', value < 1.0 ? 3 : (value < 100.0 ? 1 : 0));
+    };
+    if (timing.ms.size() == 1)
+        return number(timing.min()) + u' ' + unit;
+    return QStringLiteral("%1 / %2 %3").arg(number(timing.min()), number(timing.median()), unit);
+}
+
+} // namespace
+
+QList<Measure> runBenchmarks(const QString& folder, const RunOptions& options)
+{
+    data::DatabaseConfig config;
+    config.filePath = QDir(folder).absoluteFilePath(data::kDatabaseFileName);
+    QList<Measure> rows = measureDatabase(config, QStringLiteral("SQLite"), options);
+    rows.append(measureBackup(config, std::max(1, options.repeats / 2)));
+    if (!options.memoryProgram.isEmpty())
+        rows.append(measureMemory(options.memoryProgram, folder));
+    if (options.server && qEnvironmentVariableIsSet("KVT_TEST_PG_HOST"))
+        rows.append(measureServer(config.filePath, options));
+    return rows;
+}
+
+QString formatTable(const QList<Measure>& measures)
+{
+    QString table;
+    QTextStream out(&table);
+    out << "| Measure | Database | Ours (min / median) | Ours, CPU (median) | Reference "
+           "| Reference (min / median) | Ratio | Target | Met |\n"
+        << "|---|---|---|---|---|---|---|---|---|\n";
+    for (const Measure& measure : measures) {
+        const std::optional<double> ratio = measure.ratio();
+        const QString met = !measure.error.isEmpty() ? QStringLiteral("error: ") + measure.error
+                            : !measure.met           ? QStringLiteral("-")
+                            : *measure.met           ? QStringLiteral("yes")
+                                                     : QStringLiteral("no");
+        out << "| " << measure.name << " | " << measure.database << " | "
+            << cell(measure.ours, measure.unit) << " | "
+            << (measure.oursCpu.empty()
+                    ? QStringLiteral("-")
+                    : QString::number(measure.oursCpu.median(), 'f', 3) + QStringLiteral(" ms"))
+            << " | "
+            << (measure.referenceName.isEmpty() ? QStringLiteral("-") : measure.referenceName)
+            << " | " << (measure.reference ? cell(*measure.reference, measure.unit) : "-") << " | "
+            << (ratio ? QString::number(*ratio, *ratio < 0.01 ? 'g' : 'f', *ratio < 0.01 ? 2 : 2)
+                      : QStringLiteral("-"))
+            << " | " << (measure.target.isEmpty() ? QStringLiteral("-") : measure.target) << " | "
+            << met << " |\n";
+    }
+    return table;
+}
+
+} // namespace kvt::bench

@@ -1,0 +1,320 @@
+#include "shopgenerator.h"
+
+#include "customers/customerstore.h"
+#include "data/identifiers.h"
+#include "data/schema.h"
+#include "data/session.h"
+#include "selling/sellingstore.h"
+#include "stock/clothesstore.h"
+#include "users/userstore.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+#include <unistd.h>
+
+namespace kvt::bench {
+
+namespace {
+
+// splitmix64: small, fast, and the same sequence on every platform and library (the standard
+// distributions are not), so a seed names one shop everywhere.
+class Random final
+{
+public:
+    explicit Random(quint64 seed)
+        : m_state(seed)
+    {}
+
+    quint64 next()
+    {
+        quint64 z = (m_state += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
+
+    // A whole number from `low` to `high`, both included.
+    int between(int low, int high)
+    {
+        return low + static_cast<int>(next() % static_cast<quint64>(high - low + 1));
+    }
+
+    template<typename List>
+    const auto& pick(const List& list)
+    {
+        return list[static_cast<qsizetype>(next() % static_cast<quint64>(std::size(list)))];
+    }
+
+private:
+    quint64 m_state;
+};
+
+const std::array kFirstNames{u"Zoë",    u"José",  u"Chloé",  u"Seán",  u"Anaïs",   u"Björn",
+                             u"Renée",  u"Łucja", u"Mária",  u"Noël",  u"Amélie",  u"Ömer",
+                             u"Ana",    u"Peter", u"Fatima", u"Rahul", u"Siobhán", u"Dée",
+                             u"Jürgen", u"Inês",  u"Kofi",   u"Mei",   u"Olu",     u"Yara"};
+const std::array kLastNames{u"O'Brien",  u"D'Arcy",   u"Núñez",     u"Müller", u"Ó Briain",
+                            u"Da Silva", u"N'Diaye",  u"Kowalczyk", u"Smith",  u"O'Neill",
+                            u"Lefèvre",  u"Çelik",    u"Ng",        u"Dvořák", u"Van der Berg",
+                            u"D'Souza",  u"Ferreira", u"Håkansson", u"Ibáñez", u"Kim"};
+const std::array kStreets{u"Rue de l'Église",
+                          u"King's Road",
+                          u"Calle Mayor",
+                          u"Hauptstraße",
+                          u"Saint Mary's Lane",
+                          u"Avenida São João",
+                          u"Mill Street",
+                          u"Chemin du Moulin",
+                          u"Baker's Row",
+                          u"Market Square"};
+const std::array kTowns{u"Gent",
+                        u"Porto",
+                        u"Kraków",
+                        u"Zürich",
+                        u"Cork",
+                        u"Lyon",
+                        u"Dakar",
+                        u"Pune",
+                        u"Malmö",
+                        u"Sevilla"};
+const std::array kGarments{u"Men's Shirt",
+                           u"Women's Kurta",
+                           u"Children's Jacket",
+                           u"Crêpe Dress",
+                           u"Piqué Polo",
+                           u"Denim Jeans",
+                           u"Ladies' Blouse",
+                           u"Boys' Shorts",
+                           u"Girls' Frock",
+                           u"Silk Sari",
+                           u"Wool Pullover",
+                           u"Linen Trousers",
+                           u"Lambs' Wool Scarf",
+                           u"Café Apron"};
+const std::array kCloths{u"cotton",
+                         u"linen",
+                         u"silk",
+                         u"wool",
+                         u"denim",
+                         u"crêpe de chine",
+                         u"piqué",
+                         u"voile",
+                         u"tweed",
+                         u"batiste"};
+const std::array kColours{u"navy",
+                          u"ivory",
+                          u"crimson",
+                          u"olive",
+                          u"beige",
+                          u"charcoal",
+                          u"rosé",
+                          u"teal",
+                          u"mustard",
+                          u"lilac"};
+const std::array kSizes{u"XS", u"S", u"M", u"L", u"XL", u"XXL", u"6", u"8", u"10", u"12"};
+
+QString text(const char16_t* value)
+{
+    return QString::fromUtf16(value);
+}
+
+// The longest text the screens take in these columns.
+QString fitted(const QString& value, int width = 40)
+{
+    return value.left(width);
+}
+
+// The sales run over the ten years up to this day; fixed, so a seed gives the same shop on
+// any day it is made.
+const QDate kLastDay(2026, 11, 30);
+
+struct ClothFacts
+{
+    QString serialno;
+    data::Currency cost;
+};
+
+QString failed(const QString& what)
+{
+    return QStringLiteral("%1 could not be written.").arg(what);
+}
+
+// Every write still goes through the stores, each in its own transaction as at the till; the
+// generator's connection only skips waiting for the disk at every commit and keeps the journal
+// in memory, and the file is flushed to disk once at the end.
+bool speedUp(data::Connection& connection)
+{
+    QSqlQuery query(connection.database());
+    return query.exec(QStringLiteral("pragma synchronous = off"))
+           && query.exec(QStringLiteral("pragma journal_mode = memory"));
+}
+
+bool flushToDisk(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && ::fsync(file.handle()) == 0;
+}
+
+} // namespace
+
+Generated generateShop(const QString& folder,
+                       const ShopSize& size,
+                       const std::function<void(const QString&)>& progress)
+{
+    const auto say = [&](const QString& line) {
+        if (progress)
+            progress(line);
+    };
+    Generated made;
+    if (!data::isNewShopFolder(folder)) {
+        made.error = QStringLiteral("The folder %1 is not empty: a shop is made only in a new "
+                                    "folder.")
+                         .arg(folder);
+        return made;
+    }
+    data::DatabaseConfig config;
+    config.filePath = QDir(folder).absoluteFilePath(data::kDatabaseFileName);
+    if (QString error = data::prepareShopFolder(QDir(folder).absolutePath(), config);
+        !error.isEmpty()) {
+        made.error = error;
+        return made;
+    }
+    data::configureSession({config, nullptr, nullptr});
+
+    // The accounts first, on the program's session, as the login screen makes them.
+    if (users::userstore::addFirstAccount(kBenchAdministrator, kBenchAdministrator) != true
+        || !users::userstore::addAccount(kBenchSeller, kBenchSeller, false)) {
+        made.error = failed(QStringLiteral("The accounts"));
+        return made;
+    }
+
+    Random random(size.seed);
+    data::Connection connection(QStringLiteral("kvt-bench-generator"));
+    if (!connection.open(config) || !speedUp(connection)) {
+        made.error = QStringLiteral("The new database cannot be opened: %1")
+                         .arg(connection.lastError().text());
+        return made;
+    }
+
+    std::vector<ClothFacts> clothes;
+    clothes.reserve(static_cast<size_t>(size.clothes));
+    std::optional<QString> last;
+    for (int i = 0; i < size.clothes; ++i) {
+        stock::Cloth cloth;
+        cloth.serialno = data::nextNumberAfter(data::IdentifierKind::ClothSerial, last).value;
+        cloth.name = fitted(text(random.pick(kGarments)) + u' ' + text(random.pick(kColours)));
+        cloth.description = fitted(QStringLiteral("%1, size %2, lot %3")
+                                       .arg(text(random.pick(kCloths)), text(random.pick(kSizes)))
+                                       .arg(random.between(1, 999)));
+        // Enough stock for most of ten years' sales; a few clothes are sold below zero, as a
+        // seller may confirm.
+        cloth.qty = random.between(0, 60);
+        cloth.costprice = data::Currency::fromUnits(qint64(random.between(2, 400)) * 50
+                                                    * data::Currency::kScale);
+        cloth.isstiched = random.between(0, 1) == 1;
+        const std::optional<data::NextNumber> added = stock::clothesstore::addCloth(cloth,
+                                                                                    &connection);
+        if (!added || added->value != cloth.serialno) {
+            made.error = failed(QStringLiteral("The cloth %1").arg(cloth.serialno));
+            return made;
+        }
+        clothes.push_back({cloth.serialno, cloth.costprice});
+        last = cloth.serialno;
+        if (++made.clothes % 20000 == 0)
+            say(QStringLiteral("%1 clothes").arg(made.clothes));
+    }
+
+    QStringList codes;
+    codes.reserve(size.customers);
+    last.reset();
+    for (int i = 0; i < size.customers; ++i) {
+        const QString code = data::nextNumberAfter(data::IdentifierKind::CustomerCode, last).value;
+        const QString name = fitted(text(random.pick(kFirstNames)) + u' '
+                                    + text(random.pick(kLastNames)));
+        const QString address = fitted(
+            QStringLiteral("%1 %2, %3")
+                .arg(random.between(1, 250))
+                .arg(text(random.pick(kStreets)), text(random.pick(kTowns))));
+        const QString phones = QStringLiteral("0%1%2")
+                                   .arg(random.between(100, 999))
+                                   .arg(random.between(100000, 999999));
+        const std::optional<data::NextNumber> added
+            = customers::customerstore::addCustomer(code, name, address, phones, &connection);
+        if (!added || added->value != code) {
+            made.error = failed(QStringLiteral("The customer %1").arg(code));
+            return made;
+        }
+        // About one customer in three owes the shop something.
+        if (random.between(1, 3) == 1) {
+            const data::Currency dues = data::Currency::fromUnits(qint64(random.between(1, 2000))
+                                                                  * 25 * data::Currency::kScale);
+            if (customers::customerstore::setDues(code, name, dues, &connection) != 1) {
+                made.error = failed(QStringLiteral("The dues of %1").arg(code));
+                return made;
+            }
+            ++made.customersWithDues;
+        }
+        codes.append(code);
+        last = code;
+        if (++made.customers % 10000 == 0)
+            say(QStringLiteral("%1 customers").arg(made.customers));
+    }
+
+    if (size.lines > 0 && (clothes.empty() || codes.isEmpty())) {
+        made.error = QStringLiteral("Sales need at least one cloth and one customer.");
+        return made;
+    }
+    const QDate firstDay = kLastDay.addYears(-10).addDays(1);
+    const qint64 days = firstDay.daysTo(kLastDay) + 1;
+    last.reset();
+    while (made.lines < size.lines) {
+        const QString invoice = data::nextNumberAfter(data::IdentifierKind::InvoiceNumber, last)
+                                    .value;
+        // The invoices follow each other through the ten years.
+        const QDate day = firstDay.addDays(qint64(made.lines) * days / size.lines);
+        const QString& customer = random.pick(codes);
+        const int count = std::min(random.between(1, 8), size.lines - made.lines);
+        for (int i = 0; i < count; ++i) {
+            const ClothFacts& cloth = random.pick(clothes);
+            selling::SaleLine line;
+            line.invoice = invoice;
+            line.serialno = cloth.serialno;
+            line.customerid = customer;
+            line.qty = random.between(1, 3);
+            // Sold at a margin of 10 to 60 percent, in whole amounts as typed at the till.
+            const qint64 whole = cloth.cost.units() / data::Currency::kScale;
+            line.price = data::Currency::fromUnits(whole * random.between(110, 160) / 100
+                                                   * data::Currency::kScale);
+            line.dated = day;
+            line.costprice = cloth.cost;
+            const std::optional<selling::SavedLine> saved
+                = selling::sellingstore::saveLine(line, i == 0, &connection);
+            if (!saved || saved->invoice != invoice) {
+                made.error = failed(QStringLiteral("A line of invoice %1").arg(invoice));
+                return made;
+            }
+            if (++made.lines % 100000 == 0)
+                say(QStringLiteral("%1 sale lines").arg(made.lines));
+        }
+        last = invoice;
+        ++made.invoices;
+    }
+
+    {
+        QSqlQuery query(connection.database());
+        query.exec(QStringLiteral("pragma journal_mode = delete"));
+    }
+    connection.database().close();
+    if (!flushToDisk(config.filePath))
+        made.error = QStringLiteral("The database could not be flushed to disk.");
+    return made;
+}
+
+} // namespace kvt::bench
