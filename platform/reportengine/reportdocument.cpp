@@ -368,6 +368,13 @@ private:
 
 } // namespace
 
+QDate dateValue(const QVariant& value)
+{
+    return value.metaType().id() == QMetaType::QDate
+               ? value.toDate()
+               : QDate::fromString(value.toString().left(10), Qt::ISODate);
+}
+
 QString formatValue(const QVariant& value, ValueFormat format)
 {
     if (value.isNull())
@@ -380,10 +387,7 @@ QString formatValue(const QVariant& value, ValueFormat format)
     case ValueFormat::Money:
         return moneyText(value.toLongLong());
     case ValueFormat::Date: {
-        // The embedded database gives dates back as ISO text, the server as dates.
-        const QDate date = value.metaType().id() == QMetaType::QDate
-                               ? value.toDate()
-                               : QDate::fromString(value.toString().left(10), Qt::ISODate);
+        const QDate date = dateValue(value);
         return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : value.toString();
     }
     }

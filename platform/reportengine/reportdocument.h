@@ -47,6 +47,10 @@ using ReportTexts = QHash<QString, QString>;
 
 QString formatValue(const QVariant& value, ValueFormat format);
 
+// A date column's value: the embedded database gives dates back as ISO text, the server as
+// dates. Invalid when the value holds no date.
+QDate dateValue(const QVariant& value);
+
 ReportDocument layOutReport(const ReportDefinition& definition,
                             const ReportRows& rows,
                             const ReportTexts& texts);

@@ -51,23 +51,16 @@ void appendRecord(QByteArray& out, const QStringList& fields)
 
 QString exportValue(const QVariant& value, ValueFormat format)
 {
+    // Money and dates in the forms a spreadsheet reads; everything else as printed.
     if (value.isNull())
         return {};
-    switch (format) {
-    case ValueFormat::Text:
-        return value.toString();
-    case ValueFormat::Integer:
-        return QString::number(value.toLongLong());
-    case ValueFormat::Money:
+    if (format == ValueFormat::Money)
         return plainMoney(value.toLongLong());
-    case ValueFormat::Date: {
-        const QDate date = value.metaType().id() == QMetaType::QDate
-                               ? value.toDate()
-                               : QDate::fromString(value.toString().left(10), Qt::ISODate);
+    if (format == ValueFormat::Date) {
+        const QDate date = dateValue(value);
         return date.isValid() ? date.toString(Qt::ISODate) : value.toString();
     }
-    }
-    return value.toString();
+    return formatValue(value, format);
 }
 
 ReportTable exportTable(const ReportDefinition& definition, const ReportRows& rows)
