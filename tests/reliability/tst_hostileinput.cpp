@@ -54,6 +54,9 @@ const QList<std::pair<const char*, QString>>& hostileTexts()
          QStringLiteral(u"\u0645\u0631\u062D\u0628\u0627 \u05E9\u05DC\u05D5\u05DD")},
         {"combining", QStringLiteral(u"Zoe\u0308 n\u0303 a\u0301\u0327\u0323")},
         {"emoji", QStringLiteral(u"Kurta \U0001F455\U0001F9F5 \U0001F600")},
+        // The box's length falls inside a character made of two UTF-16 units.
+        {"emoji past the box's length",
+         QStringLiteral("a") + QStringLiteral(u"\U0001F455").repeated(5000)},
         {"only spaces", QStringLiteral("     ")},
     };
     return texts;
@@ -373,8 +376,11 @@ void TestHostileInput::everyBoxStoresVerbatimOrRefuses()
     }
     // Stored: one row added or one row changed, in the screen's table, holding the text as
     // the box held it; the box cut a long paste at its length, and changed nothing else.
-    QVERIFY2(held == text
-                 || (target->maxLength() < text.size() && held == text.left(target->maxLength())),
+    // A cut never leaves half of a character written as two UTF-16 units.
+    QString cut = text.left(target->maxLength());
+    if (cut.size() < text.size() && cut.back().isHighSurrogate())
+        cut.chop(1);
+    QVERIFY2(held == text || held == cut,
              qPrintable(QStringLiteral("the box holds %1 characters").arg(held.size())));
     QCOMPARE(added.size(), 1);
     QVERIFY(removed.size() <= 1);
