@@ -43,6 +43,13 @@ bool checkEntry(dialogs::MessageBoxes& messages,
         box.setFocus();
         return false;
     }
+    // A pasted text can carry a null character the user cannot see; a database server refuses
+    // it outright, and the embedded file would keep a text that ends early wherever it is read
+    // as a C string. Refused alike on every engine.
+    if (box.text().contains(QChar(u'\0'))) {
+        refuse(messages, kNullCharacterMessage, box);
+        return false;
+    }
     return true;
 }
 

@@ -20,9 +20,14 @@ namespace kvt::shell {
 // application title, then the focus in the box.
 void refuse(dialogs::MessageBoxes& messages, const QString& message, QWidget& box);
 
-// The first two checks most boxes go through, in this order: exactly empty text is refused
-// with `emptyMessage`; then `valid` (which tells the user itself when it fails) looks at the
-// text, and a failure puts the focus in the box. True when the box passes both.
+// The refusal of a text holding a null character, which no database keeps as typed.
+inline const QString kNullCharacterMessage = QStringLiteral(
+    "The Text Holds A Hidden Null Character That Cannot Be Saved! Please Type It Again.");
+
+// The checks most boxes go through, in this order: exactly empty text is refused with
+// `emptyMessage`; then `valid` (which tells the user itself when it fails) looks at the text,
+// and a failure puts the focus in the box; last a null character is refused. True when the
+// box passes them all.
 using BoxCheck = std::function<bool(const QLineEdit& box)>;
 bool checkEntry(dialogs::MessageBoxes& messages,
                 QLineEdit& box,

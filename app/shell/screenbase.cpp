@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+#include <QValidator>
 
 #include <utility>
 
@@ -126,11 +127,41 @@ QList<QLabel*> layOutFields(QWidget& parent,
     return labels;
 }
 
+namespace {
+
+// The box counts its length in UTF-16 units and cuts a paste at that length, which can
+// split a character written as two units (an emoji) and leave half of it: a half no database
+// keeps as it is. The half goes, so that what the box shows is what is stored.
+class WholeCharacters final : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int& position) const override
+    {
+        for (qsizetype at = input.size() - 1; at >= 0; --at) {
+            const QChar unit = input.at(at);
+            const bool paired = unit.isHighSurrogate()
+                                    ? at + 1 < input.size() && input.at(at + 1).isLowSurrogate()
+                                    : at > 0 && input.at(at - 1).isHighSurrogate();
+            if (unit.isSurrogate() && !paired) {
+                input.remove(at, 1);
+                if (position > at)
+                    --position;
+            }
+        }
+        return Acceptable;
+    }
+};
+
+} // namespace
+
 QLineEdit* makeBox(const QString& name, int longest)
 {
     auto* box = new QLineEdit;
     box->setObjectName(name);
     box->setMaxLength(longest);
+    box->setValidator(new WholeCharacters(box));
     return box;
 }
 
