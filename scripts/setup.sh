@@ -2,8 +2,28 @@
 # Brings a Debian machine to the point where KVT builds, then configures and builds it.
 #   scripts/setup.sh          what building and running needs
 #   scripts/setup.sh --tests  also what the tests need (a PostgreSQL server)
+#   scripts/setup.sh --tests --sanitize
+#                             the same, built in build-sanitize/ with the address and
+#                             undefined-behaviour sanitizers
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+tests=false
+build=build
+configure=()
+for argument in "$@"; do
+    case "$argument" in
+    --tests) tests=true ;;
+    --sanitize)
+        build=build-sanitize
+        configure=(-DKVT_SANITIZE=ON)
+        ;;
+    *)
+        echo "usage: $0 [--tests] [--sanitize]" >&2
+        exit 2
+        ;;
+    esac
+done
 
 packages=(
     g++ cmake ninja-build pkg-config
@@ -16,7 +36,7 @@ packages=(
     fonts-dejavu-core fonts-liberation fonts-urw-base35
     xdg-utils
 )
-if [[ "${1:-}" == "--tests" ]]; then
+if $tests; then
     packages+=(postgresql-15)
     # The window functions are also read back from a real X server.
     packages+=(xvfb xauth)
@@ -44,12 +64,12 @@ if ((${#missing[@]})); then
         "${missing[@]}"
 fi
 
-if [[ ! -f build/build.ninja ]]; then
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+if [[ ! -f $build/build.ninja ]]; then
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${configure[@]}"
 fi
 # ./run builds the programs; the tests and benchmarks only when they are to run.
-if [[ "${1:-}" == "--tests" ]]; then
-    cmake --build build
+if $tests; then
+    cmake --build "$build"
 else
-    cmake --build build --target programs
+    cmake --build "$build" --target programs
 fi
