@@ -33,19 +33,6 @@ using data::SessionLinks;
 
 namespace {
 
-class PrintedBoxes final : public dialogs::MessageBoxes
-{
-public:
-    dialogs::Answer show(const QString& text,
-                         dialogs::Icon,
-                         dialogs::Buttons,
-                         const QString&) override
-    {
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-        return dialogs::Answer::Ok;
-    }
-};
-
 class ExitingEnd final : public process::ProgramEnd
 {
 public:
@@ -142,7 +129,7 @@ int main(int argc, char** argv)
         {"embedded, connection per operation", Backend::Sqlite, SessionLinks::OnePerOperation});
 
     QTemporaryDir folder;
-    PrintedBoxes boxes;
+    dialogs::PrintedMessageBoxes boxes;
     ExitingEnd end;
     bool allWhole = true;
     std::printf("%d sale lines each\n\n| way | min µs | median µs |\n|---|---:|---:|\n", lines);

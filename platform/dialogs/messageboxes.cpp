@@ -1,5 +1,7 @@
 #include "dialogs/messageboxes.h"
 
+#include <cstdio>
+
 namespace kvt::dialogs {
 
 QString iconName(Icon icon)
@@ -47,6 +49,12 @@ QString answerName(Answer answer)
         return QStringLiteral("No");
     }
     return {};
+}
+
+Answer PrintedMessageBoxes::show(const QString& text, Icon, Buttons, const QString& title)
+{
+    std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
+    return Answer::Ok;
 }
 
 } // namespace kvt::dialogs

@@ -35,4 +35,12 @@ public:
     }
 };
 
+// For programs without a screen (the benchmarks, the test workers): every box is written to
+// standard error as "title: text" and answered OK.
+class PrintedMessageBoxes final : public MessageBoxes
+{
+public:
+    Answer show(const QString& text, Icon icon, Buttons buttons, const QString& title) override;
+};
+
 } // namespace kvt::dialogs

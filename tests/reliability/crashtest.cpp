@@ -68,20 +68,6 @@ void say(const QByteArray& text)
     }
 }
 
-// The fatal report of a worker goes to its standard error.
-class ReportingMessages final : public dialogs::MessageBoxes
-{
-public:
-    dialogs::Answer show(const QString& text,
-                         dialogs::Icon,
-                         dialogs::Buttons,
-                         const QString& title) override
-    {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
-        return dialogs::Answer::Ok;
-    }
-};
-
 data::DatabaseConfig shopConfig(const QString& folder)
 {
     data::DatabaseConfig config;
@@ -91,7 +77,7 @@ data::DatabaseConfig shopConfig(const QString& folder)
 
 // What the program does at its start: ready the shop folder, then open sessions on it.
 bool startProgram(const QString& folder,
-                  ReportingMessages& messages,
+                  dialogs::PrintedMessageBoxes& messages,
                   process::ImmediateProgramEnd& end)
 {
     const data::DatabaseConfig config = shopConfig(folder);
@@ -107,7 +93,7 @@ bool startProgram(const QString& folder,
 // A shop with its clothes in stock, and padding lines sold from a cloth of their own.
 int makeShop(const QString& folder)
 {
-    ReportingMessages messages;
+    dialogs::PrintedMessageBoxes messages;
     process::ImmediateProgramEnd end;
     if (!startProgram(folder, messages, end))
         return 1;
@@ -158,7 +144,7 @@ int makeShop(const QString& folder)
 // saved (forever for 0). Each committed line is reported before the next is begun.
 int sell(const QString& folder, quint32 seed, int count)
 {
-    ReportingMessages messages;
+    dialogs::PrintedMessageBoxes messages;
     process::ImmediateProgramEnd end;
     if (!startProgram(folder, messages, end))
         return 1;
@@ -204,7 +190,7 @@ int sell(const QString& folder, quint32 seed, int count)
 // One backup or restore, announced as it begins to copy.
 int maintain(const QString& folder, bool restore)
 {
-    ReportingMessages messages;
+    dialogs::PrintedMessageBoxes messages;
     process::ImmediateProgramEnd end;
     const data::DatabaseConfig config = shopConfig(folder);
     data::configureSession({config, &messages, &end});

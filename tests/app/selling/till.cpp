@@ -24,19 +24,6 @@ using namespace kvt;
 
 namespace {
 
-class PrintedBoxes final : public dialogs::MessageBoxes
-{
-public:
-    dialogs::Answer show(const QString& text,
-                         dialogs::Icon,
-                         dialogs::Buttons,
-                         const QString&) override
-    {
-        std::fprintf(stderr, "box: %s\n", qPrintable(text));
-        return dialogs::Answer::Ok;
-    }
-};
-
 class ExitingEnd final : public process::ProgramEnd
 {
 public:
@@ -97,7 +84,7 @@ int main(int argc, char* argv[])
     const int lines = arguments[3].toInt();
     const QStringList serials = arguments.mid(4);
 
-    PrintedBoxes boxes;
+    dialogs::PrintedMessageBoxes boxes;
     ExitingEnd end;
     data::configureSession({configFor(arguments[1]), &boxes, &end});
 
