@@ -18,6 +18,7 @@
 #include <QCommandLineParser>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QImage>
 #include <QPageLayout>
@@ -237,7 +238,10 @@ struct Timing
     double median = 0;
 };
 
-Timing repeated(int times, const std::function<void()>& step)
+// `after` runs after each measured step, outside the time.
+Timing repeated(int times,
+                const std::function<void()>& step,
+                const std::function<void()>& after = {})
 {
     QList<double> seconds;
     if (times == 0)
@@ -247,6 +251,8 @@ Timing repeated(int times, const std::function<void()>& step)
         timer.start();
         step();
         seconds.append(double(timer.nsecsElapsed()) / 1e9);
+        if (after)
+            after();
     }
     std::sort(seconds.begin(), seconds.end());
     const qsizetype middle = seconds.size() / 2;
@@ -339,20 +345,45 @@ int main(int argc, char* argv[])
     const Timing perDayPdf = repeated(withReference ? repeat : 0, [&] { htmlToPdf(true); });
     const Timing referencePdf = repeated(referenceRepeat, [&] { htmlToPdf(false); });
 
-    // The part of the first page that comes before any painting: the query and the layout.
-    const Timing oursRun = repeated(repeat, [&] {
-        if (runStatement(config).document.pages.isEmpty())
-            failed = true;
-    });
+    // The preview as the program opens it: the window comes with the first page, and the
+    // rest is laid out behind it.
     NoMessages messages;
-    const Timing oursFirst = repeated(repeat, [&] {
-        const RunResult run = runStatement(config);
-        ReportPreview preview(run.document, messages);
-        preview.resize(1280, 900);
-        preview.show();
-        if (preview.grab().isNull())
+    const auto openPreview = [&] {
+        auto stream = std::make_unique<ReportStream>(
+            RunRequest{kStatement, formula(), true, config.password, false},
+            factoryFor(config),
+            kTexts);
+        if (!stream->waitForFirstPage()) {
+            std::fprintf(stderr, "%s\n", qPrintable(stream->error()));
             failed = true;
+            return std::unique_ptr<ReportPreview>();
+        }
+        auto preview = std::make_unique<ReportPreview>(std::move(stream), messages);
+        preview->resize(1280, 900);
+        preview->show();
+        if (preview->grab().isNull())
+            failed = true;
+        return preview;
+    };
+    std::unique_ptr<ReportPreview> closing; // closed outside the time measured
+    const Timing oursFirst = repeated(repeat, [&] { closing = openPreview(); }, [&] {
+        closing.reset();
     });
+    int previewPages = 0;
+    const Timing oursAll = repeated(repeat, [&] {
+        const std::unique_ptr<ReportPreview> preview = openPreview();
+        if (!preview)
+            return;
+        QEventLoop loop;
+        QObject::connect(preview.get(), &ReportPreview::completed, &loop, &QEventLoop::quit);
+        if (!preview->isComplete())
+            loop.exec();
+        previewPages = int(preview->document().pages.size());
+    });
+    if (previewPages != pages) {
+        std::fprintf(stderr, "the preview has %d pages, the PDF %d\n", previewPages, pages);
+        failed = true;
+    }
     const Timing referenceFirst = repeated(referenceRepeat, [&] {
         const RunResult run = runStatement(config);
         QTextDocument document;
@@ -406,7 +437,7 @@ int main(int argc, char* argv[])
     line("statement to PDF", oursPdf, referencePdf, ">= 20x");
     line("  against a table a day", oursPdf, perDayPdf, "");
     line("first page painted", oursFirst, referenceFirst, "ours < 1 s");
-    line("  of it: rows and layout", oursRun, {}, "");
+    line("  every page in the preview", oursAll, {}, "");
     std::printf("\npages: ours %d, reference %d; PDF: ours %.1f MB, reference %.1f MB\n",
                 pages,
                 referencePages,

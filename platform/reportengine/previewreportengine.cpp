@@ -48,19 +48,21 @@ void PreviewReportEngine::setAction(int action)
 {
     if (action != 1)
         return;
-    const RunResult result = runReport({m_reportFile,
-                                        m_selectionFormula,
-                                        m_replaceOwnSelection,
-                                        passwordFromConnect(m_connect)},
-                                       m_database,
-                                       m_texts);
-    if (!result.ok) {
-        m_messages.critical(result.error);
+    // The window opens with the first page; the rest is laid out behind it.
+    auto stream = std::make_unique<ReportStream>(RunRequest{m_reportFile,
+                                                            m_selectionFormula,
+                                                            m_replaceOwnSelection,
+                                                            passwordFromConnect(m_connect),
+                                                            false},
+                                                 m_database,
+                                                 m_texts);
+    if (!stream->waitForFirstPage()) {
+        m_messages.critical(stream->error());
         return;
     }
     // One window per engine, as a screen's report control shows one report at a time.
     delete m_preview;
-    auto* preview = new ReportPreview(result.document, m_messages);
+    auto* preview = new ReportPreview(std::move(stream), m_messages);
     preview->setAttribute(Qt::WA_DeleteOnClose);
     preview->setWindowTitle(m_windowTitle);
     preview->setZoom(m_zoom);

@@ -82,67 +82,76 @@ bool isNumeric(ValueFormat format)
     return format == ValueFormat::Integer || format == ValueFormat::Money;
 }
 
+} // namespace
+
 class Layout
 {
 public:
-    Layout(const ReportDefinition& definition, const ReportRows& rows, const ReportTexts& texts)
-        : m_definition(definition)
-        , m_rows(rows)
-        , m_texts(texts)
+    Layout(ReportDefinition definition, const QStringList& fields, ReportTexts texts)
+        : m_definition(std::move(definition))
+        , m_texts(std::move(texts))
     {
-        m_document.pageSize = definition.landscape ? QSizeF(842, 595) : QSizeF(595, 842);
-        m_bottom = m_document.pageSize.height() - kMargin - 2 * kRowHeight;
-        const double lineWidth = m_document.pageSize.width() - 2 * kMargin;
+        m_pageSize = m_definition.landscape ? QSizeF(842, 595) : QSizeF(595, 842);
+        m_bottom = m_pageSize.height() - kMargin - 2 * kRowHeight;
+        const double lineWidth = m_pageSize.width() - 2 * kMargin;
         double shares = 0;
-        for (const ReportColumn& column : definition.columns)
+        for (const ReportColumn& column : m_definition.columns)
             shares += column.width;
         double x = kMargin;
-        for (const ReportColumn& column : definition.columns) {
+        for (const ReportColumn& column : m_definition.columns) {
             const double width = lineWidth * column.width / shares;
             m_columnX.append({x, width});
-            m_columnIndex.append(int(rows.fields.indexOf(column.field)));
+            m_columnIndex.append(int(fields.indexOf(column.field)));
             x += width;
         }
-        for (const ReportGroup& group : definition.groups)
-            m_groupIndex.append(int(rows.fields.indexOf(group.field)));
+        for (const ReportGroup& group : m_definition.groups)
+            m_groupIndex.append(int(fields.indexOf(group.field)));
+        m_groupSums.fill(zeroSums(), m_definition.groups.size());
+        m_reportSums = zeroSums();
+        newPage();
     }
 
-    ReportDocument run()
+    void addRow(const QVariantList& row)
     {
-        const int levels = int(m_definition.groups.size());
-        QList<QList<qint64>> groupSums(levels, zeroSums());
-        QList<qint64> reportSums = zeroSums();
-        newPage();
-
-        for (const QVariantList& row : m_rows.rows) {
-            int changed = 0;
-            while (changed < m_openKeys.size() && sameGroup(row, changed))
-                ++changed;
-            for (int level = int(m_openKeys.size()) - 1; level >= changed; --level) {
-                closeGroup(level, groupSums[level]);
-                groupSums[level] = zeroSums();
-            }
-            for (int level = changed; level < levels; ++level) {
-                const QString key = groupKey(row, level);
-                groupHeading(level, key);
-                m_openKeys.append(key);
-                m_openValues.append(groupValue(row, level));
-                m_openRaw.append(rawGroupValue(row, level));
-            }
-            bodyLine(row);
-            for (int column = 0; column < m_definition.columns.size(); ++column) {
-                const qint64 value = numberAt(row, column);
-                reportSums[column] += value;
-                for (QList<qint64>& sums : groupSums)
-                    sums[column] += value;
-            }
+        int changed = 0;
+        while (changed < m_openKeys.size() && sameGroup(row, changed))
+            ++changed;
+        closeGroupsFrom(changed);
+        for (int level = changed; level < m_definition.groups.size(); ++level) {
+            const QString key = groupKey(row, level);
+            groupHeading(level, key);
+            m_openKeys.append(key);
+            m_openValues.append(groupValue(row, level));
+            m_openRaw.append(rawGroupValue(row, level));
         }
-        for (int level = int(m_openKeys.size()) - 1; level >= 0; --level)
-            closeGroup(level, groupSums[level]);
+        bodyLine(row);
+        for (int column = 0; column < m_definition.columns.size(); ++column) {
+            const qint64 value = numberAt(row, column);
+            m_reportSums[column] += value;
+            for (QList<qint64>& sums : m_groupSums)
+                sums[column] += value;
+        }
+    }
+
+    void finish()
+    {
+        closeGroupsFrom(0);
         if (hasTotals() && m_definition.grandTotal)
-            sumLine(m_definition.totalCaption, reportSums, true);
-        footers();
-        return m_document;
+            sumLine(m_definition.totalCaption, m_reportSums, true);
+        m_done.append(std::exchange(m_page, {}));
+    }
+
+    QList<QList<PageItem>> takePages()
+    {
+        m_taken += int(m_done.size());
+        return std::exchange(m_done, {});
+    }
+
+    int pagesTaken() const { return m_taken; }
+
+    ReportDocument frame() const
+    {
+        return {m_pageSize, {}, m_definition.footer, m_texts, false};
     }
 
 private:
@@ -185,6 +194,14 @@ private:
         m_openRaw.removeLast();
     }
 
+    void closeGroupsFrom(int changed)
+    {
+        for (int level = int(m_openKeys.size()) - 1; level >= changed; --level) {
+            closeGroup(level, m_groupSums[level]);
+            m_groupSums[level] = zeroSums();
+        }
+    }
+
     QVariant rawGroupValue(const QVariantList& row, int level) const
     {
         const int index = m_groupIndex[level];
@@ -207,19 +224,17 @@ private:
         return row[index].toLongLong();
     }
 
-    QList<PageItem>& page() { return m_document.pages.last(); }
-
     void text(const QRectF& rect, const QString& value, int alignment, FontRole role)
     {
-        page().append(PageItem{rect, value, alignment, role});
+        m_page.append(PageItem{rect, value, alignment, role});
     }
 
     void rule(double y, double from, double to)
     {
-        page().append(PageItem{QRectF(from, y, to - from, 0), {}, 0, FontRole::Text});
+        m_page.append(PageItem{QRectF(from, y, to - from, 0), {}, 0, FontRole::Text});
     }
 
-    void fullRule(double y) { rule(y, kMargin, m_document.pageSize.width() - kMargin); }
+    void fullRule(double y) { rule(y, kMargin, m_pageSize.width() - kMargin); }
 
     // Starts a new page when `height` does not fit; a group that goes on there has its
     // heading repeated, so each page says which day (say) its lines belong to.
@@ -234,8 +249,9 @@ private:
 
     void newPage()
     {
-        m_document.pages.append(QList<PageItem>());
-        const double width = m_document.pageSize.width() - 2 * kMargin;
+        if (!m_page.isEmpty())
+            m_done.append(std::exchange(m_page, {}));
+        const double width = m_pageSize.width() - 2 * kMargin;
         m_y = kMargin;
         text(QRectF(kMargin, m_y, width, 20),
              m_definition.title,
@@ -283,7 +299,7 @@ private:
         room(3 * kRowHeight); // a heading never stands alone at the foot of a page
         m_y += 3;
         const double left = kMargin + kPadding + 10 * level;
-        text(QRectF(left, m_y, m_document.pageSize.width() - kMargin - kPadding - left, kRowHeight),
+        text(QRectF(left, m_y, m_pageSize.width() - kMargin - kPadding - left, kRowHeight),
              caption,
              Qt::AlignLeft | Qt::AlignVCenter,
              FontRole::Bold);
@@ -312,7 +328,7 @@ private:
             ++firstTotal;
         const double captionEnd = firstTotal < m_columnX.size()
                                       ? m_columnX[firstTotal].first
-                                      : m_document.pageSize.width() - kMargin;
+                                      : m_pageSize.width() - kMargin;
         m_y += 1;
         for (int column = firstTotal; column < sums.size(); ++column)
             if (m_definition.columns[column].total)
@@ -333,29 +349,14 @@ private:
         m_y += kRowHeight + (grand ? 0 : 4);
     }
 
-    void footers()
-    {
-        const QString pages = QString::number(m_document.pages.size());
-        const double width = m_document.pageSize.width() - 2 * kMargin;
-        const double y = m_document.pageSize.height() - kMargin - kRowHeight;
-        for (int index = 0; index < m_document.pages.size(); ++index) {
-            ReportTexts texts = m_texts;
-            texts.insert(QStringLiteral("page"), QString::number(index + 1));
-            texts.insert(QStringLiteral("pages"), pages);
-            QList<PageItem>& items = m_document.pages[index];
-            items.append(PageItem{QRectF(kMargin, y - 3, width, 0), {}, 0, FontRole::Text});
-            const QString footer = substituted(m_definition.footer, texts);
-            items.append(PageItem{QRectF(kMargin, y, width, kRowHeight),
-                                  footer,
-                                  int(Qt::AlignHCenter | Qt::AlignVCenter),
-                                  FontRole::Text});
-        }
-    }
-
-    const ReportDefinition& m_definition;
-    const ReportRows& m_rows;
-    const ReportTexts& m_texts;
-    ReportDocument m_document;
+    ReportDefinition m_definition;
+    ReportTexts m_texts;
+    QSizeF m_pageSize; // points
+    QList<PageItem> m_page;        // the page being filled
+    QList<QList<PageItem>> m_done; // pages filled and not yet taken
+    int m_taken = 0;
+    QList<QList<qint64>> m_groupSums; // of the open groups, outermost first
+    QList<qint64> m_reportSums;
     QList<QPair<double, double>> m_columnX; // left edge and width
     QList<int> m_columnIndex;               // into a row; -1 where the query has no such field
     QList<int> m_groupIndex;
@@ -365,8 +366,6 @@ private:
     double m_y = 0;
     double m_bottom = 0;
 };
-
-} // namespace
 
 QDate dateValue(const QVariant& value)
 {
@@ -398,6 +397,22 @@ ReportDocument layOutReport(const ReportDefinition& definition,
                             const ReportRows& rows,
                             const ReportTexts& texts)
 {
+    ReportLayout layout(definition, rows.fields, texts);
+    for (const QVariantList& row : rows.rows)
+        layout.addRow(row);
+    layout.finish();
+    ReportDocument document = layout.frame();
+    document.pages = layout.takePages();
+    document.complete = true;
+    return document;
+}
+
+namespace {
+
+Layout* makeLayout(const ReportDefinition& definition,
+                   const QStringList& fields,
+                   const ReportTexts& texts)
+{
     ReportTexts all = texts;
     all.insert(QStringLiteral("title"), definition.title);
     if (!all.contains(QStringLiteral("date")))
@@ -406,7 +421,59 @@ ReportDocument layOutReport(const ReportDefinition& definition,
     // Columns for the exported rows alone take no room on the page.
     ReportDefinition printed = definition;
     printed.columns.removeIf([](const ReportColumn& column) { return !column.printed; });
-    return Layout(printed, rows, all).run();
+    return new Layout(std::move(printed), fields, std::move(all));
+}
+
+} // namespace
+
+ReportLayout::ReportLayout(const ReportDefinition& definition,
+                           const QStringList& fields,
+                           const ReportTexts& texts)
+    : m_layout(makeLayout(definition, fields, texts))
+{}
+
+ReportLayout::~ReportLayout() = default;
+
+void ReportLayout::addRow(const QVariantList& row)
+{
+    m_layout->addRow(row);
+}
+
+void ReportLayout::finish()
+{
+    m_layout->finish();
+}
+
+QList<QList<PageItem>> ReportLayout::takePages()
+{
+    return m_layout->takePages();
+}
+
+int ReportLayout::pagesTaken() const
+{
+    return m_layout->pagesTaken();
+}
+
+ReportDocument ReportLayout::frame() const
+{
+    return m_layout->frame();
+}
+
+QList<PageItem> footerItems(const ReportDocument& document, int page)
+{
+    const double width = document.pageSize.width() - 2 * kMargin;
+    const double y = document.pageSize.height() - kMargin - kRowHeight;
+    ReportTexts texts = document.texts;
+    texts.insert(QStringLiteral("page"), QString::number(page + 1));
+    // Until the last page is laid out its number is not known.
+    texts.insert(QStringLiteral("pages"),
+                 document.complete ? QString::number(document.pages.size())
+                                   : QStringLiteral("\u2026"));
+    return {PageItem{QRectF(kMargin, y - 3, width, 0), {}, 0, FontRole::Text},
+            PageItem{QRectF(kMargin, y, width, kRowHeight),
+                     substituted(document.footer, texts),
+                     int(Qt::AlignHCenter | Qt::AlignVCenter),
+                     FontRole::Text}};
 }
 
 namespace {
@@ -515,14 +582,16 @@ void paintPageWith(QPainter& painter,
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setPen(QPen(Qt::black, 0.5));
-    for (const PageItem& item : document.pages[page]) {
-        if (item.text.isEmpty()) {
-            if (item.rect.height() == 0)
-                painter.drawLine(item.rect.topLeft(), item.rect.topRight());
-            continue;
-        }
-        texts.draw(painter, item);
-    }
+    const auto draw = [&](const PageItem& item) {
+        if (!item.text.isEmpty())
+            texts.draw(painter, item);
+        else if (item.rect.height() == 0)
+            painter.drawLine(item.rect.topLeft(), item.rect.topRight());
+    };
+    for (const PageItem& item : document.pages[page])
+        draw(item);
+    for (const PageItem& item : footerItems(document, page))
+        draw(item);
     painter.restore();
 }
 

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <memory>
+
 class QPainter;
 class QPagedPaintDevice;
 
@@ -34,16 +36,25 @@ struct PageItem
     FontRole role = FontRole::Text;
 };
 
-// A report laid out once into pages; painting a page afterwards needs no further layout.
+// Texts the header and footer lines may name as "{name}": "title" and "date" (the run day)
+// always, and whatever else the program hands in (the shop's name and address, say).
+using ReportTexts = QHash<QString, QString>;
+
+// A report laid out into pages; painting a page afterwards needs no further layout.
 struct ReportDocument
 {
     QSizeF pageSize; // points
     QList<QList<PageItem>> pages;
+    // The line under each page, with "{page}" and "{pages}" filled in as it is painted: a
+    // preview shows its first pages before the last is laid out.
+    QString footer;
+    ReportTexts texts;
+    // False while pages are still to come; "{pages}" is then not known yet.
+    bool complete = true;
 };
 
-// Texts the header and footer lines may name as "{name}": "title" and "date" (the run day)
-// always, and whatever else the program hands in (the shop's name and address, say).
-using ReportTexts = QHash<QString, QString>;
+// The footer's rule and text on one page.
+QList<PageItem> footerItems(const ReportDocument& document, int page);
 
 QString formatValue(const QVariant& value, ValueFormat format);
 
@@ -54,6 +65,35 @@ QDate dateValue(const QVariant& value);
 ReportDocument layOutReport(const ReportDefinition& definition,
                             const ReportRows& rows,
                             const ReportTexts& texts);
+
+class Layout;
+
+// Lays a report out a row at a time, in the order the query gives them. Pages are taken off
+// as they fill, so a long report's first pages can be shown while its later rows are read.
+class ReportLayout final
+{
+public:
+    // `fields`: the query's column names in lower case, as ReportRows holds them.
+    ReportLayout(const ReportDefinition& definition,
+                 const QStringList& fields,
+                 const ReportTexts& texts);
+    ~ReportLayout();
+    Q_DISABLE_COPY_MOVE(ReportLayout)
+
+    void addRow(const QVariantList& row);
+    // Closes the open groups and adds the report's total; no rows may follow.
+    void finish();
+
+    // The pages filled since the last call: all but the page still being filled, or after
+    // finish() all that are left.
+    QList<QList<PageItem>> takePages();
+    int pagesTaken() const;
+    // Page size, footer and texts, without pages and marked incomplete.
+    ReportDocument frame() const;
+
+private:
+    std::unique_ptr<Layout> m_layout;
+};
 
 // Paints one page so that it fills `target` on the painter's device, keeping its proportions.
 void paintPage(QPainter& painter, const ReportDocument& document, int page, const QRectF& target);

@@ -1,6 +1,7 @@
 #include "reportengine/reportpreview.h"
 
 #include "dialogs/messageboxes.h"
+#include "reportengine/reportrun.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -73,6 +74,25 @@ ReportPreview::ReportPreview(ReportDocument document,
     , m_document(std::move(document))
     , m_messages(messages)
 {
+    build();
+}
+
+ReportPreview::ReportPreview(std::unique_ptr<ReportStream> stream,
+                             dialogs::MessageBoxes& messages,
+                             QWidget* parent)
+    : QWidget(parent)
+    , m_document(stream->frame())
+    , m_stream(std::move(stream))
+    , m_messages(messages)
+{
+    build();
+    connect(m_stream.get(), &ReportStream::pagesReady, this, &ReportPreview::takeFromStream);
+    connect(m_stream.get(), &ReportStream::finished, this, &ReportPreview::takeFromStream);
+    takeFromStream();
+}
+
+void ReportPreview::build()
+{
     auto* bar = new QHBoxLayout;
     m_first = button(QStringLiteral("first"), QStringLiteral("|<"), this);
     m_previous = button(QStringLiteral("previous"), QStringLiteral("<"), this);
@@ -84,10 +104,10 @@ ReportPreview::ReportPreview(ReportDocument document,
     m_zoomBox->setObjectName(QStringLiteral("zoom"));
     for (const int zoom : kZooms)
         m_zoomBox->addItem(QStringLiteral("%1 %").arg(zoom), zoom);
-    auto* print = button(QStringLiteral("print"), QStringLiteral("Print"), this);
-    auto* pdf = button(QStringLiteral("saveAsPdf"), QStringLiteral("Save as PDF"), this);
+    m_print = button(QStringLiteral("print"), QStringLiteral("Print"), this);
+    m_saveAsPdf = button(QStringLiteral("saveAsPdf"), QStringLiteral("Save as PDF"), this);
     for (QWidget* widget : std::initializer_list<QWidget*>{
-             m_first, m_previous, m_pageLabel, m_next, m_last, m_zoomBox, print, pdf})
+             m_first, m_previous, m_pageLabel, m_next, m_last, m_zoomBox, m_print, m_saveAsPdf})
         bar->addWidget(widget);
     bar->addStretch();
 
@@ -110,8 +130,8 @@ ReportPreview::ReportPreview(ReportDocument document,
     connect(m_zoomBox, &QComboBox::activated, this, [this](int index) {
         setZoom(m_zoomBox->itemData(index).toInt());
     });
-    connect(print, &QToolButton::clicked, this, &ReportPreview::printReport);
-    connect(pdf, &QToolButton::clicked, this, &ReportPreview::saveAsPdf);
+    connect(m_print, &QToolButton::clicked, this, &ReportPreview::printReport);
+    connect(m_saveAsPdf, &QToolButton::clicked, this, &ReportPreview::saveAsPdf);
 
     m_askPdfPath = [this] {
         return QFileDialog::getSaveFileName(this,
@@ -133,6 +153,30 @@ ReportPreview::ReportPreview(ReportDocument document,
 }
 
 ReportPreview::~ReportPreview() = default;
+
+void ReportPreview::takeFromStream()
+{
+    if (!m_stream)
+        return;
+    // Read before taking: every page of a finished run was handed over before it finished.
+    const bool finished = m_stream->isFinished();
+    m_document.pages.append(m_stream->takePages());
+    if (finished) {
+        const QString error = m_stream->error();
+        m_stream.reset();
+        if (!error.isEmpty()) {
+            m_messages.critical(error);
+            close();
+            return;
+        }
+        m_document.complete = true;
+        // The footers now say how many pages there are.
+        m_view->update();
+    }
+    updateControls();
+    if (finished)
+        emit completed();
+}
 
 void ReportPreview::setZoom(int percent)
 {
@@ -173,15 +217,24 @@ void ReportPreview::keyPressEvent(QKeyEvent* event)
 void ReportPreview::updateControls()
 {
     const int pages = int(m_document.pages.size());
-    m_pageLabel->setText(QStringLiteral("Page %1 of %2").arg(m_page + 1).arg(pages));
+    const bool complete = m_document.complete;
+    // "12+" while later pages are still being laid out.
+    m_pageLabel->setText(QStringLiteral("Page %1 of %2%3")
+                             .arg(m_page + 1)
+                             .arg(pages)
+                             .arg(complete ? QString() : QStringLiteral("+")));
     m_first->setEnabled(m_page > 0);
     m_previous->setEnabled(m_page > 0);
     m_next->setEnabled(m_page + 1 < pages);
-    m_last->setEnabled(m_page + 1 < pages);
+    m_last->setEnabled(complete && m_page + 1 < pages);
+    m_print->setEnabled(complete);
+    m_saveAsPdf->setEnabled(complete);
 }
 
 void ReportPreview::printReport()
 {
+    if (!isComplete())
+        return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(windowTitle().trimmed());
     printer.setFullPage(true);
@@ -192,6 +245,8 @@ void ReportPreview::printReport()
 
 void ReportPreview::saveAsPdf()
 {
+    if (!isComplete())
+        return;
     QString path = m_askPdfPath();
     if (path.isEmpty())
         return;

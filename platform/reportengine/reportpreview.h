@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -19,22 +20,31 @@ class MessageBoxes;
 namespace kvt::reportengine {
 
 class PageView;
+class ReportStream;
 
-// The preview window of a run: one page at a time, painted when it is shown, so a long report
-// is on screen as soon as it is laid out. From here the user pages, zooms, prints and saves a
-// PDF file.
+// The preview window of a run: one page at a time, painted when it is shown. A long report is
+// on screen as soon as its first page is laid out, and its later pages join as they come. From
+// here the user pages, zooms, prints and saves a PDF file.
 class ReportPreview final : public QWidget
 {
     Q_OBJECT
 
 public:
+    // A report laid out to its end.
     ReportPreview(ReportDocument document,
+                  dialogs::MessageBoxes& messages,
+                  QWidget* parent = nullptr);
+    // A run whose first page has come (see ReportStream::waitForFirstPage). Should the run fail
+    // later, the window says why and closes: it never shows part of a report as the whole.
+    ReportPreview(std::unique_ptr<ReportStream> stream,
                   dialogs::MessageBoxes& messages,
                   QWidget* parent = nullptr);
     ~ReportPreview() override;
     Q_DISABLE_COPY_MOVE(ReportPreview)
 
     const ReportDocument& document() const { return m_document; }
+    // Every page is laid out; until then printing and saving wait.
+    bool isComplete() const { return m_document.complete; }
     int currentPage() const { return m_page; } // from 0
     int zoom() const { return m_zoom; }
 
@@ -55,13 +65,19 @@ public:
     void printReport();
     void saveAsPdf();
 
+signals:
+    void completed();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void build();
+    void takeFromStream();
     void updateControls();
 
     ReportDocument m_document;
+    std::unique_ptr<ReportStream> m_stream; // while pages are still to come
     dialogs::MessageBoxes& m_messages;
     int m_page = 0;
     int m_zoom = 100;
@@ -73,6 +89,8 @@ private:
     QToolButton* m_previous = nullptr;
     QToolButton* m_next = nullptr;
     QToolButton* m_last = nullptr;
+    QToolButton* m_print = nullptr;
+    QToolButton* m_saveAsPdf = nullptr;
     QLabel* m_pageLabel = nullptr;
     QComboBox* m_zoomBox = nullptr;
 };

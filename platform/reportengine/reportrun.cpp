@@ -2,11 +2,15 @@
 
 #include "reportengine/selectionformula.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 #include <QUuid>
+
+#include <optional>
 
 namespace kvt::reportengine {
 
@@ -34,12 +38,49 @@ private:
     QString m_name;
 };
 
-RunResult selectRows(const RunRequest& request,
-                     const ReportDefinition& definition,
-                     const SqlCondition& condition,
-                     const DatabaseFactory& database,
-                     ReportRows& rows)
+// The report file read and the selection made ready for the query.
+struct PreparedRun
 {
+    RunResult failure; // ok when the run can go on
+    ReportDefinition definition = {};
+    SqlCondition condition = {};
+};
+
+PreparedRun prepareRun(const RunRequest& request)
+{
+    const LoadedDefinition loaded = loadReportDefinition(request.reportFile);
+    if (!loaded.ok)
+        return {failed(request.reportFile, loaded.error)};
+    const ReportDefinition& definition = loaded.definition;
+
+    // The file's own selection is trusted program data; a formula from a screen is parsed and
+    // reaches the database only as bound values.
+    SqlCondition condition;
+    QStringList parts;
+    if (!definition.selection.isEmpty()
+        && !(request.replaceOwnSelection && !request.selectionFormula.isEmpty()))
+        parts.append(QLatin1Char('(') + definition.selection + QLatin1Char(')'));
+    if (!request.selectionFormula.isEmpty()) {
+        const ParsedSelection parsed = parseSelectionFormula(request.selectionFormula);
+        if (!parsed.ok)
+            return {failed(request.reportFile,
+                           parsed.error.left(1).toLower() + parsed.error.mid(1).chopped(1))};
+        parts.append(QLatin1Char('(') + parsed.condition.sql + QLatin1Char(')'));
+        condition.values = parsed.condition.values;
+    }
+    condition.sql = parts.isEmpty() ? QStringLiteral("1 = 1") : parts.join(QLatin1String(" and "));
+    return {{true, {}, {}}, definition, condition};
+}
+
+// Runs the report's query, tells `begin` the names of its columns (in lower case) and hands
+// the rows to `take` one by one; `take` stops the reading by answering false.
+RunResult selectRows(const RunRequest& request,
+                     const PreparedRun& prepared,
+                     const DatabaseFactory& database,
+                     const std::function<void(const QStringList&)>& begin,
+                     const std::function<bool(const QVariantList&)>& take)
+{
+    const ReportDefinition& definition = prepared.definition;
     const QString name = QStringLiteral("kvt-report-") + QUuid::createUuid().toString(QUuid::Id128);
     ConnectionScope scope(name);
     {
@@ -51,32 +92,36 @@ RunResult selectRows(const RunRequest& request,
         QSqlQuery query(db);
         query.setForwardOnly(true);
         QString statement = definition.query;
-        statement.replace(QLatin1String("{selection}"), condition.sql);
+        statement.replace(QLatin1String("{selection}"), prepared.condition.sql);
         if (!query.prepare(statement))
             return failed(request.reportFile,
                           QStringLiteral("its query failed (%1)").arg(query.lastError().text()));
-        for (const QVariant& value : condition.values)
+        for (const QVariant& value : prepared.condition.values)
             query.addBindValue(value);
         if (!query.exec())
             return failed(request.reportFile,
                           QStringLiteral("its query failed (%1)").arg(query.lastError().text()));
         const QSqlRecord record = query.record();
+        QStringList fields;
         for (int index = 0; index < record.count(); ++index)
-            rows.fields.append(record.fieldName(index).toLower());
+            fields.append(record.fieldName(index).toLower());
         for (const ReportColumn& column : definition.columns)
-            if (!rows.fields.contains(column.field))
+            if (!fields.contains(column.field))
                 return failed(request.reportFile,
                               QStringLiteral("its query gives no field \"%1\"").arg(column.field));
         for (const ReportGroup& group : definition.groups)
-            if (!rows.fields.contains(group.field))
+            if (!fields.contains(group.field))
                 return failed(request.reportFile,
                               QStringLiteral("its query gives no field \"%1\"").arg(group.field));
+        begin(fields);
+        QVariantList row;
         while (query.next()) {
-            QVariantList row;
-            row.reserve(record.count());
-            for (int index = 0; index < record.count(); ++index)
+            row.clear();
+            row.reserve(fields.size());
+            for (int index = 0; index < fields.size(); ++index)
                 row.append(query.value(index));
-            rows.rows.append(std::move(row));
+            if (!take(row))
+                return {true, {}, {}};
         }
         if (query.lastError().isValid())
             return failed(request.reportFile,
@@ -108,33 +153,143 @@ RunResult runReport(const RunRequest& request,
                     const DatabaseFactory& database,
                     const ReportTexts& texts)
 {
-    const LoadedDefinition loaded = loadReportDefinition(request.reportFile);
-    if (!loaded.ok)
-        return failed(request.reportFile, loaded.error);
-    const ReportDefinition& definition = loaded.definition;
-
-    // The file's own selection is trusted program data; a formula from a screen is parsed and
-    // reaches the database only as bound values.
-    SqlCondition condition;
-    QStringList parts;
-    if (!definition.selection.isEmpty()
-        && !(request.replaceOwnSelection && !request.selectionFormula.isEmpty()))
-        parts.append(QLatin1Char('(') + definition.selection + QLatin1Char(')'));
-    if (!request.selectionFormula.isEmpty()) {
-        const ParsedSelection parsed = parseSelectionFormula(request.selectionFormula);
-        if (!parsed.ok)
-            return failed(request.reportFile,
-                          parsed.error.left(1).toLower() + parsed.error.mid(1).chopped(1));
-        parts.append(QLatin1Char('(') + parsed.condition.sql + QLatin1Char(')'));
-        condition.values = parsed.condition.values;
-    }
-    condition.sql = parts.isEmpty() ? QStringLiteral("1 = 1") : parts.join(QLatin1String(" and "));
-
+    const PreparedRun prepared = prepareRun(request);
+    if (!prepared.failure.ok)
+        return prepared.failure;
+    std::optional<ReportLayout> layout;
     ReportRows rows;
-    if (RunResult result = selectRows(request, definition, condition, database, rows); !result.ok)
-        return result;
-    ReportDocument document = layOutReport(definition, rows, texts);
-    return {true, std::move(document), {}, definition, std::move(rows)};
+    const RunResult selected = selectRows(
+        request,
+        prepared,
+        database,
+        [&](const QStringList& fields) {
+            rows.fields = fields;
+            layout.emplace(prepared.definition, fields, texts);
+        },
+        [&](const QVariantList& row) {
+            layout->addRow(row);
+            if (request.keepRows)
+                rows.rows.append(row);
+            return true;
+        });
+    if (!selected.ok)
+        return selected;
+    layout->finish();
+    ReportDocument document = layout->frame();
+    document.pages = layout->takePages();
+    document.complete = true;
+    return {true, std::move(document), {}, prepared.definition, std::move(rows)};
+}
+
+ReportStream::ReportStream(RunRequest request, DatabaseFactory database, ReportTexts texts)
+    : m_request(std::move(request))
+    , m_database(std::move(database))
+    , m_texts(std::move(texts))
+{
+    m_thread.reset(QThread::create([this] { run(); }));
+    m_thread->start();
+}
+
+ReportStream::~ReportStream()
+{
+    m_stop = true;
+    m_thread->wait();
+}
+
+void ReportStream::run()
+{
+    const PreparedRun prepared = prepareRun(m_request);
+    if (!prepared.failure.ok)
+        return fail(prepared.failure.error);
+    std::optional<ReportLayout> layout;
+    QElapsedTimer sinceHanded;
+    const RunResult selected = selectRows(
+        m_request,
+        prepared,
+        m_database,
+        [&](const QStringList& fields) { layout.emplace(prepared.definition, fields, m_texts); },
+        [&](const QVariantList& row) {
+            if (m_stop)
+                return false;
+            layout->addRow(row);
+            // The first page as soon as it is full, then the pages a few times a second: each
+            // handing wakes the window, which need not hear of every page.
+            if (!sinceHanded.isValid() || sinceHanded.hasExpired(100)) {
+                if (QList<QList<PageItem>> pages = layout->takePages(); !pages.isEmpty()) {
+                    hand(std::move(pages), layout->frame(), false);
+                    sinceHanded.start();
+                }
+            }
+            return true;
+        });
+    if (m_stop)
+        return;
+    if (!selected.ok)
+        return fail(selected.error);
+    layout->finish();
+    hand(layout->takePages(), layout->frame(), true);
+}
+
+void ReportStream::hand(QList<QList<PageItem>> pages, const ReportDocument& frame, bool last)
+{
+    bool wasEmpty = false;
+    {
+        const QMutexLocker locker(&m_mutex);
+        if (!m_started)
+            m_frame = frame;
+        m_started = true;
+        m_finished = last;
+        wasEmpty = m_pages.isEmpty();
+        m_pages.append(std::move(pages));
+        m_changed.wakeAll();
+    }
+    if (wasEmpty)
+        emit pagesReady();
+    if (last)
+        emit finished();
+}
+
+void ReportStream::fail(const QString& error)
+{
+    {
+        const QMutexLocker locker(&m_mutex);
+        m_error = error;
+        m_finished = true;
+        m_changed.wakeAll();
+    }
+    emit finished();
+}
+
+bool ReportStream::waitForFirstPage()
+{
+    QMutexLocker locker(&m_mutex);
+    while (!m_started && !m_finished)
+        m_changed.wait(&m_mutex);
+    return m_started;
+}
+
+ReportDocument ReportStream::frame() const
+{
+    const QMutexLocker locker(&m_mutex);
+    return m_frame;
+}
+
+QList<QList<PageItem>> ReportStream::takePages()
+{
+    const QMutexLocker locker(&m_mutex);
+    return std::exchange(m_pages, {});
+}
+
+bool ReportStream::isFinished() const
+{
+    const QMutexLocker locker(&m_mutex);
+    return m_finished;
+}
+
+QString ReportStream::error() const
+{
+    const QMutexLocker locker(&m_mutex);
+    return m_error;
 }
 
 } // namespace kvt::reportengine

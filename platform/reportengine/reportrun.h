@@ -2,10 +2,17 @@
 
 #include "reportengine/reportdocument.h"
 
+#include <QMutex>
+#include <QObject>
 #include <QSqlDatabase>
 #include <QString>
+#include <QWaitCondition>
 
+#include <atomic>
 #include <functional>
+#include <memory>
+
+class QThread;
 
 namespace kvt::reportengine {
 
@@ -21,6 +28,8 @@ struct RunRequest
     QString selectionFormula;         // empty for none
     bool replaceOwnSelection = false; // else the formula narrows the file's own selection
     QString password;
+    // Whether the result keeps the rows besides the pages, for exporting them.
+    bool keepRows = true;
 };
 
 struct RunResult
@@ -37,6 +46,54 @@ struct RunResult
 RunResult runReport(const RunRequest& request,
                     const DatabaseFactory& database,
                     const ReportTexts& texts);
+
+// A run on a thread of its own that hands its pages over as they fill: a long report's first
+// page is shown while the rest is still read and laid out. Destroying it stops the run.
+class ReportStream final : public QObject
+{
+    Q_OBJECT
+
+public:
+    ReportStream(RunRequest request, DatabaseFactory database, ReportTexts texts);
+    ~ReportStream() override;
+    Q_DISABLE_COPY_MOVE(ReportStream)
+
+    // Waits until the first page is laid out or the run has ended; false when the run failed
+    // before its first page, with the reason in error().
+    bool waitForFirstPage();
+
+    // Page size, footer and texts, once the first page has come; without pages.
+    ReportDocument frame() const;
+    // The pages laid out since the last call.
+    QList<QList<PageItem>> takePages();
+    bool isFinished() const;
+    QString error() const; // empty unless the run failed
+
+signals:
+    // Sent from the run's thread, so connections to it are queued: a receiver takes the pages
+    // in its own thread. Not sent again until the pages have been taken.
+    void pagesReady();
+    // The run ended, laid out to the last page or failed; pages may still wait to be taken.
+    void finished();
+
+private:
+    void run();
+    void hand(QList<QList<PageItem>> pages, const ReportDocument& frame, bool last);
+    void fail(const QString& error);
+
+    const RunRequest m_request;
+    const DatabaseFactory m_database;
+    const ReportTexts m_texts;
+    mutable QMutex m_mutex;
+    QWaitCondition m_changed;
+    ReportDocument m_frame;
+    QList<QList<PageItem>> m_pages; // handed over, not yet taken
+    bool m_started = false;         // the first page has come
+    bool m_finished = false;
+    QString m_error;
+    std::atomic_bool m_stop = false;
+    std::unique_ptr<QThread> m_thread;
+};
 
 // The name a report goes by in messages: its file name without the folder and extension.
 QString reportName(const QString& reportFile);

@@ -43,11 +43,12 @@ const QByteArray kStatement = R"({
     "groups": [{"field": "dated", "format": "date", "caption": "Day {value}"}]
 })";
 
+// Every text the pages show, the footers included, page by page.
 QString allText(const ReportDocument& document)
 {
     QStringList texts;
-    for (const auto& page : document.pages)
-        for (const PageItem& item : page)
+    for (int page = 0; page < document.pages.size(); ++page)
+        for (const PageItem& item : document.pages[page] + footerItems(document, page))
             if (!item.text.isEmpty())
                 texts.append(item.text);
     return texts.join(QLatin1Char('\n'));
@@ -82,6 +83,8 @@ private slots:
     void failuresNameTheReport();
     void runShowsTheFirstPageMaximised();
     void previewPagesZoomsPrintsAndSaves();
+    void longReportShowsItsFirstPageAtOnce();
+    void failureAfterTheFirstPageClosesThePreview();
     void shopReports_data();
     void shopReports();
     void exportedRows_data();
@@ -374,6 +377,7 @@ void TestReportEngine::runShowsTheFirstPageMaximised()
 
     ReportPreview* preview = engine.preview();
     QVERIFY(preview);
+    QTRY_VERIFY(preview->isComplete());
     QVERIFY(preview->isVisible());
     QVERIFY(preview->windowState() & Qt::WindowMaximized);
     QCOMPARE(preview->windowTitle(), QStringLiteral("Selling Statement Report"));
@@ -402,6 +406,7 @@ void TestReportEngine::runShowsTheFirstPageMaximised()
     QPointer<ReportPreview> first = preview;
     engine.setAction(1);
     QVERIFY(engine.preview());
+    QTRY_VERIFY(engine.preview()->isComplete());
     QCOMPARE(engine.preview()->document().pages.size(), pages);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!first); // one window per engine
@@ -422,6 +427,7 @@ void TestReportEngine::previewPagesZoomsPrintsAndSaves()
     engine.setAction(1);
     ReportPreview* preview = engine.preview();
     QVERIFY(preview);
+    QTRY_VERIFY(preview->isComplete());
     const int pages = int(preview->document().pages.size());
     QCOMPARE(pages, 3);
     // The day goes on over the pages; each page says so under its column headings.
@@ -500,6 +506,77 @@ void TestReportEngine::previewPagesZoomsPrintsAndSaves()
     QCOMPARE(own.zoom(), 100);
     QCOMPARE(own.findChild<QComboBox*>(QStringLiteral("zoom"))->currentText(),
              QStringLiteral("100 %"));
+}
+
+// A report over as many made-up rows as `count`, counted by the database itself, so that the
+// rows come for as long as the test needs them to.
+QByteArray countingReport(int count, const QString& invoice = QStringLiteral("n.i"))
+{
+    return QStringLiteral(R"({
+    "title": "Counting",
+    "query": "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) select %2 as invoice, cast(n.i as bigint) * 10000 as amount from n where {selection}",
+    "footer": "Page {page} of {pages}",
+    "columns": [
+        {"field": "invoice", "caption": "Invoice", "format": "integer"},
+        {"field": "amount", "caption": "Amount", "format": "money", "total": true}
+    ]
+})")
+        .arg(count)
+        .arg(invoice)
+        .toUtf8();
+}
+
+void TestReportEngine::longReportShowsItsFirstPageAtOnce()
+{
+    // A million lines take seconds to lay out; the window is there with the first page.
+    const QString file = writeReport(QStringLiteral("Counting"), countingReport(1000000));
+    PreviewReportEngine engine(factory(), m_shop->messages());
+    engine.setReportFileName(file);
+    engine.setConnectText(connectText());
+    engine.setAction(1);
+    QPointer<ReportPreview> preview = engine.preview();
+    QVERIFY(preview);
+    QVERIFY(!preview->isComplete());
+    const int firstPages = int(preview->document().pages.size());
+    QVERIFY(firstPages >= 1);
+    auto* label = preview->findChild<QLabel*>(QStringLiteral("pageNumber"));
+    QCOMPARE(label->text(), QStringLiteral("Page 1 of %1+").arg(firstPages));
+    // The footer cannot count the pages yet; printing, saving and the last page wait for them.
+    QCOMPARE(footerItems(preview->document(), 0).last().text, QStringLiteral("Page 1 of \u2026"));
+    for (const char* name : {"print", "saveAsPdf", "last"})
+        QVERIFY2(!preview->findChild<QToolButton*>(QLatin1String(name))->isEnabled(), name);
+    QVERIFY(!preview->findChild<QWidget*>(QStringLiteral("page"))->grab().isNull());
+
+    // Later pages join while the window is open.
+    QTRY_VERIFY(preview->document().pages.size() > firstPages + 1);
+    QVERIFY(preview->findChild<QToolButton*>(QStringLiteral("next"))->isEnabled());
+    QVERIFY(label->text().endsWith(QLatin1Char('+')));
+
+    // Closing the window stops the run: the test would hang here otherwise.
+    preview->close();
+    QTRY_VERIFY(!preview);
+    QVERIFY(!engine.preview());
+}
+
+void TestReportEngine::failureAfterTheFirstPageClosesThePreview()
+{
+    QFETCH_GLOBAL(Backend, backend);
+    // The query fails at its 5,000th row, long after the first page was shown (a server may
+    // refuse it before the first page instead: then no window opens at all).
+    const QString failing = backend == Backend::Sqlite
+                                ? QStringLiteral("case when n.i < 5000 then n.i else "
+                                                 "abs(-9223372036854775807 - 1 + 0 * n.i) end")
+                                : QStringLiteral("n.i / (5000 - n.i)");
+    const QString file = writeReport(QStringLiteral("Counting"), countingReport(20000, failing));
+    PreviewReportEngine engine(factory(), m_shop->messages());
+    engine.setReportFileName(file);
+    engine.setConnectText(connectText());
+    m_shop->messages().expectMatching(QRegularExpression(
+        QStringLiteral("(?s)^The report \"Counting\" cannot be shown: its query failed \\(.+\\)\\.$")));
+    engine.setAction(1);
+    // Never part of a report shown as the whole of it.
+    QTRY_VERIFY(!engine.preview());
+    QVERIFY2(m_shop->messages().unanswered().isEmpty(), qPrintable(m_shop->messages().unanswered()));
 }
 
 void TestReportEngine::shopReports_data()
