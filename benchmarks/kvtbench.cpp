@@ -141,15 +141,12 @@ int run(const Arguments& arguments, const QString& program)
     options.memoryProgram = program;
     options.server = arguments.server;
     QList<kvt::bench::Measure> measures = kvt::bench::runBenchmarks(arguments.folder, options);
-    // Measured by their own program, on the same shop.
-    for (const auto& [name, target] :
-         {std::pair{"selling statement over all lines to PDF", "ratio <= 0.05"},
-          std::pair{"first page of that statement's preview", "< 1 s"}}) {
-        kvt::bench::Measure pending(QString::fromLatin1(name), QStringLiteral("SQLite"));
-        pending.referenceName = QStringLiteral("see bench_reports");
-        pending.target = QString::fromLatin1(target);
-        measures.append(pending);
-    }
+    // Measured by its own program: the reference takes longer than half an hour on this shop.
+    kvt::bench::Measure pdf(QStringLiteral("selling statement over all lines to PDF"),
+                            QStringLiteral("SQLite"));
+    pdf.referenceName = QStringLiteral("see bench_reports");
+    pdf.target = QStringLiteral("ratio <= 0.05");
+    measures.append(pdf);
     out() << kvt::bench::formatTable(measures);
     // One sale line saved each way (connection kept or one per operation, file or server),
     // by the program beside this one, on shops of its own.

@@ -9,6 +9,8 @@
 #include "dialogs/messageboxes.h"
 #include "maintenance/backupdata.h"
 #include "maintenance/shopcopy.h"
+#include "reportengine/reportpreview.h"
+#include "reports/reports.h"
 #include "selling/sale.h"
 #include "selling/sellingstore.h"
 #include "stock/clothesstore.h"
@@ -18,10 +20,13 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -454,6 +459,57 @@ QList<Measure> screens(const QString& database, int repeats)
             measureScreen<customers::customer>(QStringLiteral("customer"), database, repeats)};
 }
 
+// The selling statement over every day of the shop, launched from the reports screen as the
+// shop keeper does: until its first page is painted, and until the preview holds every page.
+QList<Measure> measureStatementPreview(const QString& database, int repeats)
+{
+    Measure first{QStringLiteral("first page of the selling statement's preview, all days"),
+                  database};
+    first.target = QStringLiteral("< 1 s");
+    Measure all{QStringLiteral("every page of it in the preview"), database};
+    CountingMessages messages;
+    reports::reports screen(messages,
+                            reports::shopReportsEnvironment(messages,
+                                                            QStringLiteral(
+                                                                KVT_SOURCE_RESOURCES_DIR)));
+    screen.findChild<QDateEdit*>(QStringLiteral("dtfrom"))->setDate(QDate(2000, 1, 1));
+    screen.findChild<QDateEdit*>(QStringLiteral("dtto"))->setDate(QDate(2099, 12, 31));
+    const auto openPreview = [] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* preview = qobject_cast<reportengine::ReportPreview*>(window);
+                preview && preview->isVisible())
+                return preview;
+        return static_cast<reportengine::ReportPreview*>(nullptr);
+    };
+    int pages = 0;
+    for (int i = 0; i < repeats; ++i) {
+        const double cpuBefore = threadCpuMs();
+        QElapsedTimer timer;
+        timer.start();
+        screen.Command4_Click();
+        QPointer<reportengine::ReportPreview> preview = openPreview();
+        if (!preview || preview->findChild<QWidget*>(QStringLiteral("page"))->grab().isNull()) {
+            first.error = QStringLiteral("no preview opened");
+            break;
+        }
+        first.ours.ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        first.oursCpu.ms.push_back(threadCpuMs() - cpuBefore);
+        QEventLoop loop;
+        QObject::connect(preview, &reportengine::ReportPreview::completed, &loop, &QEventLoop::quit);
+        if (!preview->isComplete())
+            loop.exec();
+        all.ours.ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        pages = int(preview->document().pages.size());
+        preview->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    all.name += QStringLiteral(", %1 pages").arg(pages);
+    if (messages.shown > 0)
+        first.error = QStringLiteral("a message was shown: ") + messages.last;
+    first.met = !first.ours.empty() && first.ours.median() < 1000.0;
+    return {first, all};
+}
+
 Measure measureBackup(const data::DatabaseConfig& config, int repeats)
 {
     Measure measure{QStringLiteral("backup of the shop"), QStringLiteral("SQLite")};
@@ -534,6 +590,7 @@ QList<Measure> measureDatabase(const data::DatabaseConfig& config,
     }
     rows.append(measureSaleLine(config, database, options.repeats));
     rows.append(screens(database, options.repeats));
+    rows.append(measureStatementPreview(database, std::max(1, options.repeats / 2)));
     if (messages.shown > 0)
         rows.last().error += QStringLiteral(" (a database failure was reported: %1)")
                                  .arg(messages.last);

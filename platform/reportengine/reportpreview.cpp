@@ -86,9 +86,13 @@ ReportPreview::ReportPreview(std::unique_ptr<ReportStream> stream,
     , m_messages(messages)
 {
     build();
+    m_document.pages = m_stream->takePages();
+    updateControls();
     connect(m_stream.get(), &ReportStream::pagesReady, this, &ReportPreview::takeFromStream);
     connect(m_stream.get(), &ReportStream::finished, this, &ReportPreview::takeFromStream);
-    takeFromStream();
+    // Whatever came meanwhile, and the end of the run, once the window is open: a run that
+    // has failed already closes the window its maker is about to show.
+    QMetaObject::invokeMethod(this, &ReportPreview::takeFromStream, Qt::QueuedConnection);
 }
 
 void ReportPreview::build()

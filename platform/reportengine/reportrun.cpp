@@ -1,6 +1,7 @@
 #include "reportengine/reportrun.h"
 
 #include "reportengine/selectionformula.h"
+#include "reportengine/servercursor.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -89,18 +90,37 @@ RunResult selectRows(const RunRequest& request,
             return failed(request.reportFile,
                           QStringLiteral("the database cannot be opened (%1)")
                               .arg(db.lastError().text()));
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
         QString statement = definition.query;
         statement.replace(QLatin1String("{selection}"), prepared.condition.sql);
-        if (!query.prepare(statement))
-            return failed(request.reportFile,
-                          QStringLiteral("its query failed (%1)").arg(query.lastError().text()));
-        for (const QVariant& value : prepared.condition.values)
-            query.addBindValue(value);
-        if (!query.exec())
-            return failed(request.reportFile,
-                          QStringLiteral("its query failed (%1)").arg(query.lastError().text()));
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        const auto queryFailed = [&](const QString& why) {
+            return failed(request.reportFile, QStringLiteral("its query failed (%1)").arg(why));
+        };
+        // A server's rows come through a cursor, so many at a time; the transaction that holds
+        // it ends as the connection is closed.
+        const bool throughCursor = isServerConnection(db);
+        constexpr int kRowsAtATime = 2000;
+        const auto fetch = [&] {
+            return query.exec(QStringLiteral("fetch %1 from kvt_report").arg(kRowsAtATime));
+        };
+        if (throughCursor) {
+            const QString error = declareServerCursor(db,
+                                                      QStringLiteral("kvt_report"),
+                                                      statement,
+                                                      prepared.condition.values);
+            if (!error.isEmpty())
+                return queryFailed(error);
+            if (!fetch())
+                return queryFailed(query.lastError().text());
+        } else {
+            if (!query.prepare(statement))
+                return queryFailed(query.lastError().text());
+            for (const QVariant& value : prepared.condition.values)
+                query.addBindValue(value);
+            if (!query.exec())
+                return queryFailed(query.lastError().text());
+        }
         const QSqlRecord record = query.record();
         QStringList fields;
         for (int index = 0; index < record.count(); ++index)
@@ -115,17 +135,24 @@ RunResult selectRows(const RunRequest& request,
                               QStringLiteral("its query gives no field \"%1\"").arg(group.field));
         begin(fields);
         QVariantList row;
-        while (query.next()) {
-            row.clear();
-            row.reserve(fields.size());
-            for (int index = 0; index < fields.size(); ++index)
-                row.append(query.value(index));
-            if (!take(row))
-                return {true, {}, {}};
+        for (;;) {
+            int read = 0;
+            while (query.next()) {
+                ++read;
+                row.clear();
+                row.reserve(fields.size());
+                for (int index = 0; index < fields.size(); ++index)
+                    row.append(query.value(index));
+                if (!take(row))
+                    return {true, {}, {}};
+            }
+            if (query.lastError().isValid())
+                return queryFailed(query.lastError().text());
+            if (!throughCursor || read < kRowsAtATime)
+                break;
+            if (!fetch())
+                return queryFailed(query.lastError().text());
         }
-        if (query.lastError().isValid())
-            return failed(request.reportFile,
-                          QStringLiteral("its query failed (%1)").arg(query.lastError().text()));
     }
     return {true, {}, {}};
 }

@@ -184,8 +184,16 @@ private slots:
                                     "open the selling screen/SQLite",
                                     "open the clothes screen/SQLite",
                                     "open the customer screen/SQLite",
+                                    "first page of the selling statement's preview, all days/SQLite",
                                     "backup of the shop/SQLite"})
             QVERIFY2(names.contains(name), qPrintable(name));
+        // The statement's preview came to its end, with the small shop's 300 lines on pages.
+        QVERIFY2(names.filter(QRegularExpression(
+                                  QStringLiteral("^every page of it in the preview, [1-9]\\d* "
+                                                 "pages/SQLite$")))
+                         .size()
+                     == 1,
+                 qPrintable(names.join(u'\n')));
         if (qEnvironmentVariableIsSet("KVT_TEST_PG_HOST"))
             QVERIFY(names.contains("save one sale line (durable)/PostgreSQL"));
         QCOMPARE(dump(folder.path()), before);
@@ -211,7 +219,7 @@ private slots:
         QVERIFY2(run.exitCode() == 0, qPrintable(table + run.readAllStandardError()));
         QVERIFY(table.contains(QRegularExpression(
             QStringLiteral("\\| peak memory, selling screen open \\| SQLite \\| [0-9.]+ MB"))));
-        QCOMPARE(table.count(QStringLiteral("\n| ")), 1 + 14);
+        QCOMPARE(table.count(QStringLiteral("\n| ")), 1 + 15);
 
         QProcess wrong;
         wrong.start(QStringLiteral(KVT_BENCH_PROGRAM), {"generate", "--lines", "many", shop});

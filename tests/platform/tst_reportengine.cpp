@@ -561,8 +561,7 @@ void TestReportEngine::longReportShowsItsFirstPageAtOnce()
 void TestReportEngine::failureAfterTheFirstPageClosesThePreview()
 {
     QFETCH_GLOBAL(Backend, backend);
-    // The query fails at its 5,000th row, long after the first page was shown (a server may
-    // refuse it before the first page instead: then no window opens at all).
+    // The query fails at its 5,000th row, long after the first page was shown.
     const QString failing = backend == Backend::Sqlite
                                 ? QStringLiteral("case when n.i < 5000 then n.i else "
                                                  "abs(-9223372036854775807 - 1 + 0 * n.i) end")
@@ -574,8 +573,11 @@ void TestReportEngine::failureAfterTheFirstPageClosesThePreview()
     m_shop->messages().expectMatching(QRegularExpression(
         QStringLiteral("(?s)^The report \"Counting\" cannot be shown: its query failed \\(.+\\)\\.$")));
     engine.setAction(1);
+    QPointer<ReportPreview> preview = engine.preview();
+    QVERIFY(preview);
     // Never part of a report shown as the whole of it.
-    QTRY_VERIFY(!engine.preview());
+    QTRY_VERIFY(!preview);
+    QVERIFY(!engine.preview());
     QVERIFY2(m_shop->messages().unanswered().isEmpty(), qPrintable(m_shop->messages().unanswered()));
 }
 
