@@ -403,6 +403,8 @@ int writeReportFiles(const QString& installationFolder,
                    QStringLiteral("{selling.invoice}='%1'").arg(invoice),
                    false,
                    config.password};
+    // The rows are kept besides the pages only for the CSV file.
+    request.keepRows = !csv.isEmpty();
     const reportengine::RunResult result = reportengine::runReport(request,
                                                                    environment.database,
                                                                    environment.texts);

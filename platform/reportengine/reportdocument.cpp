@@ -138,20 +138,23 @@ public:
         closeGroupsFrom(0);
         if (hasTotals() && m_definition.grandTotal)
             sumLine(m_definition.totalCaption, m_reportSums, true);
-        m_done.append(std::exchange(m_page, {}));
+        endPage();
+        m_strings.clear();
     }
 
-    QList<QList<PageItem>> takePages()
+    LaidOutPages takePages()
     {
+        if (m_done.isEmpty())
+            return {}; // the strings go with the pages that name them
         m_taken += int(m_done.size());
-        return std::exchange(m_done, {});
+        return {std::exchange(m_done, {}), std::exchange(m_newStrings, {})};
     }
 
     int pagesTaken() const { return m_taken; }
 
     ReportDocument frame() const
     {
-        return {m_pageSize, {}, m_definition.footer, m_texts, false};
+        return {m_pageSize, {}, {}, m_definition.footer, m_texts, false};
     }
 
 private:
@@ -226,12 +229,39 @@ private:
 
     void text(const QRectF& rect, const QString& value, int alignment, FontRole role)
     {
-        m_page.append(PageItem{rect, value, alignment, role});
+        m_page.append(PackedItem{float(rect.x()),
+                                 float(rect.y()),
+                                 float(rect.width()),
+                                 float(rect.height()),
+                                 stringIndex(value),
+                                 quint16(alignment),
+                                 role});
     }
 
     void rule(double y, double from, double to)
     {
-        m_page.append(PageItem{QRectF(from, y, to - from, 0), {}, 0, FontRole::Text});
+        m_page.append(PackedItem{float(from), float(y), float(to - from), 0});
+    }
+
+    // Each distinct text is kept once, and the items name it by its place.
+    quint32 stringIndex(const QString& value)
+    {
+        if (const auto found = m_strings.constFind(value); found != m_strings.cend())
+            return *found;
+        // Enough for the distinct texts of a long report; beyond it a text that comes again is
+        // kept again, rather than the table growing without end.
+        if (m_strings.size() >= 1000000)
+            m_strings.clear();
+        const quint32 index = m_stringCount++;
+        m_strings.insert(value, index);
+        m_newStrings.append(value);
+        return index;
+    }
+
+    void endPage()
+    {
+        m_page.squeeze();
+        m_done.append(std::exchange(m_page, {}));
     }
 
     void fullRule(double y) { rule(y, kMargin, m_pageSize.width() - kMargin); }
@@ -250,7 +280,7 @@ private:
     void newPage()
     {
         if (!m_page.isEmpty())
-            m_done.append(std::exchange(m_page, {}));
+            endPage();
         const double width = m_pageSize.width() - 2 * kMargin;
         m_y = kMargin;
         text(QRectF(kMargin, m_y, width, 20),
@@ -352,9 +382,12 @@ private:
     ReportDefinition m_definition;
     ReportTexts m_texts;
     QSizeF m_pageSize; // points
-    QList<PageItem> m_page;        // the page being filled
-    QList<QList<PageItem>> m_done; // pages filled and not yet taken
+    ReportPage m_page;         // the page being filled
+    QList<ReportPage> m_done;  // pages filled and not yet taken
     int m_taken = 0;
+    QHash<QString, quint32> m_strings; // the texts laid out so far, by their place
+    quint32 m_stringCount = 0;
+    QStringList m_newStrings; // and those not yet taken
     QList<QList<qint64>> m_groupSums; // of the open groups, outermost first
     QList<qint64> m_reportSums;
     QList<QPair<double, double>> m_columnX; // left edge and width
@@ -402,7 +435,7 @@ ReportDocument layOutReport(const ReportDefinition& definition,
         layout.addRow(row);
     layout.finish();
     ReportDocument document = layout.frame();
-    document.pages = layout.takePages();
+    appendPages(document, layout.takePages());
     document.complete = true;
     return document;
 }
@@ -444,7 +477,7 @@ void ReportLayout::finish()
     m_layout->finish();
 }
 
-QList<QList<PageItem>> ReportLayout::takePages()
+LaidOutPages ReportLayout::takePages()
 {
     return m_layout->takePages();
 }
@@ -457,6 +490,29 @@ int ReportLayout::pagesTaken() const
 ReportDocument ReportLayout::frame() const
 {
     return m_layout->frame();
+}
+
+void appendPages(ReportDocument& document, LaidOutPages laidOut)
+{
+    document.strings.append(std::move(laidOut.strings));
+    document.pages.append(std::move(laidOut.pages));
+}
+
+QList<PageItem> pageItems(const ReportDocument& document, int page)
+{
+    QList<PageItem> items;
+    if (page < 0 || page >= document.pages.size())
+        return items;
+    const ReportPage& packed = document.pages[page];
+    items.reserve(packed.size() + 2);
+    for (const PackedItem& item : packed)
+        items.append(PageItem{QRectF(item.x, item.y, item.width, item.height),
+                              item.text == PackedItem::kNoText ? QString()
+                                                               : document.strings.at(item.text),
+                              item.alignment,
+                              item.role});
+    items.append(footerItems(document, page));
+    return items;
 }
 
 QList<PageItem> footerItems(const ReportDocument& document, int page)
@@ -588,9 +644,7 @@ void paintPageWith(QPainter& painter,
         else if (item.rect.height() == 0)
             painter.drawLine(item.rect.topLeft(), item.rect.topRight());
     };
-    for (const PageItem& item : document.pages[page])
-        draw(item);
-    for (const PageItem& item : footerItems(document, page))
+    for (const PageItem& item : pageItems(document, page))
         draw(item);
     painter.restore();
 }

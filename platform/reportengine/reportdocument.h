@@ -25,7 +25,7 @@ struct ReportRows
     QList<QVariantList> rows;
 };
 
-enum class FontRole { Title, Text, Bold };
+enum class FontRole : quint8 { Title, Text, Bold };
 
 // One thing drawn on a page, in points from the page's top left corner.
 struct PageItem
@@ -36,6 +36,30 @@ struct PageItem
     FontRole role = FontRole::Text;
 };
 
+// A page item as a document keeps it: a long report holds millions of them, and most of their
+// texts (days, serial numbers, names, amounts) many times over.
+struct PackedItem
+{
+    static constexpr quint32 kNoText = 0xffffffff;
+
+    float x = 0;
+    float y = 0;
+    float width = 0;
+    float height = 0;
+    quint32 text = kNoText; // into the document's strings
+    quint16 alignment = 0;
+    FontRole role = FontRole::Text;
+};
+
+using ReportPage = QList<PackedItem>;
+
+// Pages laid out, with the strings their items name that the receiver does not hold yet.
+struct LaidOutPages
+{
+    QList<ReportPage> pages;
+    QStringList strings;
+};
+
 // Texts the header and footer lines may name as "{name}": "title" and "date" (the run day)
 // always, and whatever else the program hands in (the shop's name and address, say).
 using ReportTexts = QHash<QString, QString>;
@@ -44,7 +68,8 @@ using ReportTexts = QHash<QString, QString>;
 struct ReportDocument
 {
     QSizeF pageSize; // points
-    QList<QList<PageItem>> pages;
+    QList<ReportPage> pages;
+    QStringList strings; // every text on the pages, each once
     // The line under each page, with "{page}" and "{pages}" filled in as it is painted: a
     // preview shows its first pages before the last is laid out.
     QString footer;
@@ -53,8 +78,14 @@ struct ReportDocument
     bool complete = true;
 };
 
+// Appends pages handed over from a layout, with their strings.
+void appendPages(ReportDocument& document, LaidOutPages laidOut);
+
 // The footer's rule and text on one page.
 QList<PageItem> footerItems(const ReportDocument& document, int page);
+
+// Everything drawn on one page, its footer last.
+QList<PageItem> pageItems(const ReportDocument& document, int page);
 
 QString formatValue(const QVariant& value, ValueFormat format);
 
@@ -85,8 +116,8 @@ public:
     void finish();
 
     // The pages filled since the last call: all but the page still being filled, or after
-    // finish() all that are left.
-    QList<QList<PageItem>> takePages();
+    // finish() all that are left; with the strings added since then.
+    LaidOutPages takePages();
     int pagesTaken() const;
     // Page size, footer and texts, without pages and marked incomplete.
     ReportDocument frame() const;

@@ -48,7 +48,7 @@ QString allText(const ReportDocument& document)
 {
     QStringList texts;
     for (int page = 0; page < document.pages.size(); ++page)
-        for (const PageItem& item : document.pages[page] + footerItems(document, page))
+        for (const PageItem& item : pageItems(document, page))
             if (!item.text.isEmpty())
                 texts.append(item.text);
     return texts.join(QLatin1Char('\n'));
@@ -432,7 +432,7 @@ void TestReportEngine::previewPagesZoomsPrintsAndSaves()
     QCOMPARE(pages, 3);
     // The day goes on over the pages; each page says so under its column headings.
     for (int index = 1; index < pages; ++index) {
-        const auto& items = preview->document().pages[index];
+        const QList<PageItem> items = pageItems(preview->document(), index);
         const auto heading = std::find_if(items.begin(), items.end(), [](const PageItem& item) {
             return item.text.startsWith(QLatin1String("Day "));
         });
