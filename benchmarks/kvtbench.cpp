@@ -2,6 +2,7 @@
 //   kvt-bench generate [--clothes N] [--customers N] [--lines N] [--seed N] DIR
 //   kvt-bench run [--repeats N] [--no-server] DIR
 //   kvt-bench memory DIR   (used by run: opens the selling screen, says the peak memory)
+//   kvt-bench memory-statement DIR   (the same with the selling statement over every day)
 #include "measures.h"
 #include "shopgenerator.h"
 
@@ -32,7 +33,8 @@ int usage()
     QTextStream(stderr)
         << "usage: kvt-bench generate [--clothes N] [--customers N] [--lines N] [--seed N] DIR\n"
            "       kvt-bench run [--repeats N] [--no-server] DIR\n"
-           "       kvt-bench memory DIR\n";
+           "       kvt-bench memory DIR\n"
+           "       kvt-bench memory-statement DIR\n";
     return 2;
 }
 
@@ -125,9 +127,14 @@ int memory(const Arguments& arguments)
             return kvt::dialogs::Answer::Ok;
         }
     } messages;
-    kvt::selling::sale screen(messages);
-    screen.show();
-    QApplication::processEvents();
+    if (arguments.command == u"memory-statement") {
+        if (!kvt::bench::openWholeStatement(messages))
+            return 1;
+    } else {
+        kvt::selling::sale screen(messages);
+        screen.show();
+        QApplication::processEvents();
+    }
     out() << "before the screen " << before << " kB; peak " << kvt::bench::peakMemoryKb() << " kB"
           << Qt::endl;
     return 0;
@@ -180,7 +187,7 @@ int main(int argc, char* argv[])
         return generate(arguments);
     if (arguments.command == u"run")
         return run(arguments, QApplication::applicationFilePath());
-    if (arguments.command == u"memory")
+    if (arguments.command == u"memory" || arguments.command == u"memory-statement")
         return memory(arguments);
     return usage();
 }

@@ -459,6 +459,37 @@ QList<Measure> screens(const QString& database, int repeats)
             measureScreen<customers::customer>(QStringLiteral("customer"), database, repeats)};
 }
 
+// The reports screen with the selling statement's days covering the whole shop.
+std::unique_ptr<reports::reports> wholeStatementScreen(dialogs::MessageBoxes& messages)
+{
+    auto screen = std::make_unique<reports::reports>(
+        messages,
+        reports::shopReportsEnvironment(messages, QStringLiteral(KVT_SOURCE_RESOURCES_DIR)));
+    screen->findChild<QDateEdit*>(QStringLiteral("dtfrom"))->setDate(QDate(2000, 1, 1));
+    screen->findChild<QDateEdit*>(QStringLiteral("dtto"))->setDate(QDate(2099, 12, 31));
+    return screen;
+}
+
+// Launches the statement as its button does; the preview once its first page is painted.
+reportengine::ReportPreview* launchStatement(reports::reports& screen)
+{
+    screen.Command4_Click();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* preview = qobject_cast<reportengine::ReportPreview*>(window);
+            preview && preview->isVisible()
+            && !preview->findChild<QWidget*>(QStringLiteral("page"))->grab().isNull())
+            return preview;
+    return nullptr;
+}
+
+void waitForEveryPage(reportengine::ReportPreview& preview)
+{
+    QEventLoop loop;
+    QObject::connect(&preview, &reportengine::ReportPreview::completed, &loop, &QEventLoop::quit);
+    if (!preview.isComplete())
+        loop.exec();
+}
+
 // The selling statement over every day of the shop, launched from the reports screen as the
 // shop keeper does: until its first page is painted, and until the preview holds every page.
 QList<Measure> measureStatementPreview(const QString& database, int repeats)
@@ -468,36 +499,20 @@ QList<Measure> measureStatementPreview(const QString& database, int repeats)
     first.target = QStringLiteral("< 1 s");
     Measure all{QStringLiteral("every page of it in the preview"), database};
     CountingMessages messages;
-    reports::reports screen(messages,
-                            reports::shopReportsEnvironment(messages,
-                                                            QStringLiteral(
-                                                                KVT_SOURCE_RESOURCES_DIR)));
-    screen.findChild<QDateEdit*>(QStringLiteral("dtfrom"))->setDate(QDate(2000, 1, 1));
-    screen.findChild<QDateEdit*>(QStringLiteral("dtto"))->setDate(QDate(2099, 12, 31));
-    const auto openPreview = [] {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (auto* preview = qobject_cast<reportengine::ReportPreview*>(window);
-                preview && preview->isVisible())
-                return preview;
-        return static_cast<reportengine::ReportPreview*>(nullptr);
-    };
+    const std::unique_ptr<reports::reports> screen = wholeStatementScreen(messages);
     int pages = 0;
     for (int i = 0; i < repeats; ++i) {
         const double cpuBefore = threadCpuMs();
         QElapsedTimer timer;
         timer.start();
-        screen.Command4_Click();
-        QPointer<reportengine::ReportPreview> preview = openPreview();
-        if (!preview || preview->findChild<QWidget*>(QStringLiteral("page"))->grab().isNull()) {
+        const QPointer<reportengine::ReportPreview> preview = launchStatement(*screen);
+        if (!preview) {
             first.error = QStringLiteral("no preview opened");
             break;
         }
         first.ours.ms.push_back(double(timer.nsecsElapsed()) / 1e6);
         first.oursCpu.ms.push_back(threadCpuMs() - cpuBefore);
-        QEventLoop loop;
-        QObject::connect(preview, &reportengine::ReportPreview::completed, &loop, &QEventLoop::quit);
-        if (!preview->isComplete())
-            loop.exec();
+        waitForEveryPage(*preview);
         all.ours.ms.push_back(double(timer.nsecsElapsed()) / 1e6);
         pages = int(preview->document().pages.size());
         preview->close();
@@ -542,16 +557,19 @@ Measure measureBackup(const data::DatabaseConfig& config, int repeats)
     return measure;
 }
 
-Measure measureMemory(const QString& program, const QString& folder)
+// The peak memory of a child process that does only what `command` names.
+Measure measureMemory(const QString& program,
+                      const QString& folder,
+                      const QString& name,
+                      const QString& command)
 {
-    Measure measure{QStringLiteral("peak memory, selling screen open"), QStringLiteral("SQLite")};
+    Measure measure{name, QStringLiteral("SQLite")};
     measure.unit = QStringLiteral("MB");
-    measure.target = QStringLiteral("< 120 MB");
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     child.setProcessEnvironment(environment);
-    child.start(program, {QStringLiteral("memory"), folder});
+    child.start(program, {command, folder});
     child.waitForFinished(-1);
     const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
     static const QRegularExpression peak(QStringLiteral("peak (\\d+) kB"));
@@ -562,7 +580,6 @@ Measure measureMemory(const QString& program, const QString& folder)
         return measure;
     }
     measure.ours.ms.push_back(match.captured(1).toDouble() / 1024.0);
-    measure.met = measure.ours.median() < 120.0;
     return measure;
 }
 
@@ -651,14 +668,36 @@ QString cell(const Timing& timing, const QString& unit)
 
 } // namespace
 
+bool openWholeStatement(dialogs::MessageBoxes& messages)
+{
+    const std::unique_ptr<reports::reports> screen = wholeStatementScreen(messages);
+    reportengine::ReportPreview* preview = launchStatement(*screen);
+    if (!preview)
+        return false;
+    waitForEveryPage(*preview);
+    return preview->isComplete();
+}
+
 QList<Measure> runBenchmarks(const QString& folder, const RunOptions& options)
 {
     data::DatabaseConfig config;
     config.filePath = QDir(folder).absoluteFilePath(data::kDatabaseFileName);
     QList<Measure> rows = measureDatabase(config, QStringLiteral("SQLite"), options);
     rows.append(measureBackup(config, std::max(1, options.repeats / 2)));
-    if (!options.memoryProgram.isEmpty())
-        rows.append(measureMemory(options.memoryProgram, folder));
+    if (!options.memoryProgram.isEmpty()) {
+        Measure selling = measureMemory(options.memoryProgram,
+                                        folder,
+                                        QStringLiteral("peak memory, selling screen open"),
+                                        QStringLiteral("memory"));
+        selling.target = QStringLiteral("< 120 MB");
+        selling.met = !selling.ours.empty() && selling.ours.median() < 120.0;
+        rows.append(selling);
+        rows.append(measureMemory(options.memoryProgram,
+                                  folder,
+                                  QStringLiteral("peak memory, every page of the statement in "
+                                                 "the preview"),
+                                  QStringLiteral("memory-statement")));
+    }
     if (options.server && qEnvironmentVariableIsSet("KVT_TEST_PG_HOST"))
         rows.append(measureServer(config.filePath, options));
     return rows;

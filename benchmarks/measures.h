@@ -6,6 +6,10 @@
 #include <optional>
 #include <vector>
 
+namespace kvt::dialogs {
+class MessageBoxes;
+}
+
 namespace kvt::bench {
 
 // The times of one measure, in milliseconds, one per repetition.
@@ -59,6 +63,10 @@ struct RunOptions
 // Measures the shop in `folder` (made by generateShop). Rows are added to the shop by the
 // sale-line measure and taken away again afterwards.
 QList<Measure> runBenchmarks(const QString& folder, const RunOptions& options);
+
+// Launches the selling statement over every day from the reports screen, on the session's
+// shop, and waits until its preview holds every page; false when no preview opened.
+bool openWholeStatement(dialogs::MessageBoxes& messages);
 
 // The peak resident memory of this process so far (VmHWM), in kB; 0 when unknown.
 qint64 peakMemoryKb();

@@ -219,7 +219,7 @@ private slots:
         QVERIFY2(run.exitCode() == 0, qPrintable(table + run.readAllStandardError()));
         QVERIFY(table.contains(QRegularExpression(
             QStringLiteral("\\| peak memory, selling screen open \\| SQLite \\| [0-9.]+ MB"))));
-        QCOMPARE(table.count(QStringLiteral("\n| ")), 1 + 15);
+        QCOMPARE(table.count(QStringLiteral("\n| ")), 1 + 16);
 
         QProcess wrong;
         wrong.start(QStringLiteral(KVT_BENCH_PROGRAM), {"generate", "--lines", "many", shop});
