@@ -139,22 +139,19 @@ public:
         if (hasTotals() && m_definition.grandTotal)
             sumLine(m_definition.totalCaption, m_reportSums, true);
         endPage();
-        m_strings.clear();
     }
 
-    LaidOutPages takePages()
+    QList<ReportPage> takePages()
     {
-        if (m_done.isEmpty())
-            return {}; // the strings go with the pages that name them
         m_taken += int(m_done.size());
-        return {std::exchange(m_done, {}), std::exchange(m_newStrings, {})};
+        return std::exchange(m_done, {});
     }
 
     int pagesTaken() const { return m_taken; }
 
     ReportDocument frame() const
     {
-        return {m_pageSize, {}, {}, m_definition.footer, m_texts, false};
+        return {m_pageSize, {}, m_definition.footer, m_texts, false};
     }
 
 private:
@@ -229,38 +226,28 @@ private:
 
     void text(const QRectF& rect, const QString& value, int alignment, FontRole role)
     {
-        m_page.append(PackedItem{float(rect.x()),
-                                 float(rect.y()),
-                                 float(rect.width()),
-                                 float(rect.height()),
-                                 stringIndex(value),
-                                 quint16(alignment),
-                                 role});
+        // No line of a page holds more; the rest would be cut off anyway.
+        const QByteArray utf8 = QStringView(value).left(8192).toUtf8();
+        m_page.items.append(PackedItem{float(rect.x()),
+                                       float(rect.y()),
+                                       float(rect.width()),
+                                       float(rect.height()),
+                                       quint32(m_page.texts.size()),
+                                       quint16(utf8.size()),
+                                       quint16(alignment),
+                                       role});
+        m_page.texts += utf8;
     }
 
     void rule(double y, double from, double to)
     {
-        m_page.append(PackedItem{float(from), float(y), float(to - from), 0});
-    }
-
-    // Each distinct text is kept once, and the items name it by its place.
-    quint32 stringIndex(const QString& value)
-    {
-        if (const auto found = m_strings.constFind(value); found != m_strings.cend())
-            return *found;
-        // Enough for the distinct texts of a long report; beyond it a text that comes again is
-        // kept again, rather than the table growing without end.
-        if (m_strings.size() >= 1000000)
-            m_strings.clear();
-        const quint32 index = m_stringCount++;
-        m_strings.insert(value, index);
-        m_newStrings.append(value);
-        return index;
+        m_page.items.append(PackedItem{float(from), float(y), float(to - from), 0});
     }
 
     void endPage()
     {
-        m_page.squeeze();
+        m_page.items.squeeze();
+        m_page.texts.squeeze();
         m_done.append(std::exchange(m_page, {}));
     }
 
@@ -279,7 +266,7 @@ private:
 
     void newPage()
     {
-        if (!m_page.isEmpty())
+        if (!m_page.items.isEmpty())
             endPage();
         const double width = m_pageSize.width() - 2 * kMargin;
         m_y = kMargin;
@@ -385,9 +372,6 @@ private:
     ReportPage m_page;         // the page being filled
     QList<ReportPage> m_done;  // pages filled and not yet taken
     int m_taken = 0;
-    QHash<QString, quint32> m_strings; // the texts laid out so far, by their place
-    quint32 m_stringCount = 0;
-    QStringList m_newStrings; // and those not yet taken
     QList<QList<qint64>> m_groupSums; // of the open groups, outermost first
     QList<qint64> m_reportSums;
     QList<QPair<double, double>> m_columnX; // left edge and width
@@ -435,7 +419,7 @@ ReportDocument layOutReport(const ReportDefinition& definition,
         layout.addRow(row);
     layout.finish();
     ReportDocument document = layout.frame();
-    appendPages(document, layout.takePages());
+    document.pages = layout.takePages();
     document.complete = true;
     return document;
 }
@@ -477,7 +461,7 @@ void ReportLayout::finish()
     m_layout->finish();
 }
 
-LaidOutPages ReportLayout::takePages()
+QList<ReportPage> ReportLayout::takePages()
 {
     return m_layout->takePages();
 }
@@ -492,23 +476,17 @@ ReportDocument ReportLayout::frame() const
     return m_layout->frame();
 }
 
-void appendPages(ReportDocument& document, LaidOutPages laidOut)
-{
-    document.strings.append(std::move(laidOut.strings));
-    document.pages.append(std::move(laidOut.pages));
-}
-
 QList<PageItem> pageItems(const ReportDocument& document, int page)
 {
     QList<PageItem> items;
     if (page < 0 || page >= document.pages.size())
         return items;
     const ReportPage& packed = document.pages[page];
-    items.reserve(packed.size() + 2);
-    for (const PackedItem& item : packed)
+    items.reserve(packed.items.size() + 2);
+    for (const PackedItem& item : packed.items)
         items.append(PageItem{QRectF(item.x, item.y, item.width, item.height),
-                              item.text == PackedItem::kNoText ? QString()
-                                                               : document.strings.at(item.text),
+                              QString::fromUtf8(packed.texts.constData() + item.textStart,
+                                                item.textLength),
                               item.alignment,
                               item.role});
     items.append(footerItems(document, page));

@@ -36,28 +36,23 @@ struct PageItem
     FontRole role = FontRole::Text;
 };
 
-// A page item as a document keeps it: a long report holds millions of them, and most of their
-// texts (days, serial numbers, names, amounts) many times over.
+// A page item as a document keeps it: a long report holds millions of them.
 struct PackedItem
 {
-    static constexpr quint32 kNoText = 0xffffffff;
-
     float x = 0;
     float y = 0;
     float width = 0;
     float height = 0;
-    quint32 text = kNoText; // into the document's strings
+    quint32 textStart = 0;  // in the page's texts
+    quint16 textLength = 0; // in bytes
     quint16 alignment = 0;
     FontRole role = FontRole::Text;
 };
 
-using ReportPage = QList<PackedItem>;
-
-// Pages laid out, with the strings their items name that the receiver does not hold yet.
-struct LaidOutPages
+struct ReportPage
 {
-    QList<ReportPage> pages;
-    QStringList strings;
+    QList<PackedItem> items;
+    QByteArray texts; // the items' texts in UTF-8, one after another
 };
 
 // Texts the header and footer lines may name as "{name}": "title" and "date" (the run day)
@@ -69,7 +64,6 @@ struct ReportDocument
 {
     QSizeF pageSize; // points
     QList<ReportPage> pages;
-    QStringList strings; // every text on the pages, each once
     // The line under each page, with "{page}" and "{pages}" filled in as it is painted: a
     // preview shows its first pages before the last is laid out.
     QString footer;
@@ -77,9 +71,6 @@ struct ReportDocument
     // False while pages are still to come; "{pages}" is then not known yet.
     bool complete = true;
 };
-
-// Appends pages handed over from a layout, with their strings.
-void appendPages(ReportDocument& document, LaidOutPages laidOut);
 
 // The footer's rule and text on one page.
 QList<PageItem> footerItems(const ReportDocument& document, int page);
@@ -116,8 +107,8 @@ public:
     void finish();
 
     // The pages filled since the last call: all but the page still being filled, or after
-    // finish() all that are left; with the strings added since then.
-    LaidOutPages takePages();
+    // finish() all that are left.
+    QList<ReportPage> takePages();
     int pagesTaken() const;
     // Page size, footer and texts, without pages and marked incomplete.
     ReportDocument frame() const;

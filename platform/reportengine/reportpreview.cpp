@@ -86,7 +86,7 @@ ReportPreview::ReportPreview(std::unique_ptr<ReportStream> stream,
     , m_messages(messages)
 {
     build();
-    appendPages(m_document, m_stream->takePages());
+    m_document.pages = m_stream->takePages();
     updateControls();
     connect(m_stream.get(), &ReportStream::pagesReady, this, &ReportPreview::takeFromStream);
     connect(m_stream.get(), &ReportStream::finished, this, &ReportPreview::takeFromStream);
@@ -164,7 +164,7 @@ void ReportPreview::takeFromStream()
         return;
     // Read before taking: every page of a finished run was handed over before it finished.
     const bool finished = m_stream->isFinished();
-    appendPages(m_document, m_stream->takePages());
+    m_document.pages.append(m_stream->takePages());
     if (finished) {
         const QString error = m_stream->error();
         m_stream.reset();

@@ -203,7 +203,7 @@ RunResult runReport(const RunRequest& request,
         return selected;
     layout->finish();
     ReportDocument document = layout->frame();
-    appendPages(document, layout->takePages());
+    document.pages = layout->takePages();
     document.complete = true;
     return {true, std::move(document), {}, prepared.definition, std::move(rows)};
 }
@@ -242,8 +242,8 @@ void ReportStream::run()
             // The first page as soon as it is full, then the pages a few times a second: each
             // handing wakes the window, which need not hear of every page.
             if (!sinceHanded.isValid() || sinceHanded.hasExpired(100)) {
-                if (LaidOutPages laidOut = layout->takePages(); !laidOut.pages.isEmpty()) {
-                    hand(std::move(laidOut), layout->frame(), false);
+                if (QList<ReportPage> pages = layout->takePages(); !pages.isEmpty()) {
+                    hand(std::move(pages), layout->frame(), false);
                     sinceHanded.start();
                 }
             }
@@ -257,7 +257,7 @@ void ReportStream::run()
     hand(layout->takePages(), layout->frame(), true);
 }
 
-void ReportStream::hand(LaidOutPages laidOut, const ReportDocument& frame, bool last)
+void ReportStream::hand(QList<ReportPage> pages, const ReportDocument& frame, bool last)
 {
     bool wasEmpty = false;
     {
@@ -266,9 +266,8 @@ void ReportStream::hand(LaidOutPages laidOut, const ReportDocument& frame, bool 
             m_frame = frame;
         m_started = true;
         m_finished = last;
-        wasEmpty = m_laidOut.pages.isEmpty();
-        m_laidOut.pages.append(std::move(laidOut.pages));
-        m_laidOut.strings.append(std::move(laidOut.strings));
+        wasEmpty = m_pages.isEmpty();
+        m_pages.append(std::move(pages));
         m_changed.wakeAll();
     }
     if (wasEmpty)
@@ -302,10 +301,10 @@ ReportDocument ReportStream::frame() const
     return m_frame;
 }
 
-LaidOutPages ReportStream::takePages()
+QList<ReportPage> ReportStream::takePages()
 {
     const QMutexLocker locker(&m_mutex);
-    return std::exchange(m_laidOut, {});
+    return std::exchange(m_pages, {});
 }
 
 bool ReportStream::isFinished() const

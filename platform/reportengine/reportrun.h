@@ -64,8 +64,8 @@ public:
 
     // Page size, footer and texts, once the first page has come; without pages.
     ReportDocument frame() const;
-    // The pages laid out since the last call, with their strings.
-    LaidOutPages takePages();
+    // The pages laid out since the last call.
+    QList<ReportPage> takePages();
     bool isFinished() const;
     QString error() const; // empty unless the run failed
 
@@ -78,7 +78,7 @@ signals:
 
 private:
     void run();
-    void hand(LaidOutPages laidOut, const ReportDocument& frame, bool last);
+    void hand(QList<ReportPage> pages, const ReportDocument& frame, bool last);
     void fail(const QString& error);
 
     const RunRequest m_request;
@@ -87,7 +87,7 @@ private:
     mutable QMutex m_mutex;
     QWaitCondition m_changed;
     ReportDocument m_frame;
-    LaidOutPages m_laidOut; // handed over, not yet taken
+    QList<ReportPage> m_pages; // handed over, not yet taken
     bool m_started = false;         // the first page has come
     bool m_finished = false;
     QString m_error;
