@@ -605,7 +605,9 @@ QList<Measure> measureDatabase(const data::DatabaseConfig& config,
         data::setSessionLinks(data::SessionLinks::AsTheEngineSuits);
         data::CloseConnection();
     }
-    rows.append(measureSaleLine(config, database, options.repeats));
+    // A line takes a millisecond or two, mostly waiting for the disk: many of them, for a
+    // steady median.
+    rows.append(measureSaleLine(config, database, options.quickRepeats));
     rows.append(screens(database, options.repeats));
     rows.append(measureStatementPreview(database, std::max(1, options.repeats / 2)));
     if (messages.shown > 0)
