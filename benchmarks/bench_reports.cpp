@@ -349,10 +349,13 @@ int main(int argc, char* argv[])
     // rest is laid out behind it.
     NoMessages messages;
     const auto openPreview = [&] {
-        auto stream = std::make_unique<ReportStream>(
-            RunRequest{kStatement, formula(), true, config.password, false},
-            factoryFor(config),
-            kTexts);
+        auto stream = std::make_unique<ReportStream>(RunRequest{kStatement,
+                                                                formula(),
+                                                                true,
+                                                                config.password,
+                                                                false},
+                                                     factoryFor(config),
+                                                     kTexts);
         if (!stream->waitForFirstPage()) {
             std::fprintf(stderr, "%s\n", qPrintable(stream->error()));
             failed = true;
@@ -366,9 +369,8 @@ int main(int argc, char* argv[])
         return preview;
     };
     std::unique_ptr<ReportPreview> closing; // closed outside the time measured
-    const Timing oursFirst = repeated(repeat, [&] { closing = openPreview(); }, [&] {
-        closing.reset();
-    });
+    const Timing oursFirst = repeated(
+        repeat, [&] { closing = openPreview(); }, [&] { closing.reset(); });
     int previewPages = 0;
     const Timing oursAll = repeated(repeat, [&] {
         const std::unique_ptr<ReportPreview> preview = openPreview();

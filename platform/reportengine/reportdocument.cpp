@@ -143,16 +143,10 @@ public:
 
     QList<ReportPage> takePages()
     {
-        m_taken += int(m_done.size());
         return std::exchange(m_done, {});
     }
 
-    int pagesTaken() const { return m_taken; }
-
-    ReportDocument frame() const
-    {
-        return {m_pageSize, {}, m_definition.footer, m_texts, false};
-    }
+    ReportDocument frame() const { return {m_pageSize, {}, m_definition.footer, m_texts, false}; }
 
 private:
     QList<qint64> zeroSums() const { return QList<qint64>(m_definition.columns.size(), 0); }
@@ -343,9 +337,8 @@ private:
         int firstTotal = 0;
         while (firstTotal < sums.size() && !m_definition.columns[firstTotal].total)
             ++firstTotal;
-        const double captionEnd = firstTotal < m_columnX.size()
-                                      ? m_columnX[firstTotal].first
-                                      : m_pageSize.width() - kMargin;
+        const double captionEnd = firstTotal < m_columnX.size() ? m_columnX[firstTotal].first
+                                                                : m_pageSize.width() - kMargin;
         m_y += 1;
         for (int column = firstTotal; column < sums.size(); ++column)
             if (m_definition.columns[column].total)
@@ -368,10 +361,9 @@ private:
 
     ReportDefinition m_definition;
     ReportTexts m_texts;
-    QSizeF m_pageSize; // points
-    ReportPage m_page;         // the page being filled
-    QList<ReportPage> m_done;  // pages filled and not yet taken
-    int m_taken = 0;
+    QSizeF m_pageSize;        // points
+    ReportPage m_page;        // the page being filled
+    QList<ReportPage> m_done; // pages filled and not yet taken
     QList<QList<qint64>> m_groupSums; // of the open groups, outermost first
     QList<qint64> m_reportSums;
     QList<QPair<double, double>> m_columnX; // left edge and width
@@ -466,11 +458,6 @@ QList<ReportPage> ReportLayout::takePages()
     return m_layout->takePages();
 }
 
-int ReportLayout::pagesTaken() const
-{
-    return m_layout->pagesTaken();
-}
-
 ReportDocument ReportLayout::frame() const
 {
     return m_layout->frame();
@@ -484,11 +471,11 @@ QList<PageItem> pageItems(const ReportDocument& document, int page)
     const ReportPage& packed = document.pages[page];
     items.reserve(packed.items.size() + 2);
     for (const PackedItem& item : packed.items)
-        items.append(PageItem{QRectF(item.x, item.y, item.width, item.height),
-                              QString::fromUtf8(packed.texts.constData() + item.textStart,
-                                                item.textLength),
-                              item.alignment,
-                              item.role});
+        items.append(
+            PageItem{QRectF(item.x, item.y, item.width, item.height),
+                     QString::fromUtf8(packed.texts.constData() + item.textStart, item.textLength),
+                     item.alignment,
+                     item.role});
     items.append(footerItems(document, page));
     return items;
 }

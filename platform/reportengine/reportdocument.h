@@ -109,7 +109,6 @@ public:
     // The pages filled since the last call: all but the page still being filled, or after
     // finish() all that are left.
     QList<ReportPage> takePages();
-    int pagesTaken() const;
     // Page size, footer and texts, without pages and marked incomplete.
     ReportDocument frame() const;
 

@@ -88,7 +88,7 @@ private:
     QWaitCondition m_changed;
     ReportDocument m_frame;
     QList<ReportPage> m_pages; // handed over, not yet taken
-    bool m_started = false;         // the first page has come
+    bool m_started = false;    // the first page has come
     bool m_finished = false;
     QString m_error;
     std::atomic_bool m_stop = false;

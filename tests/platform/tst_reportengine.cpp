@@ -570,8 +570,8 @@ void TestReportEngine::failureAfterTheFirstPageClosesThePreview()
     PreviewReportEngine engine(factory(), m_shop->messages());
     engine.setReportFileName(file);
     engine.setConnectText(connectText());
-    m_shop->messages().expectMatching(QRegularExpression(
-        QStringLiteral("(?s)^The report \"Counting\" cannot be shown: its query failed \\(.+\\)\\.$")));
+    m_shop->messages().expectMatching(QRegularExpression(QStringLiteral(
+        "(?s)^The report \"Counting\" cannot be shown: its query failed \\(.+\\)\\.$")));
     engine.setAction(1);
     QPointer<ReportPreview> preview = engine.preview();
     QVERIFY(preview);
