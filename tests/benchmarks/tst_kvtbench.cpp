@@ -176,18 +176,17 @@ private slots:
             names << measure.name + u'/' + measure.database;
             QVERIFY(!measure.ours.empty());
         }
-        for (const QString& name :
-             {"next serial number/SQLite",
-              "next customer code/SQLite",
-              "next invoice number/SQLite",
-              "open, read the tables' definitions, close/SQLite",
-              "save one sale line (durable)/SQLite",
-              "open the selling screen/SQLite",
-              "open the clothes screen/SQLite",
-              "open the customer screen/SQLite",
-              "first page of the selling statement's preview, all days/SQLite",
-              "backup of the shop/SQLite"})
-            QVERIFY2(names.contains(name), qPrintable(name));
+        for (const char* name : {"next serial number/SQLite",
+                                 "next customer code/SQLite",
+                                 "next invoice number/SQLite",
+                                 "open, read the tables' definitions, close/SQLite",
+                                 "save one sale line (durable)/SQLite",
+                                 "open the selling screen/SQLite",
+                                 "open the clothes screen/SQLite",
+                                 "open the customer screen/SQLite",
+                                 "first page of the selling statement's preview, all days/SQLite",
+                                 "backup of the shop/SQLite"})
+            QVERIFY2(names.contains(QString::fromUtf8(name)), name);
         // The statement's preview came to its end, with the small shop's 300 lines on pages.
         QVERIFY2(names.filter(QRegularExpression(
                                   QStringLiteral("^every page of it in the preview, [1-9]\\d* "
