@@ -1,5 +1,7 @@
 #include "data/dialect.h"
 
+#include "serverlink/serverhandle.h"
+
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -11,20 +13,9 @@
 
 namespace kvt::data {
 
-namespace {
+using serverlink::serverHandle;
 
-PGconn* serverHandle(const QSqlDatabase& database)
-{
-    if (!database.isOpen() || !database.driver())
-        return nullptr;
-    const QVariant handle = database.driver()->handle();
-    // The driver names the type by libpq's struct (pg_conn*) or by its typedef.
-    if (!handle.isValid()
-        || (qstrcmp(handle.typeName(), "pg_conn*") != 0
-            && qstrcmp(handle.typeName(), "PGconn*") != 0))
-        return nullptr;
-    return *static_cast<PGconn* const*>(handle.constData());
-}
+namespace {
 
 // How long a till waits for another till's write before the wait is reported as an error.
 constexpr int kWaitForWriterMs = 30000;

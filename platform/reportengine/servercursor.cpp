@@ -1,7 +1,8 @@
 #include "reportengine/servercursor.h"
 
+#include "serverlink/serverhandle.h"
+
 #include <QDate>
-#include <QSqlDriver>
 
 #include <libpq-fe.h>
 
@@ -9,20 +10,9 @@
 
 namespace kvt::reportengine {
 
-namespace {
+using serverlink::serverHandle;
 
-PGconn* serverHandle(const QSqlDatabase& database)
-{
-    if (!database.isOpen() || !database.driver())
-        return nullptr;
-    const QVariant handle = database.driver()->handle();
-    // The driver names the type by libpq's struct (pg_conn*) or by its typedef.
-    if (!handle.isValid()
-        || (qstrcmp(handle.typeName(), "pg_conn*") != 0
-            && qstrcmp(handle.typeName(), "PGconn*") != 0))
-        return nullptr;
-    return *static_cast<PGconn* const*>(handle.constData());
-}
+namespace {
 
 // "?" placeholders, outside quoted text, become $1, $2...: the values go to the server beside
 // the statement, never into it.
