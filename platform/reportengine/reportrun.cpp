@@ -8,7 +8,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QThread>
 #include <QUuid>
 
 #include <optional>
@@ -213,14 +212,13 @@ ReportStream::ReportStream(RunRequest request, DatabaseFactory database, ReportT
     , m_database(std::move(database))
     , m_texts(std::move(texts))
 {
-    m_thread.reset(QThread::create([this] { run(); }));
-    m_thread->start();
+    m_thread = std::thread([this] { run(); });
 }
 
 ReportStream::~ReportStream()
 {
     m_stop = true;
-    m_thread->wait();
+    m_thread.join();
 }
 
 void ReportStream::run()
@@ -261,14 +259,14 @@ void ReportStream::hand(QList<ReportPage> pages, const ReportDocument& frame, bo
 {
     bool wasEmpty = false;
     {
-        const QMutexLocker locker(&m_mutex);
+        const std::lock_guard locker(m_mutex);
         if (!m_started)
             m_frame = frame;
         m_started = true;
         m_finished = last;
         wasEmpty = m_pages.isEmpty();
         m_pages.append(std::move(pages));
-        m_changed.wakeAll();
+        m_changed.notify_all();
     }
     if (wasEmpty)
         emit pagesReady();
@@ -279,43 +277,42 @@ void ReportStream::hand(QList<ReportPage> pages, const ReportDocument& frame, bo
 void ReportStream::fail(const QString& error)
 {
     {
-        const QMutexLocker locker(&m_mutex);
+        const std::lock_guard locker(m_mutex);
         m_error = error;
         m_finished = true;
-        m_changed.wakeAll();
+        m_changed.notify_all();
     }
     emit finished();
 }
 
 bool ReportStream::waitForFirstPage()
 {
-    QMutexLocker locker(&m_mutex);
-    while (!m_started && !m_finished)
-        m_changed.wait(&m_mutex);
+    std::unique_lock locker(m_mutex);
+    m_changed.wait(locker, [this] { return m_started || m_finished; });
     return m_started;
 }
 
 ReportDocument ReportStream::frame() const
 {
-    const QMutexLocker locker(&m_mutex);
+    const std::lock_guard locker(m_mutex);
     return m_frame;
 }
 
 QList<ReportPage> ReportStream::takePages()
 {
-    const QMutexLocker locker(&m_mutex);
+    const std::lock_guard locker(m_mutex);
     return std::exchange(m_pages, {});
 }
 
 bool ReportStream::isFinished() const
 {
-    const QMutexLocker locker(&m_mutex);
+    const std::lock_guard locker(m_mutex);
     return m_finished;
 }
 
 QString ReportStream::error() const
 {
-    const QMutexLocker locker(&m_mutex);
+    const std::lock_guard locker(m_mutex);
     return m_error;
 }
 

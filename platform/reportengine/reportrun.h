@@ -2,17 +2,17 @@
 
 #include "reportengine/reportdocument.h"
 
-#include <QMutex>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
-#include <QWaitCondition>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
-class QThread;
 
 namespace kvt::reportengine {
 
@@ -84,15 +84,17 @@ private:
     const RunRequest m_request;
     const DatabaseFactory m_database;
     const ReportTexts m_texts;
-    mutable QMutex m_mutex;
-    QWaitCondition m_changed;
+    // The standard library's thread and locks, which thread checkers see into: the run needs
+    // no event loop of its own.
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
     ReportDocument m_frame;
     QList<ReportPage> m_pages; // handed over, not yet taken
     bool m_started = false;    // the first page has come
     bool m_finished = false;
     QString m_error;
     std::atomic_bool m_stop = false;
-    std::unique_ptr<QThread> m_thread;
+    std::thread m_thread; // runs run(); the destructor waits for it
 };
 
 // The name a report goes by in messages: its file name without the folder and extension.
