@@ -1,6 +1,7 @@
 // How long the next identifier takes on a large shop: the highest identifier is read with an
 // aggregate over the key's index, against reading every identifier as a plain select would.
 //   bench_identifiers [ROWS]
+// It fails (exit 1) when either way gives a wrong answer, never on a time.
 #include "data/identifiers.h"
 #include "data/schema.h"
 #include "data/session.h"
@@ -11,6 +12,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <algorithm>
 
 using namespace kvt::data;
 
@@ -67,16 +70,26 @@ int main(int argc, char* argv[])
     const double aggregate = millisecondsPerCall(50, [&] {
         next = NextIdentifier(IdentifierKind::ClothSerial)->value;
     });
+    int read = 0;
+    QString highest;
     const double everyRow = millisecondsPerCall(5, [&] {
+        read = 0;
         if (!OpenConnection() || !OpenRecordset(QStringLiteral("select serialno from clothes")))
             return;
-        QString last;
-        for (; !gRecordset->eof(); gRecordset->moveNext())
-            last = gRecordset->field(QStringLiteral("serialno")).toString();
+        for (; !gRecordset->eof(); gRecordset->moveNext(), ++read)
+            highest = std::max(highest, gRecordset->field(QStringLiteral("serialno")).toString());
         CloseConnection();
     });
     QTextStream(stdout) << rows << " clothes; next serial number " << next << '\n'
                         << "aggregate:  " << aggregate << " ms a call\n"
                         << "every row:  " << everyRow << " ms a call\n";
+    // The clothes are numbered 1 to ROWS, so both ways must name ROWS + 1 and its predecessor.
+    const QString expected = QStringLiteral("%1").arg(rows + 1, 10, 10, QLatin1Char('0'));
+    const QString last = QStringLiteral("%1").arg(rows, 10, 10, QLatin1Char('0'));
+    if (next != expected || read != rows || highest != last) {
+        QTextStream(stderr) << "wrong: next " << next << " (expected " << expected << "), " << read
+                            << " rows read, highest " << highest << '\n';
+        return 1;
+    }
     return 0;
 }
