@@ -255,7 +255,8 @@ Generated generateShop(const QString& folder,
         if (random.between(1, 3) == 1) {
             const data::Currency dues = data::Currency::fromUnits(qint64(random.between(1, 2000))
                                                                   * 25 * data::Currency::kScale);
-            if (customers::customerstore::setDues(code, name, dues, &connection) != 1) {
+            if (customers::customerstore::setDues(code, name, dues, std::nullopt, &connection)
+                != 1) {
                 made.error = failed(QStringLiteral("The dues of %1").arg(code));
                 return made;
             }

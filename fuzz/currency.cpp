@@ -1,6 +1,7 @@
 // Amounts as typed: a read amount prints and reads back to itself, agrees with a reading done
 // independently in 128-bit arithmetic, and means the same whichever locale's separators it
-// was typed with; a refusal always says why.
+// was typed with; shown in a box in any locale, it reads back to itself in that locale; a
+// refusal always says why.
 
 #include "data/currency.h"
 #include "fuzzcheck.h"
@@ -91,6 +92,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString printed = parsed.value->toString();
     const auto again = Currency::parse(printed, c);
     FUZZ_CHECK(again.value == parsed.value, fuzz::shown(text) + u' ' + fuzz::shown(printed));
+
+    // Shown in a box and read back in the same locale, whatever its separators.
+    static const QList<QLocale> boxLocales{QLocale::c(),
+                                           QLocale(QLocale::English, QLocale::UnitedStates),
+                                           QLocale(QLocale::English, QLocale::UnitedKingdom),
+                                           QLocale(QLocale::German, QLocale::Germany),
+                                           QLocale(QLocale::French, QLocale::France),
+                                           QLocale(QLocale::Italian, QLocale::Italy),
+                                           QLocale(QLocale::Dutch, QLocale::Netherlands),
+                                           QLocale(QLocale::Spanish, QLocale::Spain),
+                                           QLocale(QLocale::Portuguese, QLocale::Brazil)};
+    for (const QLocale& locale : boxLocales) {
+        const QString shown = parsed.value->toBoxText(locale);
+        const auto read = Currency::parse(shown, locale);
+        FUZZ_CHECK(read.value == parsed.value,
+                   fuzz::shown(text) + u' ' + locale.name() + u' ' + fuzz::shown(shown));
+    }
 
     // The same amount typed the way a German keyboard user types it.
     const QLocale german(QLocale::German, QLocale::Germany);

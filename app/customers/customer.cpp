@@ -70,14 +70,6 @@ void placePair(QComboBox& codes, QComboBox& names)
                  kGrid.controlHeight);
 }
 
-// A stored amount as the dues box shows it: with the decimal point the save reads back.
-QString duesText(data::Currency dues)
-{
-    QString text = dues.toString();
-    text.replace(u'.', QLocale::system().decimalPoint());
-    return text;
-}
-
 shell::ScreenLook customerLook()
 {
     return {QStringLiteral("customer"),
@@ -215,7 +207,7 @@ QWidget* customer::buildDuesTab()
     placePair(*m_cmbaccount, *m_cmbname);
     shell::place(*m_txtdues, kGrid.controlLeft, kGrid.rowTop(1), 1800, kGrid.controlHeight);
     m_dueCustomers = new shell::PickLists({m_cmbaccount, m_cmbname}, this);
-    connect(m_dueCustomers, &shell::PickLists::chosen, m_txtdues, &QLineEdit::clear);
+    connect(m_dueCustomers, &shell::PickLists::chosen, this, &customer::clearDues);
     // Enter in the dues box does nothing.
     shell::installNumericKeys(*m_txtdues);
     // A fetched amount may be longer than the box takes typed (decimals written elsewhere): it
@@ -286,7 +278,7 @@ void customer::loadPickLists(const shell::PickLists* saved)
             m_Text2->clear();
             m_Text3->clear();
         } else {
-            m_txtdues->clear();
+            clearDues();
         }
     }
 }
@@ -365,11 +357,27 @@ void customer::Command6_Click()
         return;
     if (!shell::checkEntry(m_messages, *m_Text3, QStringLiteral("Enter Phone Number Please")))
         return;
-    if (!customerstore::updateCustomer(m_editCustomers->value(0),
-                                       m_Text1->text(),
-                                       m_Text2->text(),
-                                       m_Text3->text()))
+    const std::optional<int> changed = customerstore::updateCustomer(m_editCustomers->value(0),
+                                                                     m_editCustomers->value(1),
+                                                                     m_Text1->text(),
+                                                                     m_Text2->text(),
+                                                                     m_Text3->text());
+    if (!changed)
         return;
+    if (*changed == 0) {
+        // Another till renamed or removed the customer since the lists were read: the other
+        // till's change stands, and the lists show the customers as they are now.
+        m_messages.critical(QStringLiteral("This customer was renamed or removed at another till "
+                                           "meanwhile: nothing was saved. Please choose the "
+                                           "customer again."));
+        m_Text1->clear();
+        m_Text2->clear();
+        m_Text3->clear();
+        m_editCustomers->clear();
+        loadPickLists();
+        m_Combo1->setFocus();
+        return;
+    }
     m_messages.show(QStringLiteral("Customer Update Saved Successfully!"),
                     dialogs::Icon::Information,
                     dialogs::Buttons::Ok);
@@ -394,9 +402,10 @@ void customer::Command4_Click()
         m_messages.critical(QStringLiteral("No Customer Selected"));
         return;
     }
-    const QString text = duesText(stored->dues);
+    const QString text = stored->dues.toBoxText();
     m_txtdues->setMaxLength(std::max(kDuesLength, int(text.size())));
     m_txtdues->setText(text);
+    m_fetchedDues = stored->dues;
 }
 
 void customer::Command3_Click()
@@ -419,22 +428,49 @@ void customer::Command3_Click()
                              *m_txtdues);
     const std::optional<int> changed = customerstore::setDues(m_dueCustomers->value(0),
                                                               m_dueCustomers->value(1),
-                                                              *dues.value);
+                                                              *dues.value,
+                                                              m_fetchedDues);
     if (!changed)
         return;
-    if (*changed == 0) {
-        // Another till renamed the customer since the lists were read.
-        m_messages.critical(QStringLiteral("No Customer Selected"));
-        loadPickLists(m_dueCustomers);
-        return;
-    }
+    if (*changed == 0)
+        return duesChangedMeanwhile();
     m_messages.show(QStringLiteral("Customer Dues Saved Successfully!"),
                     dialogs::Icon::Information,
                     dialogs::Buttons::Ok);
     m_dueCustomers->clear();
-    m_txtdues->clear();
+    clearDues();
     m_cmbname->setFocus();
     loadPickLists(m_dueCustomers);
+}
+
+void customer::clearDues()
+{
+    m_txtdues->clear();
+    m_fetchedDues.reset();
+}
+
+void customer::duesChangedMeanwhile()
+{
+    const std::optional<StoredDues> stored = customerstore::findDues(m_dueCustomers->value(0),
+                                                                     m_dueCustomers->value(1));
+    if (!stored)
+        return;
+    if (!stored->exists || !m_fetchedDues) {
+        // Another till renamed the customer since the lists were read.
+        m_messages.critical(QStringLiteral("No Customer Selected"));
+        m_fetchedDues.reset();
+        loadPickLists(m_dueCustomers);
+        return;
+    }
+    // Another till changed the dues since Get Dues showed them: nothing was written, and the
+    // typed amount stays for the keeper to check against the dues as they are now.
+    m_fetchedDues = stored->dues;
+    shell::refuse(m_messages,
+                  QStringLiteral("The dues of this customer changed to %1 at another till "
+                                 "meanwhile: nothing was saved. Check the amount, then press "
+                                 "Save again.")
+                      .arg(stored->dues.toBoxText()),
+                  *m_txtdues);
 }
 
 void customer::XTab1_GotFocus()
@@ -443,7 +479,7 @@ void customer::XTab1_GotFocus()
     switch (m_XTab1->currentIndex()) {
     case 0:
         m_txtname->setFocus();
-        m_txtdues->clear();
+        clearDues();
         break;
     case 1:
         m_Combo1->setFocus();
@@ -453,7 +489,7 @@ void customer::XTab1_GotFocus()
         break;
     case 2:
         m_cmbaccount->setFocus();
-        m_txtdues->clear();
+        clearDues();
         break;
     default:
         break;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "data/currency.h"
 #include "shell/screenbase.h"
 
 #include <QString>
+
+#include <optional>
 
 class QComboBox;
 class QLineEdit;
@@ -40,6 +43,8 @@ public:
     static inline const QString kTitle = QStringLiteral("Add New Customer");
 
 private:
+    void clearDues();
+    void duesChangedMeanwhile();
     void Form_Load();
     QWidget* buildNewCustomerTab();
     QWidget* buildEditTab();
@@ -55,6 +60,8 @@ private:
     dialogs::MessageBoxes& m_messages;
     // Why no code can be given to a new customer; empty while one can.
     QString m_codeRefusal;
+    // The dues Get Dues showed for the chosen customer; Save writes only while they still hold.
+    std::optional<data::Currency> m_fetchedDues;
 
     QTabWidget* m_XTab1 = nullptr;
 

@@ -10,7 +10,7 @@ using data::SessionScope;
 std::optional<QList<CustomerEntry>> listCustomers()
 {
     SessionScope scope;
-    if (!scope.run(QStringLiteral("select customerid, name from customer")))
+    if (!scope.run(QStringLiteral("select customerid, name from customer order by customerid")))
         return std::nullopt;
     QList<CustomerEntry> entries;
     for (; !scope.rows().eof(); scope.rows().moveNext())
@@ -55,14 +55,15 @@ std::optional<CustomerDetails> findCustomer(const QString& code, const QString& 
 }
 
 std::optional<int> updateCustomer(const QString& code,
+                                  const QString& readName,
                                   const QString& name,
                                   const QString& address,
                                   const QString& phones)
 {
     SessionScope scope;
     if (!scope.run(QStringLiteral("update customer set name = ?, Address = ?, Phones = ? "
-                                  "where customerid = ?"),
-                   {name, address, phones, code}))
+                                  "where customerid = ? and name = ?"),
+                   {name, address, phones, code, readName}))
         return std::nullopt;
     return scope.rowsAffected();
 }
@@ -85,11 +86,19 @@ std::optional<StoredDues> findDues(const QString& code, const QString& name)
 std::optional<int> setDues(const QString& code,
                            const QString& name,
                            data::Currency dues,
+                           std::optional<data::Currency> readDues,
                            data::Connection* connection)
 {
     SessionScope scope = connection ? SessionScope(*connection) : SessionScope();
-    if (!scope.run(QStringLiteral("update customer set dues = ? where customerid = ? and name = ?"),
-                   {data::storedValue(dues), code, name}))
+    QString statement = QStringLiteral(
+        "update customer set dues = ? where customerid = ? and name = ?");
+    QVariantList values{data::storedValue(dues), code, name};
+    if (readDues) {
+        // Compared and set in one statement; dues never set read as 0.
+        statement += QStringLiteral(" and coalesce(dues, 0) = ?");
+        values.append(data::storedValue(*readDues));
+    }
+    if (!scope.run(statement, values))
         return std::nullopt;
     return scope.rowsAffected();
 }

@@ -42,7 +42,7 @@ struct StoredDues
 // the session failed: the fatal report was shown and the program is ending.
 namespace customerstore {
 
-// Every customer, in the order the select returns them.
+// Every customer, in the order of their codes.
 std::optional<QList<CustomerEntry>> listCustomers();
 
 // Adds a customer with dues of 0 under `code` or, where another till has given that code to a
@@ -58,9 +58,11 @@ std::optional<data::NextNumber> addCustomer(const QString& code,
 // The customer with this code and this name; `exists` is false when there is none.
 std::optional<CustomerDetails> findCustomer(const QString& code, const QString& name);
 
-// Replaces the name, address and phone text of the customer with this code. The number of
-// rows changed (0 when there is no such code).
+// Replaces the name, address and phone text of the customer with this code and the name
+// `readName`, the one the keeper chose. The number of rows changed: 0 when another till has
+// renamed or removed the customer meanwhile.
 std::optional<int> updateCustomer(const QString& code,
+                                  const QString& readName,
                                   const QString& name,
                                   const QString& address,
                                   const QString& phones);
@@ -68,11 +70,14 @@ std::optional<int> updateCustomer(const QString& code,
 // The dues of the customer with this code and this name. Dues never set read as 0.
 std::optional<StoredDues> findDues(const QString& code, const QString& name);
 
-// Replaces the dues of the customer with this code and this name. The number of rows changed
-// (0 when no customer has both).
+// Replaces the dues of the customer with this code and this name and, given `readDues` (the
+// dues the keeper was shown), only while they are still those: another till's change since
+// then is never overwritten unseen. The number of rows changed (0 when no customer has both,
+// or the dues changed meanwhile).
 std::optional<int> setDues(const QString& code,
                            const QString& name,
                            data::Currency dues,
+                           std::optional<data::Currency> readDues = std::nullopt,
                            data::Connection* connection = nullptr);
 
 } // namespace customerstore

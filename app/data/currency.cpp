@@ -129,4 +129,13 @@ QString Currency::toString() const
     return negative ? u'-' + result : result;
 }
 
+QString Currency::toBoxText(const QLocale& locale) const
+{
+    QString text = toString();
+    const qsizetype point = text.indexOf(u'.');
+    if (point >= 0)
+        text.replace(point, 1, locale.decimalPoint());
+    return text;
+}
+
 } // namespace kvt::data

@@ -28,8 +28,12 @@ public:
     // separators, and the locale's decimal point; more than four decimals round to even.
     static Parsed<Currency> parse(const QString& text, const QLocale& locale = QLocale::system());
 
-    // Plain form for boxes and the database: no group separators, no more decimals than needed.
+    // Plain form for the database and exported files: "." as the decimal point, no group
+    // separators, no more decimals than needed.
     QString toString() const;
+    // The form a box shows for the keeper to read or type over: the locale's decimal point and
+    // no group separator, so that parse() in the same locale reads back the same amount.
+    QString toBoxText(const QLocale& locale = QLocale::system()) const;
 
     constexpr auto operator<=>(const Currency&) const = default;
 

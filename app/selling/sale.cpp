@@ -2,6 +2,7 @@
 
 #include "customers/customerstore.h"
 #include "dialogs/messageboxes.h"
+#include "environment/dayformat.h"
 #include "reportengine/reportengine.h"
 #include "selling/sellingstore.h"
 #include "shell/colours.h"
@@ -91,7 +92,7 @@ QDateEdit* makeDatePicker(const QString& name)
     auto* picker = new QDateEdit(QDate::currentDate());
     picker->setObjectName(name);
     picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+    picker->setDisplayFormat(environment::dayFormat());
     return picker;
 }
 
@@ -102,14 +103,6 @@ QLabel* makeCaption(QWidget& page, const QString& name, const QString& text, int
     shell::HoverHighlight::setTextColour(*caption, shell::colours::kLinkDesigned);
     shell::place(*caption, 120, top + 15, 1740, 315);
     return caption;
-}
-
-// The quantity as the shown stock is compared with it: as currency values.
-bool sellsMoreThanShown(qint32 quantity, const QString& shown)
-{
-    const data::Parsed<data::Currency> available = data::Currency::parse(shown, QLocale::c());
-    const std::optional<data::Currency> sold = data::Currency::fromWhole(quantity);
-    return available && sold && *sold > *available.value;
 }
 
 } // namespace
@@ -247,7 +240,7 @@ void sale::Form_Load()
     base().load();
     setLinesSaved(false);
     showCurrentInvoice();
-    m_detailsFetched = false;
+    m_fetched.reset();
     m_dt1->setDate(QDate::currentDate());
     m_dt2->setDate(QDate::currentDate());
     fillClothes();
@@ -307,7 +300,7 @@ void sale::clearDetails()
     m_txtqty->clear();
     m_txtcost->clear();
     m_isstiched->clear();
-    m_detailsFetched = false;
+    m_fetched.reset();
 }
 
 void sale::clothChosen()
@@ -333,12 +326,11 @@ void sale::Command4_Click()
     }
     m_txtname->setText(chosen.name);
     m_txtdescription->setText(chosen.description);
-    m_txtcost->setText((*found)->costprice.toString());
-    m_txtqty->setText(QString::number((*found)->qty));
-    m_isstiched->setText((*found)->isstiched ? QStringLiteral("Stiched")
-                                             : QStringLiteral("Un-Stiched"));
-    m_fetchedCost = (*found)->costprice;
-    m_detailsFetched = true;
+    m_fetched = **found;
+    m_txtcost->setText(m_fetched->costprice.toBoxText());
+    m_txtqty->setText(QString::number(m_fetched->qty));
+    m_isstiched->setText(m_fetched->isstiched ? QStringLiteral("Stiched")
+                                              : QStringLiteral("Un-Stiched"));
     if (m_linesSaved)
         m_txtqty2->setFocus();
     else
@@ -351,7 +343,7 @@ void sale::cmdsave2_Click()
         return shell::refuse(m_messages,
                              QStringLiteral("Please Select A Cloth To Sell!"),
                              *m_cmbserial);
-    if (!m_detailsFetched)
+    if (!m_fetched)
         return m_messages.critical(QStringLiteral("Please Click The Get Details Button!"));
     if (m_customers2->currentRow() < 0)
         return shell::refuse(m_messages,
@@ -367,7 +359,8 @@ void sale::cmdsave2_Click()
                                      QStringLiteral("Cannot Enter Negative Values In Quantity!")});
     if (!quantity)
         return;
-    const bool overStock = sellsMoreThanShown(*quantity, m_txtqty->text());
+    // Decided once, on the stock Get Details read, for the question and the notice alike.
+    const bool overStock = *quantity > m_fetched->qty;
     if (overStock
         && m_messages.show(QStringLiteral("You Are Selling more in Quantity than Available!")
                                + kBreak
@@ -389,8 +382,7 @@ void sale::cmdsave2_Click()
                                    QStringLiteral("Cannot Enter Negative Values In Price!")});
     if (!price)
         return;
-    const data::Parsed<data::Currency> cost = data::Currency::parse(m_txtcost->text(), QLocale::c());
-    if (cost && *price < *cost.value) {
+    if (*price < m_fetched->costprice) {
         m_messages.critical(
             QStringLiteral("You Are Selling The Cloth at Cheaper Price Than Its Price!") + kBreak
             + QStringLiteral("Cannot Proceed?"));
@@ -408,7 +400,7 @@ void sale::cmdsave2_Click()
                                                                    *quantity,
                                                                    *price,
                                                                    m_dt2->date(),
-                                                                   m_fetchedCost},
+                                                                   m_fetched->costprice},
                                                                   !m_linesSaved);
     if (!saved)
         return;
@@ -417,7 +409,7 @@ void sale::cmdsave2_Click()
     m_TxtInvoice->setText(saved->invoice);
 
     QString notice = kSavedNotice;
-    if (m_txtqty->text().toLongLong() < *quantity)
+    if (overStock)
         notice += kBreak
                   + QStringLiteral(
                       "PLEASE NOTE THAT YOU HAVE JUST SOLD MORE QUANTITY THAN AVAILABLE IN STOCK!");

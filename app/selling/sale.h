@@ -3,8 +3,10 @@
 #include "data/currency.h"
 #include "reportengine/reportengine.h"
 #include "shell/screenbase.h"
+#include "stock/clothesstore.h"
 
 #include <memory>
+#include <optional>
 
 #include <QString>
 
@@ -65,11 +67,11 @@ private:
     void setLinesSaved(bool saved);
 
     dialogs::MessageBoxes& m_messages;
-    bool m_detailsFetched = false;
     bool m_linesSaved = false;
     QString m_invoiceRefusal;
-    // The cost Get Details read, written with the line.
-    data::Currency m_fetchedCost;
+    // What Get Details read of the chosen cloth: the checks of a line decide on it, and its
+    // cost is written with the line.
+    std::optional<stock::ClothDetails> m_fetched;
 
     QTabWidget* m_XTab1 = nullptr;
 

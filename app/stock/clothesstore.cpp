@@ -36,7 +36,8 @@ std::optional<data::NextNumber> addCloth(const Cloth& cloth, data::Connection* c
 std::optional<QList<ClothEntry>> listClothes()
 {
     SessionScope scope;
-    if (!scope.run(QStringLiteral("select serialno, name, description from clothes")))
+    if (!scope.run(
+            QStringLiteral("select serialno, name, description from clothes order by serialno")))
         return std::nullopt;
     QList<ClothEntry> entries;
     for (data::Recordset& rows = scope.rows(); !rows.eof(); rows.moveNext())
@@ -65,17 +66,28 @@ std::optional<std::optional<ClothDetails>> findCloth(const ClothEntry& entry)
     return std::optional<ClothDetails>(details);
 }
 
-bool updateCloth(const Cloth& cloth)
+std::optional<ClothUpdate> updateCloth(const Cloth& cloth, qint32 readQty)
 {
     SessionScope scope;
-    return scope.run(QStringLiteral("update clothes set name = ?, description = ?, qty = ?, "
-                                    "costprice = ?, isstiched = ? where serialno = ?"),
-                     {cloth.name,
-                      cloth.description,
-                      cloth.qty,
-                      data::storedValue(cloth.costprice),
-                      cloth.isstiched,
-                      cloth.serialno});
+    // One statement compares and sets: no other till's change can fall between the two.
+    if (!scope.run(QStringLiteral("update clothes set name = ?, description = ?, qty = ?, "
+                                  "costprice = ?, isstiched = ? where serialno = ? and qty = ?"),
+                   {cloth.name,
+                    cloth.description,
+                    cloth.qty,
+                    data::storedValue(cloth.costprice),
+                    cloth.isstiched,
+                    cloth.serialno,
+                    readQty}))
+        return std::nullopt;
+    if (scope.rowsAffected() == 1)
+        return ClothUpdate{.written = true, .storedQty = {}};
+    if (!scope.run(QStringLiteral("select qty from clothes where serialno = ?"), {cloth.serialno}))
+        return std::nullopt;
+    ClothUpdate refused;
+    if (!scope.rows().eof())
+        refused.storedQty = scope.rows().field(QStringLiteral("qty")).toInt();
+    return refused;
 }
 
 } // namespace kvt::stock::clothesstore

@@ -43,6 +43,14 @@ struct ClothDetails
     bool isstiched = false;
 };
 
+// What an update of a cloth found.
+struct ClothUpdate
+{
+    bool written = false;
+    // Not written: the stock another till left meanwhile; none when the cloth is gone.
+    std::optional<qint32> storedQty;
+};
+
 // The store of the `clothes` table. Each call runs in a session scope of its own. Results are
 // empty, and operations give false, only when the session failed: the fatal report was shown
 // and the program is ending.
@@ -65,8 +73,10 @@ std::optional<QList<ClothEntry>> listClothes();
 std::optional<std::optional<ClothDetails>> findCloth(const ClothEntry& entry);
 
 // Writes name, description, quantity, cost price and stitched flag of the cloth with the
-// serial number together: a failure leaves none of them changed.
-bool updateCloth(const Cloth& cloth);
+// serial number together, and only while its stock is still `readQty`, the stock the keeper
+// was shown: a sale at another till since then is never undone. A failure leaves none of
+// them changed.
+std::optional<ClothUpdate> updateCloth(const Cloth& cloth, qint32 readQty);
 
 } // namespace clothesstore
 

@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <optional>
 
 namespace kvt::stock {
@@ -200,6 +201,11 @@ void purchase::buildEditTab(QWidget& page)
     QWidget* types = makeTypePair(QStringLiteral("Option2"), m_Option2);
     shell::installNumericKeys(*m_txtqty2);
     shell::installNumericKeys(*m_txtcost2);
+    // A stock shown longer than the box takes typed keeps its length until the box is emptied.
+    connect(m_txtqty2, &QLineEdit::textChanged, m_txtqty2, [this](const QString& text) {
+        if (text.isEmpty())
+            m_txtqty2->setMaxLength(kLongestQuantity);
+    });
 
     shell::layOutFields(page,
                         {{QStringLiteral("Cloth Name"), m_txtname2},
@@ -319,6 +325,7 @@ void purchase::clothChosen()
 
 void purchase::clearEditBoxes()
 {
+    m_fetched.reset();
     m_txtname2->clear();
     m_txtdescription2->clear();
     m_txtqty2->clear();
@@ -339,11 +346,21 @@ void purchase::Command4_Click()
         m_messages.critical(QStringLiteral("NO Cloth Selected"));
         return;
     }
+    m_fetched = **found;
     m_txtname2->setText(chosen.name);
     m_txtdescription2->setText(chosen.description);
-    m_txtqty2->setText(QString::number((*found)->qty));
-    m_txtcost2->setText((*found)->costprice.toString());
-    m_Option2[(*found)->isstiched ? 0 : 1]->setChecked(true);
+    showStock(m_fetched->qty);
+    m_txtcost2->setText(m_fetched->costprice.toBoxText());
+    m_Option2[m_fetched->isstiched ? 0 : 1]->setChecked(true);
+}
+
+void purchase::showStock(qint32 qty)
+{
+    // A stored figure is shown whole, even where it is longer than the box takes typed (a large
+    // negative stock): cut, it would be saved back as another number.
+    const QString text = QString::number(qty);
+    m_txtqty2->setMaxLength(std::max(kLongestQuantity, int(text.size())));
+    m_txtqty2->setText(text);
 }
 
 void purchase::cmdsave2_Click()
@@ -359,13 +376,33 @@ void purchase::cmdsave2_Click()
     if (!checked)
         return;
 
-    if (!clothesstore::updateCloth({m_clothes->value(0),
-                                    m_txtname2->text(),
-                                    m_txtdescription2->text(),
-                                    checked->quantity,
-                                    checked->cost,
-                                    m_Option2[0]->isChecked()}))
+    if (!m_fetched)
+        return m_messages.critical(QStringLiteral("NO Cloth Selected"));
+    const std::optional<ClothUpdate> update = clothesstore::updateCloth({m_clothes->value(0),
+                                                                         m_txtname2->text(),
+                                                                         m_txtdescription2->text(),
+                                                                         checked->quantity,
+                                                                         checked->cost,
+                                                                         m_Option2[0]->isChecked()},
+                                                                        m_fetched->qty);
+    if (!update)
         return;
+    if (!update->written) {
+        if (!update->storedQty) {
+            m_messages.critical(QStringLiteral("NO Cloth Selected"));
+            return;
+        }
+        // Another till sold or changed this cloth since its details were fetched: nothing was
+        // written. The keeper sees the stock as it is now, with what was typed kept.
+        m_fetched->qty = *update->storedQty;
+        showStock(m_fetched->qty);
+        return shell::refuse(m_messages,
+                             QStringLiteral("The stock of this cloth changed to %1 at another "
+                                            "till meanwhile: nothing was saved. Check the "
+                                            "quantity, then press Update again.")
+                                 .arg(m_fetched->qty),
+                             *m_txtqty2);
+    }
 
     tellSuccess(m_messages, QStringLiteral("Cloth Update Saved Successfully!"));
     m_clothes->clear();

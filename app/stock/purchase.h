@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/currency.h"
+#include "stock/clothesstore.h"
 
 #include "shell/screenbase.h"
 
@@ -62,9 +63,12 @@ private:
     void fillLists();
     void clothChosen();
     void clearEditBoxes();
+    void showStock(qint32 qty);
 
     dialogs::MessageBoxes& m_messages;
     QString m_serialRefusal;
+    // What Get Details read of the chosen cloth; the update compares the stock with it.
+    std::optional<ClothDetails> m_fetched;
 
     QTabWidget* m_XTab1 = nullptr;
 

@@ -86,6 +86,12 @@ bool newuser::administratorConfirmed()
     return true;
 }
 
+void newuser::refuseTakenUserId()
+{
+    m_txtlogin->clear();
+    refuse(QStringLiteral("User ID Already Exists! Enter New User ID"), *m_txtlogin);
+}
+
 void newuser::cmdlogin_Click()
 {
     if (!checkEntry(*m_txtlogin, QStringLiteral("Enter A User ID:"), QStringLiteral("User ID")))
@@ -107,10 +113,8 @@ void newuser::cmdlogin_Click()
     const std::optional<StoredAccount> existing = userstore::findAccount(m_txtlogin->text());
     if (!existing)
         return;
-    if (existing->exists) {
-        m_txtlogin->clear();
-        return refuse(QStringLiteral("User ID Already Exists! Enter New User ID"), *m_txtlogin);
-    }
+    if (existing->exists)
+        return refuseTakenUserId();
     if (m_firstAccount) {
         const std::optional<bool> made = userstore::addFirstAccount(m_txtlogin->text(),
                                                                     m_txtpass->text());
@@ -123,10 +127,15 @@ void newuser::cmdlogin_Click()
             administratorConfirmed();
             return;
         }
-    } else if (!userstore::addAccount(m_txtlogin->text(),
-                                      m_txtpass->text(),
-                                      m_chkadmin->isChecked())) {
-        return;
+    } else {
+        const std::optional<bool> added = userstore::addAccount(m_txtlogin->text(),
+                                                                m_txtpass->text(),
+                                                                m_chkadmin->isChecked());
+        if (!added)
+            return;
+        // Another till added the same user ID since it was looked up.
+        if (!*added)
+            return refuseTakenUserId();
     }
     tellSuccess(QStringLiteral("New User Created Successfully!"));
     close();

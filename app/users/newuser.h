@@ -27,6 +27,7 @@ public:
 private:
     void setFirstAccount(bool first);
     bool administratorConfirmed();
+    void refuseTakenUserId();
 
     QLineEdit* m_txtlogin = nullptr;
     QLineEdit* m_txtpass = nullptr;

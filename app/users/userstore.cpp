@@ -97,14 +97,24 @@ std::optional<bool> isAdministratorPassword(const QString& password)
     return false;
 }
 
-bool addAccount(const QString& userId, const QString& password, bool isAdministrator)
+std::optional<bool> addAccount(const QString& userId,
+                               const QString& password,
+                               bool isAdministrator,
+                               data::Connection* connection)
 {
     const std::optional<QString> hash = hashOf(password);
     if (!hash)
-        return false;
-    SessionScope scope;
-    return scope.run(QStringLiteral("insert into users (loginid, pass, isadmin) values (?, ?, ?)"),
-                     {EncodeCredential(userId), *hash, isAdministrator});
+        return std::nullopt;
+    SessionScope scope = connection ? SessionScope(*connection) : SessionScope();
+    Transaction transaction(scope, {kUsers});
+    const QString loginId = EncodeCredential(userId);
+    // Under the lock no other till can add the same user ID between the test and the insert.
+    if (!scope.run(QStringLiteral("insert into users (loginid, pass, isadmin) select ?, ?, ? "
+                                  "where not exists (select 1 from users where loginid = ?)"),
+                   {loginId, *hash, isAdministrator, loginId})
+        || !transaction.commit())
+        return std::nullopt;
+    return scope.rowsAffected() == 1;
 }
 
 std::optional<bool> addFirstAccount(const QString& userId,

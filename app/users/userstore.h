@@ -40,7 +40,12 @@ std::optional<bool> isAdministratorPassword(const QString& password);
 // Whether the password is the one stored in the account (looked up before).
 bool passwordMatches(const StoredAccount& account, const QString& password);
 
-bool addAccount(const QString& userId, const QString& password, bool isAdministrator);
+// Adds the account unless the user ID is taken: false when it is, also when another till took
+// it since the screen looked.
+std::optional<bool> addAccount(const QString& userId,
+                               const QString& password,
+                               bool isAdministrator,
+                               data::Connection* connection = nullptr);
 // Makes the shop's first account, an administrator, only while the shop has no account at
 // all; false when some till has made one meanwhile.
 std::optional<bool> addFirstAccount(const QString& userId,

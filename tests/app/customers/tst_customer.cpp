@@ -81,6 +81,7 @@ private slots:
     void duesChecksInOrder_data();
     void duesChecksInOrder();
     void fetchedDuesAreReplacedNotAdded();
+    void anotherTillsChangeMeanwhileIsNeverOverwritten();
     void fetchedDuesSaveBackUnchanged_data();
     void fetchedDuesSaveBackUnchanged();
     void tabActivation_data();
@@ -645,6 +646,59 @@ void TestCustomer::fetchedDuesAreReplacedNotAdded()
     m_shop->messages().expect(notice(QStringLiteral("Customer Dues Saved Successfully!")));
     click("Command3");
     QCOMPARE(table().first(), QStringLiteral("000001|Ann|1 Road|0123|0"));
+}
+
+void TestCustomer::anotherTillsChangeMeanwhileIsNeverOverwritten()
+{
+    open();
+    // Edit Customer: another till renames Ann after she was chosen.
+    bringForward(1);
+    choose("Combo1", 0);
+    QCOMPARE(box("Text1")->text(), QStringLiteral("Ann"));
+    m_shop->column(QStringLiteral("update customer set name = ? where customerid = ?"),
+                   {},
+                   {QStringLiteral("Anne"), QStringLiteral("000001")});
+    box("Text3")->setFocus();
+    QTest::keyClicks(box("Text3"), QStringLiteral("9"));
+    const QStringList renamed = table();
+    m_shop->messages().expect(
+        refusal(QStringLiteral("This customer was renamed or removed at another till meanwhile: "
+                               "nothing was saved. Please choose the customer again.")));
+    click("Command6");
+    QCOMPARE(m_shop->messages().unanswered(), QString());
+    QCOMPARE(table(), renamed);
+    QVERIFY(items("Combo2").contains(QStringLiteral("Anne")));
+    QCOMPARE(list("Combo1")->currentIndex(), -1);
+    QCOMPARE(box("Text1")->text(), QString());
+
+    // Customer Due: another till changes the dues Get Dues showed.
+    bringForward(2);
+    choose("cmbaccount", list("cmbaccount")->findText(QStringLiteral("000003")));
+    click("Command4");
+    const QString shown = box("txtdues")->text();
+    m_shop->column(QStringLiteral("update customer set dues = ? where customerid = ?"),
+                   {},
+                   {qint64(3000000), QStringLiteral("000003")});
+    box("txtdues")->setFocus();
+    box("txtdues")->selectAll();
+    QTest::keyClicks(box("txtdues"), QStringLiteral("100"));
+    const QStringList changed = table();
+    m_shop->messages().expect(
+        refusal(QStringLiteral("The dues of this customer changed to 300 at another till "
+                               "meanwhile: nothing was saved. Check the amount, then press Save "
+                               "again.")));
+    click("Command3");
+    QCOMPARE(m_shop->messages().unanswered(), QString());
+    QCOMPARE(table(), changed);
+    QCOMPARE(box("txtdues")->text(), QStringLiteral("100"));
+    QCOMPARE(focus(), QStringLiteral("txtdues"));
+    QVERIFY(shown != QStringLiteral("300"));
+
+    // Saved again, the keeper's amount replaces the dues as they are now.
+    m_shop->messages().expect(notice(QStringLiteral("Customer Dues Saved Successfully!")));
+    click("Command3");
+    QCOMPARE(m_shop->messages().unanswered(), QString());
+    QCOMPARE(table().last(), QStringLiteral("000003|Ann|3 Street|777|1000000"));
 }
 
 void TestCustomer::fetchedDuesSaveBackUnchanged_data()

@@ -96,6 +96,8 @@ private slots:
     void updateChecksInOrder_data();
     void updateChecksInOrder();
     void updateReplacesAllFiveColumnsAndRefillsTheLists();
+    void updateNeverUndoesAnotherTillsSale();
+    void aLargeNegativeStockIsShownWhole();
     void bringingATabForwardMovesTheFocusAndEmptiesTheEditBoxes();
 
 private:
@@ -439,13 +441,17 @@ void TestPurchase::noSaveOnceTheSerialNumbersRunOut()
 
 void TestPurchase::listsFollowTheTableAndChoosingFetchesTheCloth()
 {
-    // Two clothes alike but for their serial numbers, one with an empty flag.
+    // Two clothes alike but for their serial numbers, one with an empty flag; stored out of
+    // order, and one changed after the others, which moves its row on a server.
     addCloth(*m_shop, "0000000003", kApostrophes, "Blue", 7, 120, true);
     addCloth(*m_shop, "0000000001", "Skirt", "Red", -4, 80, QVariant());
     addCloth(*m_shop, "0000000002", kApostrophes, "Blue", 2, 95, false);
+    m_shop->column(QStringLiteral("update clothes set qty = qty where serialno = '0000000001'"), {});
     open();
 
-    const QString select = QStringLiteral("select serialno, name, description from clothes");
+    // The lists follow the serial numbers, whatever order the table keeps its rows in.
+    const QString select = QStringLiteral(
+        "select serialno, name, description from clothes order by serialno");
     const QVariantList serials = m_shop->column(select, QStringLiteral("serialno"));
     QCOMPARE(serials.size(), 3);
     for (int row = 0; row < serials.size(); ++row)
@@ -622,6 +628,52 @@ void TestPurchase::updateReplacesAllFiveColumnsAndRefillsTheLists()
         {QStringLiteral("Cloth Update Saved Successfully!"), Icon::Information, Buttons::Ok});
     QTest::mouseClick(m_screen->findChild<QPushButton*>(QStringLiteral("cmdsave2")), Qt::LeftButton);
     QCOMPARE(clothes(*m_shop).first(), QStringLiteral("0000000001|Skirt|Red|5|80|1"));
+}
+
+void TestPurchase::updateNeverUndoesAnotherTillsSale()
+{
+    addCloth(*m_shop, "0000000001", "Shirt", "Blue", 7, 120, true);
+    open();
+    showTab(1);
+    chooseRow(QStringLiteral("cmbserial"), 0);
+    QCOMPARE(box(QStringLiteral("txtqty2"))->text(), QStringLiteral("7"));
+
+    // Another till sells two while the keeper only corrects the description and the cost.
+    m_shop->column(QStringLiteral("update clothes set qty = qty - 2 where serialno = ?"),
+                   {},
+                   {QStringLiteral("0000000001")});
+    typeInto(QStringLiteral("txtdescription2"), QStringLiteral("Navy"));
+    typeInto(QStringLiteral("txtcost2"), QStringLiteral("125"));
+    checkRefusal(QStringLiteral("cmdsave2"),
+                 QStringLiteral("The stock of this cloth changed to 5 at another till meanwhile: "
+                                "nothing was saved. Check the quantity, then press Update again."),
+                 QStringLiteral("txtqty2"),
+                 {{"txtserial", "0000000002"},
+                  {"txtname2", "Shirt"},
+                  {"txtdescription2", "Navy"},
+                  {"txtqty2", "5"},
+                  {"txtcost2", "125"}});
+    QCOMPARE(clothes(*m_shop), QStringList{QStringLiteral("0000000001|Shirt|Blue|5|120|1")});
+
+    // Pressed again, the update writes what the keeper now sees.
+    m_shop->messages().expect(
+        {QStringLiteral("Cloth Update Saved Successfully!"), Icon::Information, Buttons::Ok});
+    QTest::mouseClick(m_screen->findChild<QPushButton*>(QStringLiteral("cmdsave2")), Qt::LeftButton);
+    QCOMPARE(m_shop->messages().unanswered(), QString());
+    QCOMPARE(clothes(*m_shop), QStringList{QStringLiteral("0000000001|Shirt|Navy|5|125|1")});
+}
+
+void TestPurchase::aLargeNegativeStockIsShownWhole()
+{
+    addCloth(*m_shop, "0000000001", "Shirt", "Blue", -123456, 120, true);
+    open();
+    showTab(1);
+    chooseRow(QStringLiteral("cmbserial"), 0);
+    QCOMPARE(box(QStringLiteral("txtqty2"))->text(), QStringLiteral("-123456"));
+
+    // Emptied, the box takes six typed characters again.
+    typeInto(QStringLiteral("txtqty2"), QStringLiteral("12345678"));
+    QCOMPARE(box(QStringLiteral("txtqty2"))->text(), QStringLiteral("123456"));
 }
 
 void TestPurchase::bringingATabForwardMovesTheFocusAndEmptiesTheEditBoxes()

@@ -61,7 +61,8 @@ void TestFrmlogin::init()
     QFETCH_GLOBAL(Backend, backend);
     m_shop = TestShop::make(backend);
     QVERIFY(m_shop);
-    QVERIFY(userstore::addAccount(QStringLiteral("keeper"), QStringLiteral("Secret1"), true));
+    QCOMPARE(userstore::addAccount(QStringLiteral("keeper"), QStringLiteral("Secret1"), true),
+             std::optional(true));
     m_login = std::make_unique<Frmlogin>(LoginEnvironment{m_shop->messages(),
                                                           m_shop->programEnd(),
                                                           m_shop->folder(),

@@ -112,6 +112,7 @@ private slots:
     void twoTillsCannotDeleteTheLastTwoAdministrators();
     void twoTillsCannotBothMakeTheFirstAccount_data();
     void twoTillsCannotBothMakeTheFirstAccount();
+    void twoTillsAddingTheSameUserIdGetOneAccount();
     void hashingFailureIsReportedAndEndsTheProgram_data();
     void hashingFailureIsReportedAndEndsTheProgram();
 
@@ -161,8 +162,10 @@ void TestUserStore::deletionKeepsTheLastAdministrator()
     QFETCH(std::optional<Deletion>, outcome);
     QFETCH(int, accountsLeft);
     for (const QString& administrator : administrators)
-        QVERIFY(userstore::addAccount(administrator, QStringLiteral("Secret1"), true));
-    QVERIFY(userstore::addAccount(QStringLiteral("clerk"), QStringLiteral("Pass2"), false));
+        QCOMPARE(userstore::addAccount(administrator, QStringLiteral("Secret1"), true),
+                 std::optional(true));
+    QCOMPARE(userstore::addAccount(QStringLiteral("clerk"), QStringLiteral("Pass2"), false),
+             std::optional(true));
 
     QCOMPARE(userstore::deleteAccount(userId), outcome);
     QCOMPARE(userstore::countAccounts(), std::optional(accountsLeft));
@@ -182,8 +185,10 @@ void TestUserStore::twoTillsCannotDeleteTheLastTwoAdministrators()
 {
     QFETCH(bool, byTheStore);
     QFETCH(int, administratorsLeft);
-    QVERIFY(userstore::addAccount(QStringLiteral("keeper"), QStringLiteral("Secret1"), true));
-    QVERIFY(userstore::addAccount(QStringLiteral("deputy"), QStringLiteral("Dep1"), true));
+    QCOMPARE(userstore::addAccount(QStringLiteral("keeper"), QStringLiteral("Secret1"), true),
+             std::optional(true));
+    QCOMPARE(userstore::addAccount(QStringLiteral("deputy"), QStringLiteral("Dep1"), true),
+             std::optional(true));
 
     TwoTills<Deletion> tills;
     tills.run(*m_shop,
@@ -238,11 +243,36 @@ void TestUserStore::twoTillsCannotBothMakeTheFirstAccount()
     QVERIFY(m_shop->messages().shown().isEmpty());
 }
 
+void TestUserStore::twoTillsAddingTheSameUserIdGetOneAccount()
+{
+    QCOMPARE(userstore::addAccount(QStringLiteral("keeper"), QStringLiteral("Secret1"), true),
+             std::optional(true));
+    // Both tills looked the ID up and found it free; the other one adds it while this one
+    // holds its lock, and finds it taken when its turn comes, with no fatal report.
+    TwoTills<bool> tills;
+    tills.run(
+        *m_shop,
+        [](const QString& password, Connection* c, auto&) {
+            return userstore::addAccount(QStringLiteral("clerk"), password, false, c);
+        },
+        QStringLiteral("Mine1"),
+        QStringLiteral("Theirs1"));
+
+    QVERIFY(tills.theyWaited);
+    QCOMPARE(tills.mine, std::optional(true));
+    QCOMPARE(tills.theirs, std::optional(false));
+    QCOMPARE(userstore::countAccounts(), std::optional(2));
+    QCOMPARE(userstore::checkLogin(QStringLiteral("clerk"), QStringLiteral("Mine1")),
+             LoginCheck::Accepted);
+    QVERIFY(m_shop->messages().shown().isEmpty());
+}
+
 void TestUserStore::hashingFailureIsReportedAndEndsTheProgram_data()
 {
     QTest::addColumn<std::function<bool()>>("operation");
     QTest::newRow("a new account") << std::function<bool()>([] {
-        return userstore::addAccount(QStringLiteral("clerk"), QStringLiteral("Pass2"), false);
+        return userstore::addAccount(QStringLiteral("clerk"), QStringLiteral("Pass2"), false)
+            .has_value();
     });
     QTest::newRow("the first account") << std::function<bool()>([] {
         return userstore::addFirstAccount(QStringLiteral("clerk"), QStringLiteral("Pass2"))
@@ -257,7 +287,8 @@ void TestUserStore::hashingFailureIsReportedAndEndsTheProgram()
     QFETCH(std::function<bool()>, operation);
     QFETCH_GLOBAL(Backend, backend);
     if (QByteArray(QTest::currentDataTag()) != "the first account")
-        QVERIFY(userstore::addAccount(QStringLiteral("keeper"), QStringLiteral("Secret1"), true));
+        QCOMPARE(userstore::addAccount(QStringLiteral("keeper"), QStringLiteral("Secret1"), true),
+                 std::optional(true));
     const QVariantList before = m_shop->column(QStringLiteral("select loginid, pass from users"),
                                                QStringLiteral("pass"));
 
