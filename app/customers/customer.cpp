@@ -174,6 +174,9 @@ QWidget* customer::buildEditTab()
                {QStringLiteral("Phone Number"), m_Text3}},
               6);
     placePair(*m_Combo1, *m_Combo2);
+    // The Tab key follows the screen: code, name, then the boxes.
+    QWidget::setTabOrder(m_Combo1, m_Combo2);
+    QWidget::setTabOrder(m_Combo2, m_Text1);
     m_editCustomers = new shell::PickLists({m_Combo1, m_Combo2}, this);
     connect(m_editCustomers, &shell::PickLists::chosen, this, &customer::editCustomerChosen);
 
@@ -205,6 +208,8 @@ QWidget* customer::buildDuesTab()
                {QStringLiteral("Customer Dues"), m_txtdues}},
               10);
     placePair(*m_cmbaccount, *m_cmbname);
+    QWidget::setTabOrder(m_cmbaccount, m_cmbname);
+    QWidget::setTabOrder(m_cmbname, m_txtdues);
     shell::place(*m_txtdues, kGrid.controlLeft, kGrid.rowTop(1), 1800, kGrid.controlHeight);
     m_dueCustomers = new shell::PickLists({m_cmbaccount, m_cmbname}, this);
     connect(m_dueCustomers, &shell::PickLists::chosen, this, &customer::clearDues);

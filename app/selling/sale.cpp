@@ -28,6 +28,7 @@
 namespace kvt::selling {
 
 using shell::makeBox;
+using shell::makeShownBox;
 
 namespace {
 
@@ -61,15 +62,6 @@ constexpr int kButtonHeight = 420;
 
 const QString kSavedNotice = QStringLiteral("Amount Given By Customer Saved Successfully!");
 const QString kBreak = QStringLiteral("\r\n\r\n");
-
-// A box the screen fills and the user only reads.
-QLineEdit* makeShownBox(const QString& name)
-{
-    QLineEdit* box = makeBox(name);
-    box->setEnabled(false);
-    box->setReadOnly(true);
-    return box;
-}
 
 QComboBox* makeList(QWidget& parent, const QString& name, int left, int top, int width)
 {
@@ -169,8 +161,7 @@ void sale::buildSellingTab(QWidget& page)
     m_dt2 = makeDatePicker(QStringLiteral("dt2"));
     m_txtqty2 = makeBox(QStringLiteral("txtqty2"), kLongestQuantity);
     m_txtprice = makeBox(QStringLiteral("txtprice"), kLongestPrice);
-    m_TxtInvoice = makeBox(QStringLiteral("TxtInvoice"));
-    m_TxtInvoice->setEnabled(false);
+    m_TxtInvoice = makeShownBox(QStringLiteral("TxtInvoice"));
     shell::layOutFields(page,
                         {{QStringLiteral("Selling Date"), m_dt2},
                          {QStringLiteral("Quantity To Sell"), m_txtqty2},

@@ -2,6 +2,7 @@
 
 #include "shell/closebutton.h"
 #include "shell/colours.h"
+#include "shell/enterkeys.h"
 #include "shell/hoverhighlight.h"
 #include "shell/scrollingtitle.h"
 
@@ -92,6 +93,16 @@ WorkingScreen::WorkingScreen(const ScreenLook& look, QWidget* parent)
 
 WorkingScreen::~WorkingScreen() = default;
 
+void WorkingScreen::showEvent(QShowEvent* event)
+{
+    // Every button is made by the first show.
+    if (!m_buttonsTakeEnter) {
+        pressButtonsWithEnter(*this);
+        m_buttonsTakeEnter = true;
+    }
+    QWidget::showEvent(event);
+}
+
 void WorkingScreen::Tengah()
 {
     m_base.Tengah();
@@ -162,6 +173,18 @@ QLineEdit* makeBox(const QString& name, int longest)
     box->setObjectName(name);
     box->setMaxLength(longest);
     box->setValidator(new WholeCharacters(box));
+    return box;
+}
+
+QLineEdit* makeShownBox(const QString& name, int longest)
+{
+    QLineEdit* box = makeBox(name, longest);
+    box->setEnabled(false);
+    box->setReadOnly(true);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Disabled, QPalette::Text, colours::kShownText);
+    palette.setColor(QPalette::Disabled, QPalette::Base, colours::kShownBackground);
+    box->setPalette(palette);
     return box;
 }
 

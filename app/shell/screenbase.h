@@ -80,8 +80,11 @@ protected:
     ScreenBase& base() { return m_base; }
     QLabel* Label1() const { return m_base.heading(); }
 
+    void showEvent(QShowEvent* event) override;
+
 private:
     ScreenBase m_base;
+    bool m_buttonsTakeEnter = false;
 };
 
 // A label named as the form names it.
@@ -97,6 +100,9 @@ Label* makeLabel(QWidget* parent, const QString& name, const QString& text = {})
 // A text box named as the form names it, taking at most `longest` characters; its place is
 // given by the table that lays out its form.
 QLineEdit* makeBox(const QString& name, int longest = 32767);
+// A box the screen fills and the keeper only reads: it looks not editable, with text that
+// still reads well (dark grey on light grey, a contrast above 4.5 to 1).
+QLineEdit* makeShownBox(const QString& name, int longest = 32767);
 
 // One row of a table-driven form: a caption and the control beside it.
 struct FieldRow

@@ -138,9 +138,7 @@ std::optional<purchase::CheckedAmounts> purchase::checkClothFields(QLineEdit& na
 
 void purchase::buildAddTab(QWidget& page)
 {
-    m_txtserial = makeBox(QStringLiteral("txtserial"), 10);
-    m_txtserial->setEnabled(false);
-    m_txtserial->setReadOnly(true);
+    m_txtserial = shell::makeShownBox(QStringLiteral("txtserial"), 10);
     m_txtname = makeBox(QStringLiteral("txtname"), kLongestName);
     m_txtdescription = makeBox(QStringLiteral("txtdescription"), kLongestName);
     m_txtqty = makeBox(QStringLiteral("txtqty"), kLongestQuantity);

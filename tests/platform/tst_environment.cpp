@@ -1,3 +1,4 @@
+#include "environment/dayformat.h"
 #include "environment/paths.h"
 #include "environment/settings.h"
 #include "filemodes.h"
@@ -23,6 +24,8 @@ private slots:
     void privateFolderLeavesItsParentsAndExistingFoldersAlone();
     void shopFolderComesFromOptionThenEnvironment();
     void installationFolderPrefersAnInstalledTree();
+    void daysInTheLocalesOrderWithFourDigitYears_data();
+    void daysInTheLocalesOrderWithFourDigitYears();
 
 private:
     UsualUmask m_umask;
@@ -132,6 +135,36 @@ void TestEnvironment::installationFolderPrefersAnInstalledTree()
     QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("share/kvt")));
     QCOMPARE(installationFolder(bin),
              QDir(prefix.filePath(QStringLiteral("share/kvt"))).canonicalPath());
+}
+
+void TestEnvironment::daysInTheLocalesOrderWithFourDigitYears_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("shown"); // 4 March 2026
+    QTest::newRow("en_US") << "en_US"
+                           << "3/4/2026";
+    QTest::newRow("en_GB") << "en_GB"
+                           << "04/03/2026";
+    QTest::newRow("de_DE") << "de_DE"
+                           << "04.03.2026";
+    QTest::newRow("fr_FR") << "fr_FR"
+                           << "04/03/2026";
+    QTest::newRow("it_IT") << "it_IT"
+                           << "04/03/2026";
+    QTest::newRow("nl_NL") << "nl_NL"
+                           << "04-03-2026";
+    QTest::newRow("ja_JP") << "ja_JP"
+                           << "2026/03/04";
+}
+
+void TestEnvironment::daysInTheLocalesOrderWithFourDigitYears()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, shown);
+    const QString format = kvt::environment::dayFormat(QLocale(locale));
+    QCOMPARE(QDate(2026, 3, 4).toString(format), shown);
+    // What is shown reads back as the same day.
+    QCOMPARE(QDate::fromString(shown, format), QDate(2026, 3, 4));
 }
 
 QTEST_GUILESS_MAIN(TestEnvironment)

@@ -82,6 +82,7 @@ private slots:
     void duesChecksInOrder();
     void fetchedDuesAreReplacedNotAdded();
     void anotherTillsChangeMeanwhileIsNeverOverwritten();
+    void editAndDuesFromTheKeyboardAlone();
     void fetchedDuesSaveBackUnchanged_data();
     void fetchedDuesSaveBackUnchanged();
     void tabActivation_data();
@@ -699,6 +700,44 @@ void TestCustomer::anotherTillsChangeMeanwhileIsNeverOverwritten()
     click("Command3");
     QCOMPARE(m_shop->messages().unanswered(), QString());
     QCOMPARE(table().last(), QStringLiteral("000003|Ann|3 Street|777|1000000"));
+}
+
+void TestCustomer::editAndDuesFromTheKeyboardAlone()
+{
+    open();
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    };
+    // Edit Customer: Tab walks the screen in its order, code, name, then the boxes.
+    press(Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(focus(), QStringLiteral("Combo1"));
+    press(Qt::Key_Down);
+    QCOMPARE(box("Text1")->text(), QStringLiteral("Ann"));
+    QStringList walked;
+    for (int step = 0; step < 4; ++step) {
+        press(Qt::Key_Tab);
+        walked << focus();
+    }
+    QCOMPARE(walked, QStringList({"Combo2", "Text1", "Text2", "Text3"}));
+    // Enter in the phone box moves to Update and is discarded; Enter there presses it.
+    press(Qt::Key_Return);
+    QCOMPARE(focus(), QStringLiteral("Command6"));
+    m_shop->messages().expect(notice(QStringLiteral("Customer Update Saved Successfully!")));
+    press(Qt::Key_Return);
+    QCOMPARE(m_shop->messages().unanswered(), QString());
+
+    // Customer Due: the same order, and Get Dues by Enter.
+    bringForward(2);
+    QCOMPARE(focus(), QStringLiteral("cmbaccount"));
+    press(Qt::Key_Down);
+    walked.clear();
+    for (int step = 0; step < 3; ++step) {
+        press(Qt::Key_Tab);
+        walked << focus();
+    }
+    QCOMPARE(walked, QStringList({"cmbname", "txtdues", "Command4"}));
+    press(Qt::Key_Return);
+    QCOMPARE(box("txtdues")->text(), QStringLiteral("250"));
 }
 
 void TestCustomer::fetchedDuesSaveBackUnchanged_data()

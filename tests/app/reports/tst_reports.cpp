@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+
 using kvt::reports::reports;
 
 namespace {
@@ -65,6 +67,7 @@ private slots:
     void invoice();
     void emptyInvoiceNumber();
     void exitCloses();
+    void enterOnAFocusedButtonPressesIt();
     void buttonsAndHeading();
 
 private:
@@ -274,6 +277,28 @@ void TestReports::exitCloses()
     auto* exit = m_screen->findChild<QPushButton*>(QStringLiteral("Command6"));
     QCOMPARE(exit->text(), QStringLiteral("&Exit "));
     QTest::mouseClick(exit, Qt::LeftButton);
+    QVERIFY(!m_screen->isVisible());
+}
+
+void TestReports::enterOnAFocusedButtonPressesIt()
+{
+    QApplication::setActiveWindow(m_screen.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_screen.get()));
+    const QList<QPushButton*> buttons = m_screen->findChildren<QPushButton*>();
+    auto* report = *std::find_if(buttons.begin(), buttons.end(), [](QPushButton* button) {
+        return button->isVisible() && button->isEnabled() && button->objectName() != u"Command6"
+               && button->objectName() != u"Command12";
+    });
+    report->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(report, Qt::Key_Return);
+    QVERIFY2(std::any_of(m_log.begin(),
+                         m_log.end(),
+                         [](const QString& entry) { return entry.endsWith(u"action 1"); }),
+             qPrintable(report->objectName() + u' ' + m_log.join(u'|')));
+
+    auto* exit = m_screen->findChild<QPushButton*>(QStringLiteral("Command6"));
+    exit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(exit, Qt::Key_Enter, Qt::KeypadModifier);
     QVERIFY(!m_screen->isVisible());
 }
 

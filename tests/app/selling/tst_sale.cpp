@@ -13,6 +13,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 using namespace kvt::selling;
@@ -104,6 +106,9 @@ private slots:
     void threeLinesMakeOneInvoiceOfOneCustomerAndNewInvoiceStartsTheNext();
     void aNumberTakenByAnotherTillMovesTheInvoiceOn();
     void bringingATabForwardEmptiesTheOtherTabsBoxes();
+    void aSaleFromTheKeyboardAlone();
+    void theTabStripTakingTheFocusRunsItsHandler();
+    void shownFiguresReadWell();
     void incomeChecksInOrder_data();
     void incomeChecksInOrder();
     void incomeIsStoredForTheChosenDayAndRefillsItsLists();
@@ -659,6 +664,116 @@ void TestSale::bringingATabForwardEmptiesTheOtherTabsBoxes()
         {QStringLiteral("Please Click The Get Details Button!"), Icon::Critical, Buttons::Ok});
     QTest::mouseClick(button(QStringLiteral("cmdsave2")), Qt::LeftButton);
     QCOMPARE(sellingRows(), QStringList());
+}
+
+namespace {
+
+// A key pressed where the focus is, as the keeper presses it.
+void press(Qt::Key key)
+{
+    QWidget* target = QApplication::focusWidget();
+    QVERIFY2(target, "nothing has the focus");
+    QTest::keyClick(target, key);
+}
+
+// Tabs on until the named control has the focus; false when it never does.
+bool tabTo(const QString& name)
+{
+    for (int step = 0; step < 40; ++step) {
+        if (QApplication::focusWidget() && QApplication::focusWidget()->objectName() == name)
+            return true;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    return false;
+}
+
+// The contrast of two colours as the web's accessibility guidelines measure it.
+double contrast(const QColor& one, const QColor& other)
+{
+    const auto luminance = [](const QColor& colour) {
+        const auto channel = [](double value) {
+            return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF())
+               + 0.0722 * channel(colour.blueF());
+    };
+    const double a = luminance(one);
+    const double b = luminance(other);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+} // namespace
+
+void TestSale::aSaleFromTheKeyboardAlone()
+{
+    open();
+    // The screen opens ready for the first cloth.
+    QCOMPARE(focus(), QStringLiteral("cmbserial"));
+    press(Qt::Key_Down);
+    QCOMPARE(box(QStringLiteral("txtname"))->text(), QStringLiteral("Shirt"));
+    QVERIFY(tabTo(QStringLiteral("cmbaccount2")));
+    press(Qt::Key_Down);
+    QCOMPARE(focus(), QStringLiteral("txtqty2"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1"));
+    press(Qt::Key_Return);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("50"));
+    m_shop->messages().expect({kSaved, Icon::Information, Buttons::Ok});
+    press(Qt::Key_Return);
+    QCOMPARE(m_shop->messages().unanswered(), QString());
+    QCOMPARE(sellingRows().size(), 1);
+
+    QVERIFY(tabTo(QStringLiteral("Command5")));
+    press(Qt::Key_Return);
+    QVERIFY(!button(QStringLiteral("Command5"))->isEnabled());
+    QVERIFY(list(QStringLiteral("cmbaccount2"))->isEnabled());
+    QCOMPARE(box(QStringLiteral("TxtInvoice"))->text(), QStringLiteral("00000002"));
+
+    QVERIFY(tabTo(QStringLiteral("Command1")));
+    press(Qt::Key_Return);
+    QVERIFY(!m_screen->isVisible());
+}
+
+void TestSale::theTabStripTakingTheFocusRunsItsHandler()
+{
+    open();
+    auto* strip = m_screen->findChild<QTabWidget*>(QStringLiteral("XTab1"));
+    typeInto(QStringLiteral("txtqty2"), QStringLiteral("4"));
+
+    // A click on the tab already in front runs the handler as a change of tab does.
+    QTest::mouseClick(strip->tabBar(), Qt::LeftButton, {}, strip->tabBar()->tabRect(0).center());
+    QCOMPARE(strip->currentIndex(), 0);
+    QCOMPARE(focus(), QStringLiteral("cmbserial"));
+
+    // So does the keyboard arriving on the strip.
+    showTab(1);
+    QTest::keyClicks(box(QStringLiteral("txtamount")), QStringLiteral("7"));
+    strip->tabBar()->setFocus(Qt::TabFocusReason);
+    QCOMPARE(focus(), QStringLiteral("cmbaccount"));
+}
+
+void TestSale::shownFiguresReadWell()
+{
+    open();
+    chooseRow(QStringLiteral("cmbserial"), clothRow("0000000002"));
+    for (const char* name : {"txtqty", "txtcost", "TxtInvoice"}) {
+        QLineEdit* shown = box(QString::fromLatin1(name));
+        QVERIFY(!shown->isEnabled());
+        QVERIFY(!shown->text().isEmpty());
+        const QImage look = shown->grab().toImage();
+        // The background right of the text, and the darkest pixel of the text, inside the
+        // box's frame.
+        const QColor background = look.pixelColor(look.width() - 8, look.height() / 2);
+        QColor text = background;
+        for (int y = 4; y < look.height() - 4; ++y)
+            for (int x = 4; x < look.width() / 2; ++x)
+                if (look.pixelColor(x, y).lightness() < text.lightness())
+                    text = look.pixelColor(x, y);
+        QVERIFY2(contrast(text, background) >= 4.5,
+                 qPrintable(QStringLiteral("%1: %2 on %3")
+                                .arg(QString::fromLatin1(name), text.name(), background.name())));
+        // Still unlike a box the keeper types in.
+        QVERIFY(background != QColor(Qt::white));
+    }
 }
 
 void TestSale::incomeChecksInOrder_data()
