@@ -4,6 +4,7 @@
 #include "dialogs/messageboxes.h"
 #include "environment/dayformat.h"
 #include "reportengine/reportengine.h"
+#include "selling/linecheck.h"
 #include "selling/sellingstore.h"
 #include "shell/colours.h"
 #include "shell/entrycheck.h"
@@ -13,6 +14,7 @@
 #include "shell/screen.h"
 #include "shell/tabactivation.h"
 #include "stock/clothesstore.h"
+#include "stock/clothpicker.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -134,8 +136,12 @@ void sale::buildSellingTab(QWidget& page)
     m_cmbserial = makeList(page, QStringLiteral("cmbserial"), kListLeft, 240, 1620);
     m_cmbcloth = makeList(page, QStringLiteral("cmbcloth"), kListLeft + 1680, 240, 2460);
     m_cmbdescription = makeList(page, QStringLiteral("cmbdescription"), kListLeft + 4200, 240, 2460);
-    m_clothes = new shell::PickLists({m_cmbserial, m_cmbcloth, m_cmbdescription}, this);
-    connect(m_clothes, &shell::PickLists::chosen, this, &sale::clothChosen);
+    m_clothes = new stock::ClothPicker(*m_cmbserial,
+                                       *m_cmbcloth,
+                                       *m_cmbdescription,
+                                       m_messages,
+                                       this);
+    connect(m_clothes, &stock::ClothPicker::chosen, this, &sale::clothChosen);
 
     makeCaption(page, QStringLiteral("Label3"), QStringLiteral("Select Customer"), 690);
     m_cmbaccount2 = makeList(page, QStringLiteral("cmbaccount2"), kListLeft, 690, 1620);
@@ -231,10 +237,9 @@ void sale::Form_Load()
     base().load();
     setLinesSaved(false);
     showCurrentInvoice();
-    m_fetched.reset();
     m_dt1->setDate(QDate::currentDate());
     m_dt2->setDate(QDate::currentDate());
-    fillClothes();
+    m_clothes->fill();
     fillCustomers(true);
 }
 
@@ -245,18 +250,6 @@ void sale::showCurrentInvoice()
         return;
     m_TxtInvoice->setText(next->value);
     m_invoiceRefusal = next->refusal;
-}
-
-void sale::fillClothes()
-{
-    const std::optional<QList<stock::ClothEntry>> clothes = stock::clothesstore::listClothes();
-    if (!clothes)
-        return;
-    QList<QStringList> rows;
-    rows.reserve(clothes->size());
-    for (const stock::ClothEntry& cloth : *clothes)
-        rows.append({cloth.serialno, cloth.name, cloth.description});
-    m_clothes->fill(std::move(rows));
 }
 
 // Fills the Other Incomes lists and, with `sellingLists`, those of the selling tab too.
@@ -291,7 +284,7 @@ void sale::clearDetails()
     m_txtqty->clear();
     m_txtcost->clear();
     m_isstiched->clear();
-    m_fetched.reset();
+    m_clothes->forgetDetails();
 }
 
 void sale::clothChosen()
@@ -302,26 +295,16 @@ void sale::clothChosen()
 
 void sale::Command4_Click()
 {
-    if (m_clothes->currentRow() < 0)
-        return shell::refuse(m_messages,
-                             QStringLiteral("Please Select A Cloth from the Drop Down Box!"),
-                             *m_cmbserial);
-    const stock::ClothEntry chosen{m_clothes->value(0), m_clothes->value(1), m_clothes->value(2)};
-    const std::optional<std::optional<stock::ClothDetails>> found = stock::clothesstore::findCloth(
-        chosen);
-    if (!found)
+    const std::optional<stock::ClothDetails>& details = m_clothes->fetchDetails();
+    if (!details)
         return;
-    if (!*found) {
-        m_messages.critical(QStringLiteral("NO Cloth Selected"));
-        return;
-    }
+    const stock::ClothEntry chosen = m_clothes->choice();
     m_txtname->setText(chosen.name);
     m_txtdescription->setText(chosen.description);
-    m_fetched = **found;
-    m_txtcost->setText(m_fetched->costprice.toBoxText());
-    m_txtqty->setText(QString::number(m_fetched->qty));
-    m_isstiched->setText(m_fetched->isstiched ? QStringLiteral("Stiched")
-                                              : QStringLiteral("Un-Stiched"));
+    m_txtcost->setText(details->costprice.toBoxText());
+    m_txtqty->setText(QString::number(details->qty));
+    m_isstiched->setText(details->isstiched ? QStringLiteral("Stiched")
+                                            : QStringLiteral("Un-Stiched"));
     if (m_linesSaved)
         m_txtqty2->setFocus();
     else
@@ -330,11 +313,12 @@ void sale::Command4_Click()
 
 void sale::cmdsave2_Click()
 {
-    if (m_clothes->currentRow() < 0)
+    if (!m_clothes->hasChoice())
         return shell::refuse(m_messages,
                              QStringLiteral("Please Select A Cloth To Sell!"),
                              *m_cmbserial);
-    if (!m_fetched)
+    const std::optional<stock::ClothDetails>& fetched = m_clothes->details();
+    if (!fetched)
         return m_messages.critical(QStringLiteral("Please Click The Get Details Button!"));
     if (m_customers2->currentRow() < 0)
         return shell::refuse(m_messages,
@@ -351,7 +335,7 @@ void sale::cmdsave2_Click()
     if (!quantity)
         return;
     // Decided once, on the stock Get Details read, for the question and the notice alike.
-    const bool overStock = *quantity > m_fetched->qty;
+    const bool overStock = checkLine(*fetched, *quantity).overStock;
     if (overStock
         && m_messages.show(QStringLiteral("You Are Selling more in Quantity than Available!")
                                + kBreak
@@ -373,7 +357,7 @@ void sale::cmdsave2_Click()
                                    QStringLiteral("Cannot Enter Negative Values In Price!")});
     if (!price)
         return;
-    if (*price < m_fetched->costprice) {
+    if (checkLine(*fetched, *quantity, *price).belowCost) {
         m_messages.critical(
             QStringLiteral("You Are Selling The Cloth at Cheaper Price Than Its Price!") + kBreak
             + QStringLiteral("Cannot Proceed?"));
@@ -386,12 +370,12 @@ void sale::cmdsave2_Click()
 
     const QString shownInvoice = m_TxtInvoice->text();
     const std::optional<SavedLine> saved = sellingstore::saveLine({shownInvoice,
-                                                                   m_clothes->value(0),
+                                                                   m_clothes->choice().serialno,
                                                                    m_customers2->value(0),
                                                                    *quantity,
                                                                    *price,
                                                                    m_dt2->date(),
-                                                                   m_fetched->costprice},
+                                                                   fetched->costprice},
                                                                   !m_linesSaved);
     if (!saved)
         return;
@@ -421,7 +405,7 @@ void sale::cmdsave2_Click()
     m_cmbserial->setFocus();
     m_dt1->setDate(QDate::currentDate());
     m_dt2->setDate(QDate::currentDate());
-    fillClothes();
+    m_clothes->fill();
     setLinesSaved(true);
 }
 

@@ -3,10 +3,8 @@
 #include "data/currency.h"
 #include "reportengine/reportengine.h"
 #include "shell/screenbase.h"
-#include "stock/clothesstore.h"
 
 #include <memory>
-#include <optional>
 
 #include <QString>
 
@@ -21,6 +19,10 @@ class MessageBoxes;
 }
 namespace kvt::shell {
 class PickLists;
+}
+
+namespace kvt::stock {
+class ClothPicker;
 }
 
 namespace kvt::selling {
@@ -60,7 +62,6 @@ private:
     void buildSellingTab(QWidget& page);
     void buildIncomeTab(QWidget& page);
     void showCurrentInvoice();
-    void fillClothes();
     void fillCustomers(bool sellingLists);
     void clothChosen();
     void clearDetails();
@@ -69,16 +70,15 @@ private:
     dialogs::MessageBoxes& m_messages;
     bool m_linesSaved = false;
     QString m_invoiceRefusal;
-    // What Get Details read of the chosen cloth: the checks of a line decide on it, and its
-    // cost is written with the line.
-    std::optional<stock::ClothDetails> m_fetched;
 
     QTabWidget* m_XTab1 = nullptr;
 
     QComboBox* m_cmbserial = nullptr;
     QComboBox* m_cmbcloth = nullptr;
     QComboBox* m_cmbdescription = nullptr;
-    shell::PickLists* m_clothes = nullptr;
+    // What Get Details read of the chosen cloth: the checks of a line decide on it, and its
+    // cost is written with the line.
+    stock::ClothPicker* m_clothes = nullptr;
     QLineEdit* m_txtname = nullptr;
     QLineEdit* m_txtdescription = nullptr;
     QLineEdit* m_txtqty = nullptr;

@@ -6,10 +6,10 @@
 #include "shell/entrycheck.h"
 #include "shell/hoverhighlight.h"
 #include "shell/numerickeys.h"
-#include "shell/picklists.h"
 #include "shell/screen.h"
 #include "shell/tabactivation.h"
 #include "stock/clothesstore.h"
+#include "stock/clothpicker.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -189,8 +189,8 @@ void purchase::buildEditTab(QWidget& page)
     m_cmbdescription = new QComboBox(&page);
     m_cmbdescription->setObjectName(QStringLiteral("cmbdescription"));
     shell::place(*m_cmbdescription, 5940, 240, 2400, 345);
-    m_clothes = new shell::PickLists({m_cmbserial, m_cmbname, m_cmbdescription}, this);
-    connect(m_clothes, &shell::PickLists::chosen, this, &purchase::clothChosen);
+    m_clothes = new ClothPicker(*m_cmbserial, *m_cmbname, *m_cmbdescription, m_messages, this);
+    connect(m_clothes, &ClothPicker::chosen, this, &purchase::clothChosen);
 
     m_txtname2 = makeBox(QStringLiteral("txtname2"), kLongestName);
     m_txtdescription2 = makeBox(QStringLiteral("txtdescription2"), kLongestName);
@@ -233,7 +233,7 @@ void purchase::Form_Load()
 {
     base().load();
     showNextSerial();
-    fillLists();
+    m_clothes->fill();
     // The screen opens ready for typing a new cloth, as its first box in the tab order.
     m_txtname->setFocus();
 }
@@ -245,18 +245,6 @@ void purchase::showNextSerial()
         return;
     m_txtserial->setText(next->value);
     m_serialRefusal = next->refusal;
-}
-
-void purchase::fillLists()
-{
-    const std::optional<QList<ClothEntry>> clothes = clothesstore::listClothes();
-    if (!clothes)
-        return;
-    QList<QStringList> rows;
-    rows.reserve(clothes->size());
-    for (const ClothEntry& cloth : *clothes)
-        rows.append({cloth.serialno, cloth.name, cloth.description});
-    m_clothes->fill(std::move(rows));
 }
 
 void purchase::XTab1_GotFocus()
@@ -323,7 +311,7 @@ void purchase::clothChosen()
 
 void purchase::clearEditBoxes()
 {
-    m_fetched.reset();
+    m_clothes->forgetDetails();
     m_txtname2->clear();
     m_txtdescription2->clear();
     m_txtqty2->clear();
@@ -332,24 +320,15 @@ void purchase::clearEditBoxes()
 
 void purchase::Command4_Click()
 {
-    if (m_clothes->currentRow() < 0)
-        return shell::refuse(m_messages,
-                             QStringLiteral("Please Select A Cloth from the Drop Down Box!"),
-                             *m_cmbserial);
-    const ClothEntry chosen{m_clothes->value(0), m_clothes->value(1), m_clothes->value(2)};
-    const std::optional<std::optional<ClothDetails>> found = clothesstore::findCloth(chosen);
-    if (!found)
+    const std::optional<ClothDetails>& details = m_clothes->fetchDetails();
+    if (!details)
         return;
-    if (!*found) {
-        m_messages.critical(QStringLiteral("NO Cloth Selected"));
-        return;
-    }
-    m_fetched = **found;
+    const ClothEntry chosen = m_clothes->choice();
     m_txtname2->setText(chosen.name);
     m_txtdescription2->setText(chosen.description);
-    showStock(m_fetched->qty);
-    m_txtcost2->setText(m_fetched->costprice.toBoxText());
-    m_Option2[m_fetched->isstiched ? 0 : 1]->setChecked(true);
+    showStock(details->qty);
+    m_txtcost2->setText(details->costprice.toBoxText());
+    m_Option2[details->isstiched ? 0 : 1]->setChecked(true);
 }
 
 void purchase::showStock(qint32 qty)
@@ -363,7 +342,7 @@ void purchase::showStock(qint32 qty)
 
 void purchase::cmdsave2_Click()
 {
-    if (m_clothes->currentRow() < 0)
+    if (!m_clothes->hasChoice())
         return shell::refuse(m_messages,
                              QStringLiteral("Please Select A Cloth To Edit!"),
                              *m_cmbserial);
@@ -374,15 +353,16 @@ void purchase::cmdsave2_Click()
     if (!checked)
         return;
 
-    if (!m_fetched)
+    const std::optional<ClothDetails>& fetched = m_clothes->details();
+    if (!fetched)
         return m_messages.critical(QStringLiteral("NO Cloth Selected"));
-    const std::optional<ClothUpdate> update = clothesstore::updateCloth({m_clothes->value(0),
+    const std::optional<ClothUpdate> update = clothesstore::updateCloth({m_clothes->choice().serialno,
                                                                          m_txtname2->text(),
                                                                          m_txtdescription2->text(),
                                                                          checked->quantity,
                                                                          checked->cost,
                                                                          m_Option2[0]->isChecked()},
-                                                                        m_fetched->qty);
+                                                                        fetched->qty);
     if (!update)
         return;
     if (!update->written) {
@@ -392,13 +372,13 @@ void purchase::cmdsave2_Click()
         }
         // Another till sold or changed this cloth since its details were fetched: nothing was
         // written. The keeper sees the stock as it is now, with what was typed kept.
-        m_fetched->qty = *update->storedQty;
-        showStock(m_fetched->qty);
+        m_clothes->setFetchedStock(*update->storedQty);
+        showStock(*update->storedQty);
         return shell::refuse(m_messages,
                              QStringLiteral("The stock of this cloth changed to %1 at another "
                                             "till meanwhile: nothing was saved. Check the "
                                             "quantity, then press Update again.")
-                                 .arg(m_fetched->qty),
+                                 .arg(*update->storedQty),
                              *m_txtqty2);
     }
 
@@ -406,7 +386,7 @@ void purchase::cmdsave2_Click()
     m_clothes->clear();
     clearEditBoxes();
     m_cmbserial->setFocus();
-    fillLists();
+    m_clothes->fill();
 }
 
 void purchase::Command1_Click()

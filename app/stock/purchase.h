@@ -18,11 +18,10 @@ class QTabWidget;
 namespace kvt::dialogs {
 class MessageBoxes;
 }
-namespace kvt::shell {
-class PickLists;
-}
 
 namespace kvt::stock {
+
+class ClothPicker;
 
 // The clothes screen: new clothes under the next serial number on its first tab, stored
 // clothes picked from three parallel lists and changed on its second.
@@ -60,15 +59,12 @@ private:
     void buildAddTab(QWidget& page);
     void buildEditTab(QWidget& page);
     void showNextSerial();
-    void fillLists();
     void clothChosen();
     void clearEditBoxes();
     void showStock(qint32 qty);
 
     dialogs::MessageBoxes& m_messages;
     QString m_serialRefusal;
-    // What Get Details read of the chosen cloth; the update compares the stock with it.
-    std::optional<ClothDetails> m_fetched;
 
     QTabWidget* m_XTab1 = nullptr;
 
@@ -84,7 +80,8 @@ private:
     QComboBox* m_cmbserial = nullptr;
     QComboBox* m_cmbname = nullptr;
     QComboBox* m_cmbdescription = nullptr;
-    shell::PickLists* m_clothes = nullptr;
+    // Get Details reads the chosen cloth through it; the update compares the stock with it.
+    ClothPicker* m_clothes = nullptr;
     QLineEdit* m_txtname2 = nullptr;
     QLineEdit* m_txtdescription2 = nullptr;
     QLineEdit* m_txtqty2 = nullptr;

@@ -1,0 +1,82 @@
+#include "stock/clothpicker.h"
+
+#include "dialogs/messageboxes.h"
+#include "shell/entrycheck.h"
+#include "shell/picklists.h"
+
+#include <QComboBox>
+
+namespace kvt::stock {
+
+ClothPicker::ClothPicker(QComboBox& serials,
+                         QComboBox& names,
+                         QComboBox& descriptions,
+                         dialogs::MessageBoxes& messages,
+                         QObject* parent)
+    : QObject(parent)
+    , m_serials(serials)
+    , m_messages(messages)
+    , m_lists(new shell::PickLists({&serials, &names, &descriptions}, this))
+{
+    connect(m_lists, &shell::PickLists::chosen, this, [this] {
+        m_details.reset();
+        emit chosen();
+    });
+}
+
+void ClothPicker::fill()
+{
+    m_details.reset();
+    const std::optional<QList<ClothEntry>> clothes = clothesstore::listClothes();
+    if (!clothes)
+        return;
+    QList<QStringList> rows;
+    rows.reserve(clothes->size());
+    for (const ClothEntry& cloth : *clothes)
+        rows.append({cloth.serialno, cloth.name, cloth.description});
+    m_lists->fill(std::move(rows));
+}
+
+void ClothPicker::clear()
+{
+    m_details.reset();
+    m_lists->clear();
+}
+
+bool ClothPicker::hasChoice() const
+{
+    return m_lists->currentRow() >= 0;
+}
+
+ClothEntry ClothPicker::choice() const
+{
+    return {m_lists->value(0), m_lists->value(1), m_lists->value(2)};
+}
+
+const std::optional<ClothDetails>& ClothPicker::fetchDetails()
+{
+    m_details.reset();
+    if (!hasChoice()) {
+        shell::refuse(m_messages,
+                      QStringLiteral("Please Select A Cloth from the Drop Down Box!"),
+                      m_serials);
+        return m_details;
+    }
+    const std::optional<std::optional<ClothDetails>> found = clothesstore::findCloth(choice());
+    if (!found)
+        return m_details;
+    if (!*found) {
+        m_messages.critical(QStringLiteral("NO Cloth Selected"));
+        return m_details;
+    }
+    m_details = *found;
+    return m_details;
+}
+
+void ClothPicker::setFetchedStock(qint32 qty)
+{
+    if (m_details)
+        m_details->qty = qty;
+}
+
+} // namespace kvt::stock
