@@ -58,32 +58,11 @@ void newuser::setFirstAccount(bool first)
     m_chkadmin->setEnabled(!first);
 }
 
-bool newuser::administratorConfirmed()
+bool newuser::administratorPasswordTyped()
 {
-    if (m_firstAccount) {
-        // Another till may have made the first account since this screen opened.
-        const std::optional<int> accounts = userstore::countAccounts();
-        if (!accounts)
-            return false;
-        if (*accounts == 0)
-            return true;
-        setFirstAccount(false);
-    }
-    if (!checkEntry(*m_txtadmin,
-                    QStringLiteral("Enter An Administrator Password:"),
-                    QStringLiteral("Administrator Password")))
-        return false;
-    const std::optional<bool> administrator = userstore::isAdministratorPassword(m_txtadmin->text());
-    if (!administrator)
-        return false;
-    if (!*administrator) {
-        m_txtadmin->clear();
-        refuse(QStringLiteral("Wrong Administrator Password! Try Again With Correct Administrator "
-                              "Password"),
-               *m_txtadmin);
-        return false;
-    }
-    return true;
+    return checkEntry(*m_txtadmin,
+                      QStringLiteral("Enter An Administrator Password:"),
+                      QStringLiteral("Administrator Password"));
 }
 
 void newuser::refuseTakenUserId()
@@ -107,35 +86,33 @@ void newuser::cmdlogin_Click()
         m_txtpass2->clear();
         return refuse(QStringLiteral("Password & Confirmation Passwords Donot Match!"), *m_txtpass);
     }
-    if (!administratorConfirmed())
+    if (!m_firstAccount && !administratorPasswordTyped())
         return;
 
-    const std::optional<StoredAccount> existing = userstore::findAccount(m_txtlogin->text());
-    if (!existing)
+    // The store decides by the shop's rules, under its lock.
+    const std::optional<NewAccountOutcome> outcome = userstore::addAccountByRules(
+        {.userId = m_txtlogin->text(),
+         .password = m_txtpass->text(),
+         .isAdministrator = m_chkadmin->isChecked(),
+         .administratorPassword = m_firstAccount ? QString() : m_txtadmin->text()});
+    if (!outcome)
         return;
-    if (existing->exists)
+    switch (*outcome) {
+    case NewAccountOutcome::Added:
+        break;
+    case NewAccountOutcome::NeedsAdministratorPassword:
+        // Another till made the first account meanwhile: from now on this one needs an
+        // administrator's password like any other.
+        setFirstAccount(false);
+        administratorPasswordTyped();
+        return;
+    case NewAccountOutcome::WrongAdministratorPassword:
+        m_txtadmin->clear();
+        return refuse(QStringLiteral("Wrong Administrator Password! Try Again With Correct "
+                                     "Administrator Password"),
+                      *m_txtadmin);
+    case NewAccountOutcome::UserIdTaken:
         return refuseTakenUserId();
-    if (m_firstAccount) {
-        const std::optional<bool> made = userstore::addFirstAccount(m_txtlogin->text(),
-                                                                    m_txtpass->text());
-        if (!made)
-            return;
-        if (!*made) {
-            // Another till made the first account meanwhile: from now on this one needs an
-            // administrator's password like any other.
-            setFirstAccount(false);
-            administratorConfirmed();
-            return;
-        }
-    } else {
-        const std::optional<bool> added = userstore::addAccount(m_txtlogin->text(),
-                                                                m_txtpass->text(),
-                                                                m_chkadmin->isChecked());
-        if (!added)
-            return;
-        // Another till added the same user ID since it was looked up.
-        if (!*added)
-            return refuseTakenUserId();
     }
     tellSuccess(QStringLiteral("New User Created Successfully!"));
     close();

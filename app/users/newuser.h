@@ -26,7 +26,7 @@ public:
 
 private:
     void setFirstAccount(bool first);
-    bool administratorConfirmed();
+    bool administratorPasswordTyped();
     void refuseTakenUserId();
 
     QLineEdit* m_txtlogin = nullptr;

@@ -135,6 +135,31 @@ std::optional<bool> addFirstAccount(const QString& userId,
     return scope.rowsAffected() == 1;
 }
 
+std::optional<NewAccountOutcome> addAccountByRules(const NewAccount& account,
+                                                   data::Connection* connection)
+{
+    if (account.administratorPassword.isEmpty()) {
+        const std::optional<bool> first = addFirstAccount(account.userId,
+                                                          account.password,
+                                                          connection);
+        if (!first)
+            return std::nullopt;
+        return *first ? NewAccountOutcome::Added : NewAccountOutcome::NeedsAdministratorPassword;
+    }
+    const std::optional<bool> administrator = isAdministratorPassword(account.administratorPassword);
+    if (!administrator)
+        return std::nullopt;
+    if (!*administrator)
+        return NewAccountOutcome::WrongAdministratorPassword;
+    const std::optional<bool> added = addAccount(account.userId,
+                                                 account.password,
+                                                 account.isAdministrator,
+                                                 connection);
+    if (!added)
+        return std::nullopt;
+    return *added ? NewAccountOutcome::Added : NewAccountOutcome::UserIdTaken;
+}
+
 bool setPassword(const QString& userId, const QString& newPassword)
 {
     const std::optional<QString> hash = hashOf(newPassword);

@@ -22,6 +22,24 @@ struct StoredAccount
 
 enum class Deletion { Deleted, NoSuchAccount, LastAdministrator };
 
+// An account as the new-user screen asks for it.
+struct NewAccount
+{
+    QString userId;
+    QString password;
+    bool isAdministrator = false;
+    // Empty while the keeper believes the shop has no account yet.
+    QString administratorPassword;
+};
+
+enum class NewAccountOutcome {
+    Added,
+    // The shop has an account (another till may have made the first one meanwhile).
+    NeedsAdministratorPassword,
+    WrongAdministratorPassword,
+    UserIdTaken,
+};
+
 // The store of the `users` table. Every call takes the texts exactly as typed, encodes them,
 // and runs in a session scope of its own. Results are empty, and operations give false, only
 // when the session (or hashing a password) failed: the fatal report was shown and the program
@@ -51,6 +69,11 @@ std::optional<bool> addAccount(const QString& userId,
 std::optional<bool> addFirstAccount(const QString& userId,
                                     const QString& password,
                                     data::Connection* connection = nullptr);
+// Adds an account by the shop's rules: the first account of a shop needs no administrator's
+// password and is an administrator; every later one needs an administrator's password; a user
+// ID is never given twice. Each rule is decided under the lock, with the change it allows.
+std::optional<NewAccountOutcome> addAccountByRules(const NewAccount& account,
+                                                   data::Connection* connection = nullptr);
 bool setPassword(const QString& userId, const QString& newPassword);
 // Deletes the account unless it is the last administrator.
 std::optional<Deletion> deleteAccount(const QString& userId, data::Connection* connection = nullptr);
