@@ -1,7 +1,7 @@
 #include "form1.h"
 
 #include "backdrop.h"
-#include "closebutton.h"
+#include "desktop/closebutton.h"
 #include "dialogs/messageboxes.h"
 #include "environment/twips.h"
 #include "process/programend.h"
@@ -162,7 +162,11 @@ void Form1::createTimers()
 
 void Form1::Form_Load()
 {
-    DisableCloseButton(*this);
+    // A title bar with the minimise box only.
+    setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                    | Qt::WindowMinimizeButtonHint)
+                   & ~Qt::WindowMaximizeButtonHint);
+    kvt::desktop::DisableCloseButton(*this);
     m_titleCounter = 1;
     m_environment.sound.play(kWelcomeSound);
     // A greeting opens in the middle of the desktop.

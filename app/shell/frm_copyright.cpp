@@ -1,7 +1,7 @@
 #include "shell/frm_copyright.h"
 
 #include "shell/artwork.h"
-#include "shell/closebutton.h"
+#include "desktop/closebutton.h"
 #include "shell/hoverhighlight.h"
 #include "shell/screen.h"
 
@@ -66,7 +66,7 @@ QTimer* Frm_Copyright::makeTimer(const QString& name, void (Frm_Copyright::*tick
 
 void Frm_Copyright::Form_Load()
 {
-    DisableCloseButton(*this);
+    desktop::DisableCloseButton(*this);
 }
 
 void Frm_Copyright::Form_KeyPress(int keyAscii)

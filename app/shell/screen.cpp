@@ -1,5 +1,6 @@
 #include "shell/screen.h"
 
+#include "desktop/closebutton.h"
 #include "desktop/windowfunctions.h"
 #include "environment/twips.h"
 
@@ -17,7 +18,7 @@ void setUpFixedScreen(QWidget& screen, int widthTwips, int heightTwips)
 {
     screen.setFixedSize(px(widthTwips), px(heightTwips));
     screen.setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    askFixedWindowFunctions(screen);
+    desktop::requestTitleBarFunctions(screen);
 }
 
 void setTitleBarButtons(QWidget& screen, MinimiseBox minimise)
@@ -31,21 +32,7 @@ void setTitleBarButtons(QWidget& screen, MinimiseBox minimise)
     screen.setWindowFlags(flags);
     if (visible)
         screen.show();
-    askFixedWindowFunctions(screen);
-}
-
-void askFixedWindowFunctions(QWidget& screen)
-{
-    const Qt::WindowFlags flags = screen.windowFlags();
-    desktop::WindowFunctions functions;
-    if (flags.testFlag(Qt::WindowMinimizeButtonHint))
-        functions |= desktop::WindowFunction::Minimise;
-    if (flags.testFlag(Qt::WindowCloseButtonHint))
-        functions |= desktop::WindowFunction::Close;
-    const bool titleBar = !flags.testFlag(Qt::FramelessWindowHint);
-    if (!titleBar)
-        functions = {};
-    desktop::requestWindowFunctions(screen, functions, titleBar);
+    desktop::requestTitleBarFunctions(screen);
 }
 
 void place(QWidget& control, int leftTwips, int topTwips, int widthTwips, int heightTwips)

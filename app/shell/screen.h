@@ -14,11 +14,6 @@ enum class MinimiseBox { Without, With };
 // maximise box.
 void setTitleBarButtons(QWidget& screen, MinimiseBox minimise);
 
-// Asks the window system to let the user do with the screen what its title bar offers (minimise,
-// close) and nothing else: a fixed screen is neither moved nor resized nor maximised. Follows the
-// screen's window flags, so it is asked again wherever they change.
-void askFixedWindowFunctions(QWidget& screen);
-
 // Places a control at a position and size given in twips.
 void place(QWidget& control, int leftTwips, int topTwips, int widthTwips, int heightTwips);
 

@@ -1,6 +1,6 @@
 #include "shell/screenbase.h"
 
-#include "shell/closebutton.h"
+#include "desktop/closebutton.h"
 #include "shell/colours.h"
 #include "shell/enterkeys.h"
 #include "shell/hoverhighlight.h"
@@ -68,7 +68,7 @@ void ScreenBase::load()
         StartTitleScroll(m_look.title, m_look.titleWidth, m_screen);
         m_scrolling->start();
     }
-    DisableCloseButton(m_screen);
+    desktop::DisableCloseButton(m_screen);
     Tengah();
 }
 

@@ -91,7 +91,15 @@ public:
         : QObject(&window)
         , m_window(&window)
     {
+        setObjectName(kName);
         window.installEventFilter(this);
+    }
+
+    // Found by its name: without a meta-object of its own, a cast would take any child.
+    static HintsKeeper* of(QWidget& window)
+    {
+        return static_cast<HintsKeeper*>(
+            window.findChild<QObject*>(kName, Qt::FindDirectChildrenOnly));
     }
 
     void write()
@@ -128,6 +136,8 @@ protected:
     }
 
 private:
+    static inline const QString kName = QStringLiteral("kvt-window-hints-keeper");
+
     QPointer<QWidget> m_window;
 };
 
@@ -174,7 +184,7 @@ void requestWindowFunctions(QWidget& window, WindowFunctions functions, bool tit
 {
     window.setProperty(kRequestProperty, QVariant::fromValue(functions.toInt()));
     window.setProperty(kTitleBarProperty, titleBar);
-    HintsKeeper* keeper = window.findChild<HintsKeeper*>(QString(), Qt::FindDirectChildrenOnly);
+    HintsKeeper* keeper = HintsKeeper::of(window);
     if (!keeper)
         keeper = new HintsKeeper(window);
     keeper->write();

@@ -1,8 +1,8 @@
+#include "desktop/closebutton.h"
 #include "desktop/windowfunctions.h"
 #include "dialogs/messageboxes.h"
 #include "messagerecorder.h"
 #include "shell/about.h"
-#include "shell/closebutton.h"
 #include "shell/colours.h"
 #include "shell/entrycheck.h"
 #include "shell/fadescreen.h"
@@ -191,7 +191,7 @@ void TestScreenBehaviours::closeBoxIsGoneButTheProgramMayClose()
 {
     QWidget screen;
     setUpFixedScreen(screen, 3000, 1500);
-    DisableCloseButton(screen);
+    kvt::desktop::DisableCloseButton(screen);
     screen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&screen));
     QVERIFY(!screen.windowFlags().testFlag(Qt::WindowCloseButtonHint));
@@ -241,7 +241,7 @@ void TestScreenBehaviours::titleBarKeepsExactlyItsBoxes()
     setUpFixedScreen(*screen, 3000, 1500);
     if (asked >= 0)
         setTitleBarButtons(*screen, MinimiseBox(asked));
-    DisableCloseButton(*screen);
+    kvt::desktop::DisableCloseButton(*screen);
     screen->show();
     QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
 
