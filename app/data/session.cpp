@@ -50,6 +50,8 @@ void dropLink(const QString& name)
 // The numbers ADO gives for using a closed object and for opening one that is open.
 constexpr int kObjectClosed = 3704;
 constexpr int kObjectAlreadyOpen = 3705;
+// The number for a name that is not in a collection (a column of the rows).
+constexpr int kItemNotFound = 3265;
 
 } // namespace
 
@@ -138,6 +140,19 @@ QString Connection::driverName() const
     return database().driverName();
 }
 
+bool Connection::enterScope()
+{
+    if (m_inScope)
+        return false;
+    m_inScope = true;
+    return true;
+}
+
+void Connection::leaveScope()
+{
+    m_inScope = false;
+}
+
 bool Recordset::open(const QString& statement,
                      const QVariantList& values,
                      const QSqlDatabase& database)
@@ -151,6 +166,7 @@ bool Recordset::open(const QString& statement,
     if (!m_query.exec())
         return false;
     m_open = true;
+    m_failed = false;
     m_columns = m_query.record();
     m_rowsAffected = m_query.isSelect() ? 0 : m_query.numRowsAffected();
     m_eof = !(m_query.isSelect() && m_query.next());
@@ -164,12 +180,27 @@ void Recordset::close()
     m_columns = QSqlRecord();
     m_open = false;
     m_eof = true;
+    m_failed = false;
     m_rowsAffected = 0;
 }
 
 QVariant Recordset::field(const QString& column) const
 {
-    return m_eof ? QVariant() : m_query.value(m_columns.indexOf(column));
+    if (eof())
+        return QVariant();
+    const int index = m_columns.indexOf(column);
+    if (index < 0) {
+        // The session stays as it is: its scope is still reading these rows.
+        m_failed = true;
+        reportFatal(QSqlError(QStringLiteral("The rows have no column named %1.").arg(column),
+                              QString(),
+                              QSqlError::StatementError,
+                              QString::number(kItemNotFound)),
+                    QStringLiteral("KVT"),
+                    false);
+        return QVariant();
+    }
+    return m_query.value(index);
 }
 
 void Recordset::moveNext()

@@ -44,12 +44,18 @@ public:
     QSqlError lastError() const;
     QString driverName() const;
 
+    // One scope at a time works on a connection (data/sessionscope.h): false when one already
+    // does.
+    [[nodiscard]] bool enterScope();
+    void leaveScope();
+
 private:
     bool keepsLink() const;
 
     QString m_name;
     Backend m_backend = Backend::Sqlite;
     bool m_opened = false;
+    bool m_inScope = false;
 };
 
 // The rows of the one statement of a session, read front to back.
@@ -64,8 +70,10 @@ public:
     void close();
 
     // True once the last row has been passed, and at once for a statement without rows.
-    bool eof() const { return m_eof; }
+    bool eof() const { return m_eof || m_failed; }
     // The value of a column of the current row; the name is matched without regard to case.
+    // A name the rows do not have is a fault of the program: the fatal report, and no more
+    // rows.
     QVariant field(const QString& column) const;
     void moveNext();
 
@@ -79,6 +87,7 @@ private:
     QSqlRecord m_columns;
     bool m_open = false;
     bool m_eof = true;
+    mutable bool m_failed = false;
     int m_rowsAffected = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "data/sessionscope.h"
 
+#include <utility>
+
 namespace kvt::data {
 
 namespace {
@@ -9,11 +11,16 @@ Backend sessionBackend()
     return sessionConfig().backend;
 }
 
+// Whether a scope works on the program's session now. The session is the main thread's.
+bool gSessionInScope = false;
+
 } // namespace
 
 SessionScope::SessionScope()
     : m_dialect(sessionBackend())
 {
+    if (!enter())
+        return;
     m_open = OpenConnection();
     if (m_open && !gRecordset)
         gRecordset = std::make_unique<Recordset>();
@@ -23,17 +30,41 @@ SessionScope::SessionScope(Connection& connection)
     : m_own(&connection)
     , m_dialect(connection.isOpen() ? connection.backend() : sessionBackend())
 {
+    if (!enter())
+        return;
     m_open = connection.isOpen() || connection.open(sessionConfig());
     if (!m_open)
         fail(connection.lastError());
 }
 
+bool SessionScope::enter()
+{
+    m_entered = m_own ? m_own->enterScope() : !std::exchange(gSessionInScope, true);
+    if (m_entered)
+        return true;
+    // The scope already working on the connection is ended with the program, its
+    // uncommitted work undone rather than lost unseen.
+    reportFatal(QSqlError(QStringLiteral("A second scope was opened on a connection that a "
+                                         "scope is working on."),
+                          QString(),
+                          QSqlError::StatementError,
+                          QStringLiteral("3705")),
+                QStringLiteral("KVT"),
+                !m_own);
+    return false;
+}
+
 SessionScope::~SessionScope()
 {
-    if (m_own)
+    if (!m_entered)
+        return;
+    if (m_own) {
         m_ownRows.close();
-    else
+        m_own->leaveScope();
+    } else {
         CloseConnection();
+        gSessionInScope = false;
+    }
 }
 
 Connection& SessionScope::connection() const

@@ -10,7 +10,9 @@ namespace kvt::data {
 
 // A session that closes whichever way its scope is left. It runs on the program's session
 // (gConnection, gRecordset: opened here, closed at the end of the scope; one scope at a time)
-// or on a connection of the caller's own, which is opened when needed and stays open.
+// or on a connection of the caller's own, which is opened when needed and stays open. A scope
+// opened while another works on the same connection would close it under the other and lose
+// its work unseen: it is the fatal report instead.
 // Statements run one after the other, each read fully before the next. A failure shows the
 // fatal report and ends the program, as OpenRecordset does; where the end is intercepted
 // (tests) the call gives false and every later one does too.
@@ -41,7 +43,10 @@ private:
     Connection& connection() const;
     void closeRows();
 
+    bool enter();
+
     Connection* m_own = nullptr;
+    bool m_entered = false;
     Recordset m_ownRows;
     Dialect m_dialect;
     mutable bool m_open = false;

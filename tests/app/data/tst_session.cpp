@@ -30,6 +30,8 @@ private slots:
 
     void scopeRunsStatementsInTurnAndAlwaysCloses();
     void failureInAScopeIsFatalAndEndsIt();
+    void aScopeInsideAnotherOnOneConnectionIsFatal();
+    void aColumnTheRowsDoNotHaveIsFatal();
     void transactionKeepsOnlyWhatItCommits();
     void connectionOfItsOwnLeavesTheSessionAlone();
     void lockingTransactionHoldsOffAnotherTill();
@@ -314,6 +316,77 @@ void TestSession::failureInAScopeIsFatalAndEndsIt()
     }
     QCOMPARE(shop->messages().shown().size(), 1);
     QCOMPARE(countOf(*shop, QStringLiteral("customer")), 0);
+}
+
+void TestSession::aScopeInsideAnotherOnOneConnectionIsFatal()
+{
+    QFETCH_GLOBAL(Backend, backend);
+    const auto shop = TestShop::make(backend);
+    QVERIFY(shop);
+    const QString nested
+        = fatalReport("3705",
+                      "A second scope was opened on a connection that a scope is working on.",
+                      "KVT");
+
+    // On the program's session: the outer write is undone with the program's end, not lost
+    // unseen when the inner scope closes the connection.
+    shop->messages().expect({nested});
+    {
+        SessionScope outer;
+        Transaction transaction(outer);
+        addCustomer(outer, QStringLiteral("000001"));
+        {
+            SessionScope inner;
+            QVERIFY(!inner.isOpen());
+        }
+        QVERIFY(shop->programEnd().ended());
+        QVERIFY(!transaction.commit());
+    }
+    QCOMPARE(countOf(*shop, QStringLiteral("customer")), 0);
+    QCOMPARE(shop->messages().unanswered(), QString());
+
+    // On a connection of the caller's own likewise; the session is left alone.
+    shop->programEnd().reset();
+    shop->messages().expect({nested});
+    Connection own(QStringLiteral("own"));
+    {
+        SessionScope outer(own);
+        QVERIFY(outer.isOpen());
+        SessionScope inner(own);
+        QVERIFY(!inner.isOpen());
+        QVERIFY(shop->programEnd().ended());
+    }
+    QCOMPARE(shop->messages().unanswered(), QString());
+    // Scopes one after the other are what every store does.
+    shop->programEnd().reset();
+    {
+        SessionScope first(own);
+        QVERIFY(first.isOpen());
+    }
+    SessionScope second(own);
+    QVERIFY(second.isOpen());
+    QVERIFY(!shop->programEnd().ended());
+}
+
+void TestSession::aColumnTheRowsDoNotHaveIsFatal()
+{
+    QFETCH_GLOBAL(Backend, backend);
+    const auto shop = TestShop::make(backend);
+    QVERIFY(shop);
+    {
+        SessionScope scope;
+        addCustomer(scope, QStringLiteral("000001"));
+        addCustomer(scope, QStringLiteral("000002"));
+    }
+    shop->messages().expect({fatalReport("3265", "The rows have no column named nmae.", "KVT")});
+    SessionScope scope;
+    QVERIFY(scope.run(QStringLiteral("select name from customer")));
+    QVERIFY(!scope.rows().eof());
+    QCOMPARE(scope.rows().field(QStringLiteral("nmae")), QVariant());
+    QVERIFY(shop->programEnd().ended());
+    // No more rows are read, so one report is all the keeper sees.
+    QVERIFY(scope.rows().eof());
+    QCOMPARE(shop->messages().shown().size(), 1);
 }
 
 void TestSession::transactionKeepsOnlyWhatItCommits()
