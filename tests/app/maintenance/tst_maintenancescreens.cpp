@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -104,7 +106,8 @@ private slots:
 
     void yearEndHeadingBlinksAndNoKeepsEverything();
     void yearEndProcessClearsTheYearAndCloses();
-    void yearEndEnterCancelsWithNothingDeleted();
+    void yearEndEnterPressesTheFocusedButtonElseCancel_data();
+    void yearEndEnterPressesTheFocusedButtonElseCancel();
     void yearEndWithoutAnArchiveDeletesNothing();
 
 private:
@@ -315,17 +318,42 @@ void TestMaintenanceScreens::yearEndProcessClearsTheYearAndCloses()
     QVERIFY(QFileInfo::exists(archive));
 }
 
-void TestMaintenanceScreens::yearEndEnterCancelsWithNothingDeleted()
+void TestMaintenanceScreens::yearEndEnterPressesTheFocusedButtonElseCancel_data()
 {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("as the screen opens") << QStringLiteral("opened") << int(Qt::Key_Return) << true;
+    QTest::newRow("on the tab strip") << QStringLiteral("XTab1") << int(Qt::Key_Return) << true;
+    QTest::newRow("keypad Enter on the tab strip")
+        << QStringLiteral("XTab1") << int(Qt::Key_Enter) << true;
+    QTest::newRow("on Cancel") << QStringLiteral("CmdExit") << int(Qt::Key_Return) << true;
+    QTest::newRow("on Process: its question")
+        << QStringLiteral("CmdProcess") << int(Qt::Key_Return) << false;
+}
+
+void TestMaintenanceScreens::yearEndEnterPressesTheFocusedButtonElseCancel()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(bool, closes);
     addYear();
     Yearend screen(m_shop->messages());
     screen.show();
     screen.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&screen));
-    auto* exit = screen.findChild<QPushButton*>(QStringLiteral("CmdExit"));
-    exit->setFocus();
-    QTest::keyClick(exit, Qt::Key_Return);
-    QVERIFY(!screen.isVisible());
+    // The keeper sees where the focus is from the start: on Cancel, the default.
+    QCOMPARE(QApplication::focusWidget(), screen.findChild<QPushButton*>(QStringLiteral("CmdExit")));
+    if (focus == QStringLiteral("XTab1"))
+        screen.findChild<QTabWidget*>(focus)->tabBar()->setFocus();
+    else if (focus != QStringLiteral("opened"))
+        screen.findChild<QPushButton*>(focus)->setFocus();
+    if (!closes)
+        m_shop->messages().expect(kYearEndQuestion, Answer::No);
+    const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier
+                                                                 : Qt::NoModifier;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+    QCOMPARE(screen.isVisible(), !closes);
     QCOMPARE(count(*m_shop, QStringLiteral("selling")), QVariant(1));
 }
 
