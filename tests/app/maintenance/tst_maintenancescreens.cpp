@@ -103,6 +103,7 @@ private slots:
     void aFailedBackupIsReportedAsFailure();
     void theWindowRunsItsJobOnceAndClosesOnTheThirdTick();
     void aLongCopyShowsItsProgressAndTheTicksWaitForIt();
+    void theWindowCannotBeClosedWhileItsJobRuns();
 
     void yearEndHeadingBlinksAndNoKeepsEverything();
     void yearEndProcessClearsTheYearAndCloses();
@@ -258,6 +259,53 @@ void TestMaintenanceScreens::aLongCopyShowsItsProgressAndTheTicksWaitForIt()
         window.Timer1_Timer();
     QCOMPARE(window.lblProgress()->text(), QStringLiteral("Data Restore Complete ..."));
     QVERIFY(!window.isVisible());
+}
+
+void TestMaintenanceScreens::theWindowCannotBeClosedWhileItsJobRuns()
+{
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    Backup_Restore window(
+        m_shop->messages(),
+        [released](const kvt::filecopy::Progress&) {
+            released.wait();
+            return QStringLiteral("The backup is damaged");
+        },
+        &m_menu);
+    window.m_strType = QStringLiteral("Restore");
+    // The failure is reported, though the keeper tried to close the window while it copied.
+    m_shop->messages().expect({QStringLiteral("The backup is damaged"),
+                               Icon::Critical,
+                               Buttons::Ok,
+                               QStringLiteral("Restore Failed")});
+    bool triedToClose = false;
+    bool stayedOpen = false;
+    QTimer watcher;
+    watcher.setInterval(5);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (!triedToClose) {
+            // The job has started once the window says what it does.
+            if (!window.isVisible() || window.lblProgress()->text().isEmpty())
+                return;
+            triedToClose = true;
+            QTest::keyClick(&window, Qt::Key_Escape);
+            const bool closed = window.close();
+            stayedOpen = window.isVisible() && !closed;
+            release.set_value();
+            return;
+        }
+        if (!window.Timer1()->isActive())
+            return;
+        watcher.stop();
+        for (int tick = 1; tick <= 3; ++tick)
+            window.Timer1_Timer();
+    });
+    watcher.start();
+    window.exec();
+    QVERIFY(stayedOpen);
+    QVERIFY(!window.succeeded());
+    QCOMPARE(window.lblProgress()->text(), QStringLiteral("Data Restore Failed ..."));
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 void TestMaintenanceScreens::yearEndHeadingBlinksAndNoKeepsEverything()
