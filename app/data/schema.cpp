@@ -215,6 +215,11 @@ std::optional<int> schemaVersion(const DatabaseConfig& config)
     return version;
 }
 
+QString upgradeShopTables(const DatabaseConfig& config)
+{
+    return upgradeDatabase(config, true);
+}
+
 bool isNewShopFolder(const QString& folder)
 {
     const QDir dir(folder);

@@ -38,6 +38,11 @@ inline constexpr int kSchemaVersion = 2;
 // nothing when it cannot be opened or read.
 std::optional<int> schemaVersion(const DatabaseConfig& config);
 
+// Brings the tables of an existing database of an earlier version up to date, as the next
+// start would; one of a later version is left as it is. For a database nothing uses yet (the
+// copy of a backup about to be restored). Empty on success, else why not.
+QString upgradeShopTables(const DatabaseConfig& config);
+
 // Makes the tables of the shop and the user accounts where they do not exist yet, and brings
 // tables of an earlier version up to date. Used for a new embedded database and for a server
 // database (made new, or brought up to date by a later run).

@@ -85,6 +85,12 @@ bool Backup_Restore::event(QEvent* event)
     return handled;
 }
 
+void Backup_Restore::reject()
+{
+    if (m_finished)
+        QDialog::reject();
+}
+
 QString Backup_Restore::workingText() const
 {
     return isBackup() ? QStringLiteral("Backing Up Current Data ...")

@@ -44,6 +44,10 @@ public:
     QTimer* Timer1() const { return m_Timer1; }
     bool succeeded() const { return m_succeeded; }
 
+    // Refused until the job has ended: Escape and the window manager's close would otherwise
+    // end the window while the copy runs, and its result with it.
+    void reject() override;
+
 protected:
     bool event(QEvent* event) override;
 

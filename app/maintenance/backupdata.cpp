@@ -1,5 +1,6 @@
 #include "maintenance/backupdata.h"
 
+#include "data/schema.h"
 #include "data/session.h"
 #include "data/sessionscope.h"
 #include "data/transaction.h"
@@ -11,17 +12,11 @@
 #include <QSqlDatabase>
 #include <QUrl>
 
-#include <filesystem>
+#include <optional>
 
 namespace kvt::maintenance {
 
 namespace {
-
-// The journal files SQLite keeps beside a database. Left beside a database that was replaced
-// they would be played into the new file on its next opening.
-const QStringList kJournalSuffixes = {QStringLiteral("-wal"),
-                                      QStringLiteral("-shm"),
-                                      QStringLiteral("-journal")};
 
 // True when a connection of this program still has the file open.
 bool heldOpen(const QString& file)
@@ -41,6 +36,24 @@ bool heldOpen(const QString& file)
     return false;
 }
 
+// A backup made by a newer version of the program holds tables this one does not know: it
+// would lose what they hold, or fail on them at the next sale. One whose version cannot be read
+// is left to the check of the file, which says why.
+QString refuseNewerVersion(const QString& backup)
+{
+    data::DatabaseConfig file;
+    file.filePath = backup;
+    const std::optional<int> version = data::schemaVersion(file);
+    if (!version || *version <= data::kSchemaVersion)
+        return {};
+    return QStringLiteral("The backup %1 was made by a newer version of KVT (data version %2; "
+                          "this KVT knows up to %3) and cannot be restored by this one. Nothing "
+                          "has been changed.")
+        .arg(backup)
+        .arg(*version)
+        .arg(data::kSchemaVersion);
+}
+
 } // namespace
 
 const QStringList& shopTables()
@@ -51,6 +64,17 @@ const QStringList& shopTables()
                                        QStringLiteral("selling"),
                                        QStringLiteral("income"),
                                        QStringLiteral("invoicenumber")};
+    return tables;
+}
+
+const QStringList& shopTablesInLockOrder()
+{
+    static const QStringList tables = {QStringLiteral("invoicenumber"),
+                                       QStringLiteral("selling"),
+                                       QStringLiteral("income"),
+                                       QStringLiteral("clothes"),
+                                       QStringLiteral("customer"),
+                                       QStringLiteral("users")};
     return tables;
 }
 
@@ -113,38 +137,38 @@ QString readyForRestore(const data::DatabaseConfig& config)
 QString restoreBackup(const data::DatabaseConfig& config, const filecopy::Progress& progress)
 {
     const QString backup = backupFile(config);
+    if (QString refusal = refuseNewerVersion(backup); !refusal.isEmpty())
+        return refusal;
+    // The rows of an earlier version's backup fill the server's tables as they are, the
+    // columns it lacks left empty. The file is checked first there.
     if (config.backend != data::Backend::Sqlite)
         return fillServer(config, backup, ServerRows::Replace, beforeRestoreFile(config), progress);
     if (QString refusal = filecopy::checkDatabase(backup, shopTables()); !refusal.isEmpty())
         return refusal;
-    if (QString error = filecopy::copyCheckedDatabaseOver(config.filePath,
-                                                          beforeRestoreFile(config),
-                                                          shopTables(),
-                                                          partOf(progress, 0, 50));
-        !error.isEmpty())
-        return QStringLiteral("The current database could not be kept first: %1").arg(error);
-    // The copy of the backup is made and checked beside the database under a name of its own,
-    // and only then renamed over it.
+    // The backup is copied beside the database and brought up to date there, before anything
+    // of the shop is touched: the restored database is of this program's version from the
+    // moment it is in place, and a backup that cannot be brought up to date changes nothing.
     const QString incoming = config.filePath + QStringLiteral(".restoring");
-    if (QString error = filecopy::copyCheckedDatabaseOver(backup,
-                                                          incoming,
-                                                          shopTables(),
-                                                          partOf(progress, 50, 100));
-        !error.isEmpty()) {
-        QFile::remove(incoming);
-        return error;
+    QString error = filecopy::copyCheckedDatabaseOver(backup,
+                                                      incoming,
+                                                      shopTables(),
+                                                      partOf(progress, 0, 30));
+    if (error.isEmpty()) {
+        data::DatabaseConfig copy;
+        copy.filePath = incoming;
+        if (const QString failed = data::upgradeShopTables(copy); !failed.isEmpty())
+            error = QStringLiteral("The backup cannot be brought up to date: %1").arg(failed);
     }
-    // Every change is in the before-restore copy, which was read through the journal.
-    for (const QString& suffix : kJournalSuffixes)
-        QFile::remove(config.filePath + suffix);
-    std::error_code failed;
-    std::filesystem::rename(incoming.toStdString(), config.filePath.toStdString(), failed);
-    if (failed) {
-        QFile::remove(incoming);
-        return QStringLiteral("Cannot replace %1: %2")
-            .arg(config.filePath, QString::fromStdString(failed.message()));
-    }
-    return {};
+    // Written into the database file itself under its lock: another program of the shop that
+    // saves meanwhile waits, and what it saved before is in the before-restore copy.
+    if (error.isEmpty())
+        error = filecopy::restoreDatabaseInPlace(incoming,
+                                                 config.filePath,
+                                                 beforeRestoreFile(config),
+                                                 shopTables(),
+                                                 partOf(progress, 30, 100));
+    QFile::remove(incoming);
+    return error;
 }
 
 bool clearYear(data::Connection& connection,

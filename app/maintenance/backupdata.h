@@ -16,6 +16,11 @@ namespace kvt::maintenance {
 // The tables a file must hold to count as a shop database.
 const QStringList& shopTables();
 
+// The shop tables in the order a transaction that locks several of them takes the locks: a
+// sale line's first, in its order (invoice numbers, then sale lines). Taken in one order, no two
+// transactions on a server each hold a lock the other waits for.
+const QStringList& shopTablesInLockOrder();
+
 // Where the copies of an embedded shop database lie: the `Backup` folder beside it.
 QString backupFolder(const data::DatabaseConfig& config);
 QString backupFile(const data::DatabaseConfig& config);
@@ -42,10 +47,13 @@ QString RestoreDatabase(const data::DatabaseConfig& config);
 // on, else why not.
 QString readyForRestore(const data::DatabaseConfig& config);
 
-// The backup is checked first, then the shop's data is kept as the before-restore copy. An
-// embedded database is then replaced by a checked copy of the backup renamed over it, so the
-// file is at every moment either the old or the new one, whole; on a server every table's rows
-// are replaced in one transaction, which holds them from other tills while it runs.
+// The backup is checked first, and refused when a newer version of the program made it. An
+// embedded database is then written over in place, in the file other programs of the shop
+// have open, with a checked copy of the backup brought up to this program's version; the
+// database's lock is held from before its data is kept as the before-restore copy until the
+// backup's data is committed, so what another program saves is in one or the other. On a
+// server every table's rows are replaced in one transaction, which holds them from other tills
+// while it runs and keeps them first.
 QString restoreBackup(const data::DatabaseConfig& config, const filecopy::Progress& progress = {});
 
 // The year-end's clear-out on the screen's own connection: in one transaction that keeps

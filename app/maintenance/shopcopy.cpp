@@ -312,7 +312,9 @@ QString fillServer(const data::DatabaseConfig& server,
     if (!run(source.database(), QStringLiteral("begin"), error)
         || !run(target.database(), dialect.beginStatement(), error))
         return error;
-    for (const QString& table : shopTables())
+    // In the tills' order: a till saving a sale line meanwhile waits for the first lock, or
+    // the first lock waits for it, and neither holds what the other needs.
+    for (const QString& table : shopTablesInLockOrder())
         if (!run(target.database(), dialect.writeLockStatement(table), error)) {
             rollback(target.database());
             return error;

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QFont>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -142,9 +143,12 @@ Yearend::Yearend(dialogs::MessageBoxes& messages, QWidget* parent)
     m_CmdExit = new QPushButton(QStringLiteral("&Cancel"), page);
     m_CmdExit->setObjectName(QStringLiteral("CmdExit"));
     shell::place(*m_CmdExit, 2880, 3240, 2535, 495);
+    // Cancel is the default. On a screen that is no dialog, a push button presses itself on
+    // Enter only where it is auto-default; Enter from any other control comes to
+    // keyPressEvent(), which presses Cancel.
     m_CmdExit->setDefault(true);
     m_CmdExit->setAutoDefault(true);
-    m_CmdProcess->setAutoDefault(false);
+    m_CmdProcess->setAutoDefault(true);
     connect(m_CmdProcess, &QPushButton::clicked, this, &Yearend::CmdProcess_Click);
     connect(m_CmdExit, &QPushButton::clicked, this, &Yearend::CmdExit_Click);
 
@@ -168,6 +172,9 @@ void Yearend::Form_Load()
         return;
     }
     base().load();
+    // The default button has the focus when the screen opens, not the strip's one small tab,
+    // whose focus shows nothing and which lets Enter pass.
+    m_CmdExit->setFocus();
     setHeadingColour(kYellow);
     Timer1_Timer();
 }
@@ -229,6 +236,19 @@ void Yearend::CmdProcess_Click()
                     Buttons::Ok,
                     QStringLiteral("Information"));
     unload();
+}
+
+void Yearend::keyPressEvent(QKeyEvent* event)
+{
+    // Only Enter that no control took reaches the screen: a focused button takes its own.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (enter && modifiers == Qt::NoModifier && m_CmdExit->isEnabled()) {
+        event->accept();
+        m_CmdExit->click();
+        return;
+    }
+    WorkingScreen::keyPressEvent(event);
 }
 
 void Yearend::CmdExit_Click()

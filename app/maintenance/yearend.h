@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -43,6 +44,9 @@ public:
     QTimer* Timer2() const { return m_Timer2; }
     QTimer* Timer3() const { return m_Timer3; }
     data::Connection& adoCon() { return *m_adoCon; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void setHeadingColour(const QColor& colour);

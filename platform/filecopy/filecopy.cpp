@@ -56,6 +56,19 @@ bool isReadOnly(const QFileInfo& file)
     return file.exists() && !file.permission(QFileDevice::WriteOwner);
 }
 
+// How long a restore waits for other connections of the shop to end their reads and writes,
+// as long as the tills wait for each other.
+constexpr int kWaitForLockMs = 30000;
+
+// Tries again every millisecond, as the tills do: a till saving line after line leaves the
+// database free only for a moment between two lines, which a longer sleep would miss every
+// time until it gave up.
+int waitForOthers(void*, int attempts)
+{
+    sqlite3_sleep(1);
+    return attempts < kWaitForLockMs ? 1 : 0;
+}
+
 // Pages copied per step: small enough that a large database reports its progress often,
 // large enough that a shop's usual database is copied in one step.
 constexpr int kStepPages = 1024;
@@ -67,60 +80,82 @@ QString sqliteError(sqlite3* database, const QString& path)
                                                  : QStringLiteral("out of memory"));
 }
 
-// Copies the source's pages into the empty target file with SQLite's online backup. The source
-// is read in one read transaction held for the whole copy, so the copy is one state of the
-// database however many steps it takes, while other connections go on reading (and, in a
-// journal of the database's own, wait to write until it ends).
-QString backupInto(const QString& source, const QString& target, const Progress& progress)
+// Copies every page of `from` into `to` with SQLite's online backup, telling how far it has
+// come. What keeps `from` one state for the whole copy is the caller's.
+QString copyPages(sqlite3* from, sqlite3* to, const QString& target, const Progress& progress)
 {
-    QUrl uri = QUrl::fromLocalFile(source);
-    uri.setQuery(QStringLiteral("mode=ro"));
-    sqlite3* from = nullptr;
-    sqlite3* to = nullptr;
-    QString error;
+    sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+    if (!backup)
+        return sqliteError(to, target);
+    int rc = SQLITE_OK;
+    while (rc == SQLITE_OK) {
+        rc = sqlite3_backup_step(backup, kStepPages);
+        const int pages = sqlite3_backup_pagecount(backup);
+        if (progress && pages > kStepPages && (rc == SQLITE_OK || rc == SQLITE_DONE))
+            progress(int((qint64(pages) - sqlite3_backup_remaining(backup)) * 100 / pages));
+    }
+    // Finishing before the last page rolls the target back to what it was.
+    if (sqlite3_backup_finish(backup) != SQLITE_OK || rc != SQLITE_DONE)
+        return sqliteError(to, target);
+    return {};
+}
+
+// Opens a database file that must exist; a read-only one through a URI, so that it is never
+// made or written.
+QString openExisting(const QString& path, bool readOnly, sqlite3*& database)
+{
+    QUrl uri = QUrl::fromLocalFile(path);
+    uri.setQuery(readOnly ? QStringLiteral("mode=ro") : QStringLiteral("mode=rw"));
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_URI;
     if (sqlite3_open_v2(uri.toString(QUrl::FullyEncoded).toUtf8().constData(),
-                        &from,
-                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                        &database,
+                        flags,
                         nullptr)
         != SQLITE_OK)
-        error = sqliteError(from, source);
-    else if (sqlite3_open_v2(QFile::encodeName(target).constData(),
-                             &to,
-                             SQLITE_OPEN_READWRITE,
-                             nullptr)
-             != SQLITE_OK)
+        return sqliteError(database, path);
+    return {};
+}
+
+// Copies the pages of the open database `from` into the empty target file, which is written
+// once and flushed later, whole: no journal of its own.
+QString copyPagesInto(sqlite3* from, const QString& target, const Progress& progress)
+{
+    sqlite3* to = nullptr;
+    QString error;
+    if (sqlite3_open_v2(QFile::encodeName(target).constData(), &to, SQLITE_OPEN_READWRITE, nullptr)
+        != SQLITE_OK)
         error = sqliteError(to, target);
     if (error.isEmpty()) {
-        sqlite3_busy_timeout(from, 5000);
-        // The copy is flushed once, when it is whole: a journal of its own would write it twice.
         sqlite3_exec(to,
                      "pragma journal_mode = off; pragma synchronous = off",
                      nullptr,
                      nullptr,
                      nullptr);
+        error = copyPages(from, to, target, progress);
+    }
+    sqlite3_close(to);
+    return error;
+}
+
+// Copies the source's pages into the empty target file. The source is read in one read
+// transaction held for the whole copy, so the copy is one state of the database however many
+// steps it takes, while other connections go on reading (and, in a journal of the database's
+// own, wait to write until it ends).
+QString backupInto(const QString& source, const QString& target, const Progress& progress)
+{
+    sqlite3* from = nullptr;
+    QString error = openExisting(source, true, from);
+    if (error.isEmpty()) {
+        sqlite3_busy_timeout(from, 5000);
         // A file that is not a database fails here, before anything is copied.
         if (sqlite3_exec(from, "begin; select count(*) from sqlite_master", nullptr, nullptr, nullptr)
             != SQLITE_OK)
             error = sqliteError(from, source);
     }
     if (error.isEmpty()) {
-        sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
-        if (!backup) {
-            error = sqliteError(to, target);
-        } else {
-            int rc = SQLITE_OK;
-            while (rc == SQLITE_OK) {
-                rc = sqlite3_backup_step(backup, kStepPages);
-                const int pages = sqlite3_backup_pagecount(backup);
-                if (progress && pages > kStepPages && (rc == SQLITE_OK || rc == SQLITE_DONE))
-                    progress(int((qint64(pages) - sqlite3_backup_remaining(backup)) * 100 / pages));
-            }
-            if (sqlite3_backup_finish(backup) != SQLITE_OK || rc != SQLITE_DONE)
-                error = sqliteError(to, target);
-        }
+        error = copyPagesInto(from, target, progress);
         sqlite3_exec(from, "commit", nullptr, nullptr, nullptr);
     }
-    sqlite3_close(to);
     sqlite3_close(from);
     return error;
 }
@@ -381,6 +416,68 @@ QString finishPartial(const QString& partial,
     error = moveIntoPlace(partial, destination);
     if (phases)
         phases->renameNs = timer.nsecsElapsed();
+    return error;
+}
+
+QString restoreDatabaseInPlace(const QString& incoming,
+                               const QString& live,
+                               const QString& keepFirst,
+                               const QStringList& requiredTables,
+                               const Progress& progress)
+{
+    if (QString refusal = checkDatabase(incoming, requiredTables, Check::Quick); !refusal.isEmpty())
+        return refusal;
+    const auto part = [&progress](int from, int to) -> Progress {
+        if (!progress)
+            return {};
+        return [=](int percent) { progress(from + percent * (to - from) / 100); };
+    };
+    sqlite3* database = nullptr;
+    QString error = openExisting(live, false, database);
+    if (error.isEmpty()) {
+        sqlite3_busy_handler(database, waitForOthers, nullptr);
+        // The lock is taken in the normal mode, which lets go of everything between two tries,
+        // so a till that holds the database for its commit is not kept waiting for it. Switched
+        // to exclusive locking inside the transaction, the connection keeps the lock when the
+        // transaction ends, until it closes: over the copy kept first and the backup's own
+        // transaction below, so no other connection writes (or reads) between the two.
+        if (sqlite3_exec(database,
+                         "begin exclusive; pragma locking_mode = exclusive; commit",
+                         nullptr,
+                         nullptr,
+                         nullptr)
+            != SQLITE_OK)
+            error = sqliteError(database, live);
+    }
+    if (error.isEmpty()) {
+        const QString partial = startPartial(keepFirst, error);
+        if (!partial.isEmpty()) {
+            error = copyPagesInto(database, partial, part(0, 50));
+            if (error.isEmpty())
+                error = finishPartial(partial, keepFirst, requiredTables);
+            else
+                QFile::remove(partial);
+        }
+        if (!error.isEmpty())
+            error = QStringLiteral("The current database could not be kept first: %1").arg(error);
+    }
+    if (error.isEmpty()) {
+        sqlite3* from = nullptr;
+        error = openExisting(incoming, true, from);
+        if (error.isEmpty()
+            && sqlite3_exec(from,
+                            "begin; select count(*) from sqlite_master",
+                            nullptr,
+                            nullptr,
+                            nullptr)
+                   != SQLITE_OK)
+            error = sqliteError(from, incoming);
+        // Written through the live database's own journal: a copy cut short is rolled back.
+        if (error.isEmpty())
+            error = copyPages(from, database, live, part(50, 100));
+        sqlite3_close(from);
+    }
+    sqlite3_close(database);
     return error;
 }
 

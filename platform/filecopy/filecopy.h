@@ -69,6 +69,20 @@ QString finishPartial(const QString& partial,
                       const QStringList& requiredTables,
                       CopyPhases* phases = nullptr);
 
+// Puts the contents of the database file `incoming` in place of those of the database `live`,
+// written into the live file itself through SQLite's online backup, so that the file stays the
+// one other programs have open. The live database's lock is taken first and held to the end:
+// under it the live database is kept as copyCheckedDatabaseOver() keeps it over `keepFirst`,
+// then replaced, so a write another connection commits meanwhile is either in that copy or made
+// after the restore, never lost; others wait for the lock as for any write. `incoming` is
+// checked first. Until the replacement is committed the live database is as it was, also after
+// a crash. Empty on success, else why not.
+QString restoreDatabaseInPlace(const QString& incoming,
+                               const QString& live,
+                               const QString& keepFirst,
+                               const QStringList& requiredTables,
+                               const Progress& progress = {});
+
 // As copyDatabaseKeeping up to `keep` copies: the newest under the destination's own
 // name, older ones beside it under datedName(). The old copy is kept (or replaced) only once
 // the new one is complete; dated copies beyond the count are pruned, oldest first, except

@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -101,10 +103,12 @@ private slots:
     void aFailedBackupIsReportedAsFailure();
     void theWindowRunsItsJobOnceAndClosesOnTheThirdTick();
     void aLongCopyShowsItsProgressAndTheTicksWaitForIt();
+    void theWindowCannotBeClosedWhileItsJobRuns();
 
     void yearEndHeadingBlinksAndNoKeepsEverything();
     void yearEndProcessClearsTheYearAndCloses();
-    void yearEndEnterCancelsWithNothingDeleted();
+    void yearEndEnterPressesTheFocusedButtonElseCancel_data();
+    void yearEndEnterPressesTheFocusedButtonElseCancel();
     void yearEndWithoutAnArchiveDeletesNothing();
 
 private:
@@ -257,6 +261,53 @@ void TestMaintenanceScreens::aLongCopyShowsItsProgressAndTheTicksWaitForIt()
     QVERIFY(!window.isVisible());
 }
 
+void TestMaintenanceScreens::theWindowCannotBeClosedWhileItsJobRuns()
+{
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    Backup_Restore window(
+        m_shop->messages(),
+        [released](const kvt::filecopy::Progress&) {
+            released.wait();
+            return QStringLiteral("The backup is damaged");
+        },
+        &m_menu);
+    window.m_strType = QStringLiteral("Restore");
+    // The failure is reported, though the keeper tried to close the window while it copied.
+    m_shop->messages().expect({QStringLiteral("The backup is damaged"),
+                               Icon::Critical,
+                               Buttons::Ok,
+                               QStringLiteral("Restore Failed")});
+    bool triedToClose = false;
+    bool stayedOpen = false;
+    QTimer watcher;
+    watcher.setInterval(5);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (!triedToClose) {
+            // The job has started once the window says what it does.
+            if (!window.isVisible() || window.lblProgress()->text().isEmpty())
+                return;
+            triedToClose = true;
+            QTest::keyClick(&window, Qt::Key_Escape);
+            const bool closed = window.close();
+            stayedOpen = window.isVisible() && !closed;
+            release.set_value();
+            return;
+        }
+        if (!window.Timer1()->isActive())
+            return;
+        watcher.stop();
+        for (int tick = 1; tick <= 3; ++tick)
+            window.Timer1_Timer();
+    });
+    watcher.start();
+    window.exec();
+    QVERIFY(stayedOpen);
+    QVERIFY(!window.succeeded());
+    QCOMPARE(window.lblProgress()->text(), QStringLiteral("Data Restore Failed ..."));
+    QVERIFY(!QApplication::overrideCursor());
+}
+
 void TestMaintenanceScreens::yearEndHeadingBlinksAndNoKeepsEverything()
 {
     addYear();
@@ -315,17 +366,42 @@ void TestMaintenanceScreens::yearEndProcessClearsTheYearAndCloses()
     QVERIFY(QFileInfo::exists(archive));
 }
 
-void TestMaintenanceScreens::yearEndEnterCancelsWithNothingDeleted()
+void TestMaintenanceScreens::yearEndEnterPressesTheFocusedButtonElseCancel_data()
 {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("as the screen opens") << QStringLiteral("opened") << int(Qt::Key_Return) << true;
+    QTest::newRow("on the tab strip") << QStringLiteral("XTab1") << int(Qt::Key_Return) << true;
+    QTest::newRow("keypad Enter on the tab strip")
+        << QStringLiteral("XTab1") << int(Qt::Key_Enter) << true;
+    QTest::newRow("on Cancel") << QStringLiteral("CmdExit") << int(Qt::Key_Return) << true;
+    QTest::newRow("on Process: its question")
+        << QStringLiteral("CmdProcess") << int(Qt::Key_Return) << false;
+}
+
+void TestMaintenanceScreens::yearEndEnterPressesTheFocusedButtonElseCancel()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(bool, closes);
     addYear();
     Yearend screen(m_shop->messages());
     screen.show();
     screen.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&screen));
-    auto* exit = screen.findChild<QPushButton*>(QStringLiteral("CmdExit"));
-    exit->setFocus();
-    QTest::keyClick(exit, Qt::Key_Return);
-    QVERIFY(!screen.isVisible());
+    // The keeper sees where the focus is from the start: on Cancel, the default.
+    QCOMPARE(QApplication::focusWidget(), screen.findChild<QPushButton*>(QStringLiteral("CmdExit")));
+    if (focus == QStringLiteral("XTab1"))
+        screen.findChild<QTabWidget*>(focus)->tabBar()->setFocus();
+    else if (focus != QStringLiteral("opened"))
+        screen.findChild<QPushButton*>(focus)->setFocus();
+    if (!closes)
+        m_shop->messages().expect(kYearEndQuestion, Answer::No);
+    const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier
+                                                                 : Qt::NoModifier;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+    QCOMPARE(screen.isVisible(), !closes);
     QCOMPARE(count(*m_shop, QStringLiteral("selling")), QVariant(1));
 }
 

@@ -1,0 +1,93 @@
+// Another program of the shop, saving sale lines while a test restores a backup: one line a
+// transaction through the selling store, as the selling screen saves them, until its standard
+// input ends. Each line's price is its own number, printed ("line N") once the line is
+// committed, so every line is found by it afterwards.
+// Usage: seller DATABASE SERIAL (DATABASE: the SQLite file, or the name of a database on the
+// server named by KVT_TEST_PG_HOST, _PORT, _USER, _PASSWORD).
+// A fatal report ends it with exit code 3 after printing the report.
+
+#include "data/session.h"
+#include "dialogs/messageboxes.h"
+#include "process/programend.h"
+#include "selling/sellingstore.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QStringList>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace kvt;
+
+namespace {
+
+class ExitingEnd final : public process::ProgramEnd
+{
+public:
+    void endNow(int) override
+    {
+        std::fflush(stdout);
+        std::_Exit(3);
+    }
+};
+
+data::DatabaseConfig configFor(const QString& database)
+{
+    data::DatabaseConfig config;
+    if (!qEnvironmentVariableIsSet("KVT_TEST_PG_HOST") || database.endsWith(QStringLiteral(".db"))) {
+        config.filePath = database;
+        return config;
+    }
+    config.backend = data::Backend::PostgreSql;
+    config.host = qEnvironmentVariable("KVT_TEST_PG_HOST");
+    config.port = qEnvironmentVariableIntValue("KVT_TEST_PG_PORT");
+    config.user = qEnvironmentVariable("KVT_TEST_PG_USER");
+    config.password = qEnvironmentVariable("KVT_TEST_PG_PASSWORD");
+    config.databaseName = database;
+    return config;
+}
+
+// The test closes our standard input to stop us: readable then, at its end.
+bool toldToStop()
+{
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    return ::poll(&input, 1, 0) != 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    if (arguments.size() != 3)
+        return 2;
+
+    dialogs::PrintedMessageBoxes boxes;
+    ExitingEnd end;
+    data::configureSession({configFor(arguments[1]), &boxes, &end});
+
+    for (int number = 1; !toldToStop(); ++number) {
+        const std::optional<selling::SavedLine> saved
+            = selling::sellingstore::saveLine({QStringLiteral("00000001"),
+                                               arguments[2],
+                                               QStringLiteral("000001"),
+                                               1,
+                                               *data::Currency::fromWhole(number),
+                                               QDate(2026, 12, 16),
+                                               *data::Currency::fromWhole(1)},
+                                              true);
+        if (!saved || !saved->ok()) {
+            std::fprintf(stderr, "refused: %s\n", saved ? qPrintable(saved->refusal) : "");
+            return 4;
+        }
+        std::printf("line %d\n", number);
+        std::fflush(stdout);
+    }
+    data::CloseConnection();
+    return 0;
+}

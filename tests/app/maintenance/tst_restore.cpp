@@ -1,0 +1,207 @@
+#include "data/schema.h"
+#include "data/session.h"
+#include "maintenance/backupdata.h"
+#include "selling/sellingstore.h"
+#include "sqlitefile.h"
+#include "testshop.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+#include <numeric>
+
+using namespace kvt::maintenance;
+using kvt::data::Backend;
+
+Q_DECLARE_METATYPE(Backend)
+
+namespace {
+
+const QString kCloth = QStringLiteral("0000000001");
+
+// The prices of the sale lines in a shop database file, as whole numbers, in ascending order.
+QList<int> pricesIn(const QString& file)
+{
+    QList<int> prices;
+    sqlitefile::withDatabase(file, [&](QSqlDatabase& database) {
+        QSqlQuery query(QStringLiteral("select price from selling order by price"), database);
+        while (query.next())
+            prices << int(query.value(0).toLongLong() / 10000);
+    });
+    return prices;
+}
+
+bool runOnFile(const QString& file, const QStringList& statements)
+{
+    bool ok = true;
+    const bool opened = sqlitefile::withDatabase(file, [&](QSqlDatabase& database) {
+        for (const QString& statement : statements)
+            ok = ok && QSqlQuery(database).exec(statement);
+    });
+    return opened && ok;
+}
+
+// The numbers of the lines the seller has said it saved since the last call.
+void readSaid(QProcess& seller, QList<int>& said)
+{
+    while (seller.canReadLine()) {
+        const QByteArray line = seller.readLine().trimmed();
+        if (line.startsWith("line "))
+            said << line.mid(5).toInt();
+    }
+}
+
+// Reads until the seller has said it saved `lines` lines in all; false when it ended first.
+bool waitForLines(QProcess& seller, QList<int>& said, int lines)
+{
+    readSaid(seller, said);
+    while (said.size() < lines) {
+        if (!seller.waitForReadyRead(60000))
+            return false;
+        readSaid(seller, said);
+    }
+    return true;
+}
+
+} // namespace
+
+class TestRestore final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase_data() { TestShop::addBackendRows(); }
+    void init();
+    void cleanup();
+
+    void linesSavedWhileARestoreRunsAreKeptOrSavedAfterIt();
+    void aBackupOfAnEarlierVersionIsBroughtUpToDate();
+    void aBackupOfANewerVersionIsRefusedAndNothingChanges();
+
+private:
+    std::unique_ptr<TestShop> m_shop;
+};
+
+void TestRestore::init()
+{
+    QFETCH_GLOBAL(Backend, backend);
+    m_shop = TestShop::make(backend);
+    QVERIFY(m_shop);
+    m_shop->column(QStringLiteral("insert into clothes (serialno, name, qty, costprice) "
+                                  "values (?, 'Shirt', 100000, 10000)"),
+                   {},
+                   {kCloth});
+}
+
+void TestRestore::cleanup()
+{
+    QCOMPARE(m_shop->messages().unanswered(), QString());
+    QVERIFY(!m_shop->programEnd().ended());
+    m_shop.reset();
+}
+
+void TestRestore::linesSavedWhileARestoreRunsAreKeptOrSavedAfterIt()
+{
+    const kvt::data::DatabaseConfig& config = m_shop->config();
+    QCOMPARE(BackupDatabase(config), QString());
+    kvt::data::CloseConnection();
+
+    QProcess seller;
+    seller.setProgram(QStringLiteral(KVT_SELLER_PROGRAM));
+    seller.setArguments(
+        {config.backend == Backend::Sqlite ? config.filePath : config.databaseName, kCloth});
+    seller.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    seller.start();
+    QVERIFY(seller.waitForStarted());
+    QList<int> said;
+    QVERIFY(waitForLines(seller, said, 20));
+    // While the other program goes on selling.
+    QCOMPARE(RestoreDatabase(config), QString());
+    const bool soldOn = waitForLines(seller, said, int(said.size()) + 20);
+    seller.closeWriteChannel();
+    QVERIFY(seller.state() == QProcess::NotRunning || seller.waitForFinished(60000));
+    readSaid(seller, said);
+
+    // The lines saved before the restore took the database are in the copy it kept of it, the
+    // rest in the restored database (whose backup held no sale line): each line once.
+    const QList<int> kept = pricesIn(beforeRestoreFile(config));
+    QList<int> restored;
+    for (const QVariant& price :
+         m_shop->column(QStringLiteral("select price from selling"), QStringLiteral("price")))
+        restored << int(price.toLongLong() / 10000);
+    std::sort(restored.begin(), restored.end());
+    QList<int> every(said.size());
+    std::iota(every.begin(), every.end(), 1);
+    QCOMPARE(said, every);
+    QCOMPARE(kept + restored, every);
+    QVERIFY(!kept.isEmpty());
+    // It was neither refused nor ended by a database error, and saved on after the restore.
+    QCOMPARE(seller.exitCode(), 0);
+    QVERIFY(soldOn);
+}
+
+void TestRestore::aBackupOfAnEarlierVersionIsBroughtUpToDate()
+{
+    const kvt::data::DatabaseConfig& config = m_shop->config();
+    QCOMPARE(BackupDatabase(config), QString());
+    // The backup as the earlier version wrote it: sale lines without their cost.
+    QVERIFY(runOnFile(backupFile(config),
+                      {QStringLiteral("drop table selling"),
+                       QStringLiteral("create table selling (invoice varchar(8), serialno "
+                                      "varchar(10), customerid varchar(6), qty integer, price "
+                                      "bigint, Dated date)"),
+                       QStringLiteral("insert into selling values ('00000001', '0000000001', "
+                                      "'000001', 2, 550000, '2025-03-04')"),
+                       QStringLiteral("pragma user_version = 0")}));
+
+    QCOMPARE(RestoreDatabase(config), QString());
+    if (config.backend == Backend::Sqlite)
+        QCOMPARE(kvt::data::schemaVersion(config), std::optional<int>(kvt::data::kSchemaVersion));
+    // The next sale is saved, beside the restored one, which has no cost of its own.
+    const std::optional<kvt::selling::SavedLine> saved
+        = kvt::selling::sellingstore::saveLine({QStringLiteral("00000002"),
+                                                kCloth,
+                                                QStringLiteral("000001"),
+                                                1,
+                                                *kvt::data::Currency::fromWhole(60),
+                                                QDate(2026, 12, 16),
+                                                *kvt::data::Currency::fromWhole(1)},
+                                               true);
+    QVERIFY(saved && saved->ok());
+    const QString select = QStringLiteral(
+        "select invoice, costprice from selling order by invoice");
+    QCOMPARE(m_shop->column(select, QStringLiteral("invoice")),
+             QVariantList({QStringLiteral("00000001"), QStringLiteral("00000002")}));
+    const QVariantList costs = m_shop->column(select, QStringLiteral("costprice"));
+    QVERIFY(costs.value(0).isNull());
+    QCOMPARE(costs.value(1).toLongLong(), 10000);
+}
+
+void TestRestore::aBackupOfANewerVersionIsRefusedAndNothingChanges()
+{
+    const kvt::data::DatabaseConfig& config = m_shop->config();
+    QCOMPARE(BackupDatabase(config), QString());
+    const int newer = kvt::data::kSchemaVersion + 1;
+    QVERIFY(runOnFile(backupFile(config),
+                      {QStringLiteral("delete from clothes"),
+                       QStringLiteral("pragma user_version = %1").arg(newer)}));
+
+    QCOMPARE(RestoreDatabase(config),
+             QStringLiteral("The backup %1 was made by a newer version of KVT (data version %2; "
+                            "this KVT knows up to %3) and cannot be restored by this one. Nothing "
+                            "has been changed.")
+                 .arg(backupFile(config))
+                 .arg(newer)
+                 .arg(kvt::data::kSchemaVersion));
+    QCOMPARE(m_shop->column(QStringLiteral("select serialno from clothes"),
+                            QStringLiteral("serialno")),
+             QVariantList{kCloth});
+    QVERIFY(!QFileInfo::exists(beforeRestoreFile(config)));
+}
+
+QTEST_GUILESS_MAIN(TestRestore)
+#include "tst_restore.moc"
