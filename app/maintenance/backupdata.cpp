@@ -177,7 +177,9 @@ bool clearYear(data::Connection& connection,
                QString& error)
 {
     data::SessionScope scope(connection);
-    data::Transaction transaction(scope, shopTables().mid(3));
+    // Locked in the order a sale locks them, so that a year-end and a sale at another till
+    // wait for each other instead of each holding what the other needs.
+    data::Transaction transaction(scope, shopTablesInLockOrder().mid(0, 3));
     if (!transaction.isActive())
         return false;
     // The deleted tables are locked from here on, so the archive holds exactly the rows deleted
