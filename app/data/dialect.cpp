@@ -78,7 +78,7 @@ void Dialect::configure(QSqlDatabase& database, const DatabaseConfig& config, bo
     QUrl uri = QUrl::fromLocalFile(config.filePath);
     uri.setQuery(mayCreate ? QStringLiteral("mode=rwc") : QStringLiteral("mode=rw"));
     database.setDatabaseName(uri.toString(QUrl::FullyEncoded));
-    database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+    database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
 }
 
 } // namespace kvt::data

@@ -1,6 +1,7 @@
 #include "data/schema.h"
 
 #include "data/dialect.h"
+#include "data/scopedconnection.h"
 #include "environment/paths.h"
 #include "filecopy/filecopy.h"
 
@@ -17,8 +18,6 @@
 namespace kvt::data {
 
 namespace {
-
-const QString kSetupConnection = QStringLiteral("kvt-setup");
 
 // Column order matters: rows are written with positional inserts.
 QStringList tableStatements(const Dialect& dialect)
@@ -172,21 +171,10 @@ QString upgradeOpenDatabase(QSqlDatabase& database, const Dialect& dialect)
 // cannot be opened is left for the session to report.
 QString upgradeDatabase(const DatabaseConfig& config, bool needsOpen)
 {
-    QString error;
-    {
-        const Dialect dialect(config.backend);
-        QSqlDatabase database = QSqlDatabase::addDatabase(dialect.driverName(), kSetupConnection);
-        dialect.configure(database, config, false);
-        if (!database.open()) {
-            if (needsOpen)
-                error = database.lastError().text();
-        } else {
-            error = upgradeOpenDatabase(database, dialect);
-        }
-        database.close();
-    }
-    QSqlDatabase::removeDatabase(kSetupConnection);
-    return error;
+    ScopedConnection connection(config);
+    if (!connection.isOpen())
+        return needsOpen ? connection.lastError().text() : QString();
+    return upgradeOpenDatabase(connection.database(), connection.dialect());
 }
 
 QString cannotUpgrade(const DatabaseConfig& config, const QString& error)
@@ -201,18 +189,11 @@ QString cannotUpgrade(const DatabaseConfig& config, const QString& error)
 
 std::optional<int> schemaVersion(const DatabaseConfig& config)
 {
-    std::optional<int> version;
-    {
-        const Dialect dialect(config.backend);
-        QSqlDatabase database = QSqlDatabase::addDatabase(dialect.driverName(), kSetupConnection);
-        dialect.configure(database, config, false);
-        QString error;
-        if (database.open())
-            version = readVersion(database, dialect, error);
-        database.close();
-    }
-    QSqlDatabase::removeDatabase(kSetupConnection);
-    return version;
+    ScopedConnection connection(config);
+    if (!connection.isOpen())
+        return std::nullopt;
+    QString error;
+    return readVersion(connection.database(), connection.dialect(), error);
 }
 
 QString upgradeShopTables(const DatabaseConfig& config)
@@ -252,21 +233,13 @@ QString lostDatabaseMessage(const QString& folder, const QString& safetyCopyFold
 
 QString createShopTables(const DatabaseConfig& config, bool mayCreateFile)
 {
-    QString error;
-    {
-        const Dialect dialect(config.backend);
-        QSqlDatabase database = QSqlDatabase::addDatabase(dialect.driverName(), kSetupConnection);
-        dialect.configure(database, config, mayCreateFile);
-        if (!database.open())
-            error = database.lastError().text();
-        else
-            error = runStatements(database, tableStatements(dialect));
-        if (error.isEmpty())
-            error = upgradeOpenDatabase(database, dialect);
-        database.close();
-    }
-    QSqlDatabase::removeDatabase(kSetupConnection);
-    return error;
+    ScopedConnection connection(config, mayCreateFile);
+    if (!connection.isOpen())
+        return connection.lastError().text();
+    const QString error = runStatements(connection.database(),
+                                        tableStatements(connection.dialect()));
+    return error.isEmpty() ? upgradeOpenDatabase(connection.database(), connection.dialect())
+                           : error;
 }
 
 QString initShopDatabase(const QString& folder,

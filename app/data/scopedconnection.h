@@ -1,0 +1,35 @@
+#pragma once
+
+#include "data/databaseconfig.h"
+#include "data/dialect.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+
+namespace kvt::data {
+
+// A connection of its own for one piece of work (setting up the tables, a report's rows, a
+// copy): added under a name no other connection has, set up for the shop's database as the
+// session's is (an embedded file waits for another till's write), opened, and closed and
+// removed when the scope ends, whichever way it is left.
+class ScopedConnection final
+{
+public:
+    // `mayCreate`: an embedded database file that is not there is made.
+    explicit ScopedConnection(const DatabaseConfig& config, bool mayCreate = false);
+    ~ScopedConnection();
+    Q_DISABLE_COPY_MOVE(ScopedConnection)
+
+    bool isOpen() const { return m_database.isOpen(); }
+    QSqlDatabase& database() { return m_database; }
+    const Dialect& dialect() const { return m_dialect; }
+    QSqlError lastError() const { return m_database.lastError(); }
+
+private:
+    Dialect m_dialect;
+    QString m_name;
+    QSqlDatabase m_database;
+};
+
+} // namespace kvt::data
