@@ -1,5 +1,6 @@
 #include "data/createdsndriver.h"
 
+#include "data/logging.h"
 #include "odbc/odbcinstaller.h"
 
 #include <QFileInfo>
@@ -69,9 +70,12 @@ bool ReadRegistryString(const QString& key, const QString& valueName, QString& t
 bool FindAccessDriver(const DatabaseConfig& config, OdbcDriver& driver)
 {
     driver = requiredDriver(config);
-    return ReadRegistryString(kDriversKey + u'\\' + driver.section,
-                              QStringLiteral("Driver"),
-                              driver.path);
+    const bool found = ReadRegistryString(kDriversKey + u'\\' + driver.section,
+                                          QStringLiteral("Driver"),
+                                          driver.path);
+    if (!found)
+        qCWarning(lcOdbc) << "the ODBC driver" << driver.section << "is not installed";
+    return found;
 }
 
 bool DataSourceExists(const QString& name)
@@ -83,7 +87,13 @@ bool CreateDataSource(const OdbcDriver& driver, const QString& name, const Datab
 {
     const odbc::Values values = config.backend == Backend::PostgreSql ? serverValues(config)
                                                                       : sqliteValues(config);
-    return odbc::writeUserDataSource(name, driver.section, values);
+    const bool written = odbc::writeUserDataSource(name, driver.section, values);
+    if (written)
+        qCInfo(lcOdbc) << "registered the data source" << name << "with the driver"
+                       << driver.section;
+    else
+        qCWarning(lcOdbc) << "could not register the data source" << name;
+    return written;
 }
 
 } // namespace kvt::data

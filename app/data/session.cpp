@@ -1,6 +1,7 @@
 #include "data/session.h"
 
 #include "data/dialect.h"
+#include "data/logging.h"
 #include "dialogs/messageboxes.h"
 #include "process/programend.h"
 
@@ -57,6 +58,9 @@ constexpr int kItemNotFound = 3265;
 
 bool reportFatal(const QSqlError& error, const QString& source, bool closeSession)
 {
+    // The database's own text may quote a value of a row: only the number and the driver's text.
+    qCCritical(lcData).noquote() << "fatal report: error" << error.nativeErrorCode() << "from"
+                                 << source << "-" << error.driverText();
     const SessionEnvironment& env = environment();
     if (env.messages)
         env.messages->show(fatalReportText(error, source),

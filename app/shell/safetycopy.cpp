@@ -5,10 +5,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 namespace kvt::shell {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcSafetyCopy, "kvt.copy", QtWarningMsg)
 
 // The folder with symbolic links resolved; a folder not made yet is named through its parent.
 QString canonicalFolder(const QFileInfo& folder)
@@ -38,23 +41,38 @@ bool isRefused(const QString& folder, const QString& shopFolder)
 
 bool makeSafetyCopy(const QString& databaseFile, const QString& safetyFolder, int keep)
 {
+    // The copy gives up quietly by design: the keeper is not stopped at the menu for it.
     const QFileInfo database(databaseFile);
-    if (databaseFile.isEmpty() || !database.isFile() || safetyFolder.isEmpty())
+    if (databaseFile.isEmpty() || !database.isFile() || safetyFolder.isEmpty()) {
+        qCInfo(lcSafetyCopy) << "no safety copy: no database file, or no folder set";
         return false;
+    }
     const QFileInfo folder(safetyFolder);
-    if (!QFileInfo(folder.absolutePath()).isDir())
-        return false; // as on a machine without the drive the folder lives on
+    if (!QFileInfo(folder.absolutePath()).isDir()) {
+        // As on a machine without the drive the folder lives on.
+        qCInfo(lcSafetyCopy) << "no safety copy: the parent of" << safetyFolder << "is missing";
+        return false;
+    }
     const QString canonical = canonicalFolder(folder);
-    if (isRefused(canonical, database.canonicalPath()))
+    if (isRefused(canonical, database.canonicalPath())) {
+        qCWarning(lcSafetyCopy) << "no safety copy: the folder" << safetyFolder
+                                << "is refused (the shop folder, home, / or inside them)";
         return false;
-    if (!folder.exists() && !environment::makePrivateFolder(canonical))
+    }
+    if ((!folder.exists() && !environment::makePrivateFolder(canonical))
+        || !QFileInfo(canonical).isDir()) {
+        qCWarning(lcSafetyCopy) << "no safety copy: cannot make the folder" << canonical;
         return false;
-    if (!QFileInfo(canonical).isDir())
+    }
+    const QString error = filecopy::copyDatabaseKeeping(database.absoluteFilePath(),
+                                                        canonical + u'/' + database.fileName(),
+                                                        keep);
+    if (!error.isEmpty()) {
+        qCWarning(lcSafetyCopy).noquote() << "no safety copy:" << error;
         return false;
-    return filecopy::copyDatabaseKeeping(database.absoluteFilePath(),
-                                         canonical + u'/' + database.fileName(),
-                                         keep)
-        .isEmpty();
+    }
+    qCInfo(lcSafetyCopy) << "safety copy made in" << canonical;
+    return true;
 }
 
 } // namespace kvt::shell

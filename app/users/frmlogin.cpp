@@ -1,6 +1,7 @@
 #include "users/frmlogin.h"
 
 #include "data/createdsndriver.h"
+#include "data/logging.h"
 #include "data/session.h"
 #include "dialogs/messageboxes.h"
 #include "process/programend.h"
@@ -219,6 +220,8 @@ void Frmlogin::checkDataSource()
     const double timesUsed = QLocale::c().toDouble(m_strTimesUsed, &isNumber);
     if (!isNumber || !std::isfinite(timesUsed) || timesUsed == 0 || timesUsed == 1)
         RegisterDataSource();
+    else
+        qCInfo(lcOdbc) << "the data source is kept by hand (TimesUsed" << m_strTimesUsed << ")";
 }
 
 QString Frmlogin::flagFilePath() const
@@ -266,8 +269,10 @@ void Frmlogin::RegisterDataSource()
         WriteTimesUsed();
         driver.path.clear();
     }
-    if (data::DataSourceExists(data::kDataSourceName))
+    if (data::DataSourceExists(data::kDataSourceName)) {
+        qCInfo(lcOdbc) << "the data source" << data::kDataSourceName << "is registered already";
         return;
+    }
     if (driver.path.isEmpty()) {
         messages.show(QStringLiteral("Can't find %1 ODBC driver.").arg(driver.title),
                       Icon::Critical,

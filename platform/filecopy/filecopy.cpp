@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSqlDatabase>
@@ -26,6 +27,8 @@ namespace kvt::filecopy {
 
 namespace {
 
+Q_LOGGING_CATEGORY(lcCopy, "kvt.copy", QtWarningMsg)
+
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 bool syncToDisk(const QString& path, int flags)
@@ -41,7 +44,11 @@ bool syncToDisk(const QString& path, int flags)
 // A rename is on disk only once the folder holding it is.
 bool syncFolder(const QString& folder)
 {
-    return syncToDisk(folder, O_RDONLY | O_DIRECTORY);
+    // Some file systems cannot flush a folder; the rename stands all the same.
+    const bool synced = syncToDisk(folder, O_RDONLY | O_DIRECTORY);
+    if (!synced)
+        qCWarning(lcCopy) << "could not flush the folder" << folder << "to disk";
+    return synced;
 }
 
 // The file a copy is written to before it is renamed into place. Its name marks it as ours, so
@@ -210,6 +217,7 @@ QString moveIntoPlace(const QString& partial, const QString& destination)
     std::filesystem::rename(partial.toStdString(), destination.toStdString(), failed);
     if (failed) {
         QFile::remove(partial);
+        qCWarning(lcCopy) << "could not rename" << partial << "over" << destination;
         return QStringLiteral("Cannot replace %1: %2")
             .arg(destination, QString::fromStdString(failed.message()));
     }
