@@ -1,6 +1,7 @@
 #include "reportengine/reportdocument.h"
 
-#include <QFile>
+#include "reportengine/pdffile.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -639,25 +640,8 @@ void paintDocument(QPagedPaintDevice& device, const ReportDocument& document)
 
 bool writePdf(const ReportDocument& document, const QString& path, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    {
-        QPdfWriter writer(&file);
-        writer.setResolution(300);
-        writer.setCreator(QStringLiteral("KVT"));
-        paintDocument(writer, document);
-    }
-    file.close();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return writePdfFile(
+        path, [&document](QPdfWriter& writer) { paintDocument(writer, document); }, error);
 }
 
 } // namespace kvt::reportengine

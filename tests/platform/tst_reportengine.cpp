@@ -4,11 +4,13 @@
 #include "reportengine/reportrun.h"
 
 #include "data/dialect.h"
+#include "filesizelimit.h"
 #include "testshop.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPrinter>
@@ -85,6 +87,7 @@ private slots:
     void previewPagesZoomsPrintsAndSaves();
     void longReportShowsItsFirstPageAtOnce();
     void failureAfterTheFirstPageClosesThePreview();
+    void failedPdfLeavesTheFileBefore();
     void shopReports_data();
     void shopReports();
     void exportedRows_data();
@@ -579,6 +582,57 @@ void TestReportEngine::failureAfterTheFirstPageClosesThePreview()
     QTRY_VERIFY(!preview);
     QVERIFY(!engine.preview());
     QVERIFY2(m_shop->messages().unanswered().isEmpty(), qPrintable(m_shop->messages().unanswered()));
+}
+
+// A monthly export that fails half-way, on a full disk here, through the command's writing and
+// through the preview's Save as PDF alike.
+void TestReportEngine::failedPdfLeavesTheFileBefore()
+{
+    const RunResult result = runReport({writeReport(QStringLiteral("Counting"),
+                                                    countingReport(3000)),
+                                        {},
+                                        false,
+                                        m_shop->config().password},
+                                       factory(),
+                                       {});
+    QVERIFY2(result.ok, qPrintable(result.error));
+    const QString path = m_reports->filePath(QStringLiteral("export.pdf"));
+    const QByteArray before = "%PDF-1.4 last month's report";
+    const auto lastMonths = [&] {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(before) == before.size();
+    };
+    const auto unchanged = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) && file.readAll() == before
+               && QDir(m_reports->path()).entryList(QDir::Files | QDir::Hidden)
+                      == QStringList{QStringLiteral("Counting.rpt"), QStringLiteral("export.pdf")};
+    };
+
+    QVERIFY(lastMonths());
+    QString error;
+    {
+        const FileSizeLimit fullDisk(16 * 1024);
+        QVERIFY(!writePdf(result.document, path, &error));
+    }
+    QVERIFY(!error.isEmpty());
+    QVERIFY(unchanged());
+
+    ReportPreview preview(result.document, m_shop->messages());
+    preview.setPdfPathQuestion([path] { return path; });
+    m_shop->messages().expectMatching(
+        QRegularExpression(QStringLiteral("^The report cannot be saved as \"%1\": .+\\.$")
+                               .arg(QRegularExpression::escape(path))));
+    {
+        const FileSizeLimit fullDisk(16 * 1024);
+        preview.saveAsPdf();
+    }
+    QVERIFY(unchanged());
+
+    // With room on the disk the new report takes the old one's place.
+    QVERIFY2(writePdf(result.document, path, &error), qPrintable(error));
+    QVERIFY(
+        pdfText(path).contains(QStringLiteral("Page %1 of %1").arg(result.document.pages.size())));
 }
 
 void TestReportEngine::shopReports_data()
