@@ -35,7 +35,9 @@ public:
         // 100 % is the page's real size: points at the screen's logical resolution.
         const double dpi = screen() ? screen()->logicalDotsPerInch() : 96.0;
         const double scale = dpi / 72.0 * zoom / 100.0;
-        setFixedSize((m_document.pageSize * scale).toSize());
+        // No page yet while the run reads towards its first row.
+        setFixedSize(m_document.pageSize.isValid() ? (m_document.pageSize * scale).toSize()
+                                                   : QSize(0, 0));
         update();
     }
 
@@ -81,13 +83,12 @@ ReportPreview::ReportPreview(std::unique_ptr<ReportStream> stream,
                              dialogs::MessageBoxes& messages,
                              QWidget* parent)
     : QWidget(parent)
-    , m_document(stream->frame())
     , m_stream(std::move(stream))
     , m_messages(messages)
 {
+    m_document.complete = false;
     build();
-    m_document.pages = m_stream->takePages();
-    updateControls();
+    addPages(m_stream->takePages());
     connect(m_stream.get(), &ReportStream::pagesReady, this, &ReportPreview::takeFromStream);
     connect(m_stream.get(), &ReportStream::finished, this, &ReportPreview::takeFromStream);
     // Whatever came meanwhile, and the end of the run, once the window is open: a run that
@@ -164,7 +165,7 @@ void ReportPreview::takeFromStream()
         return;
     // Read before taking: every page of a finished run was handed over before it finished.
     const bool finished = m_stream->isFinished();
-    m_document.pages.append(m_stream->takePages());
+    addPages(m_stream->takePages());
     if (finished) {
         const QString error = m_stream->error();
         m_stream.reset();
@@ -176,10 +177,29 @@ void ReportPreview::takeFromStream()
         m_document.complete = true;
         // The footers now say how many pages there are.
         m_view->update();
-    }
-    updateControls();
-    if (finished)
+        updateControls();
         emit completed();
+    }
+}
+
+void ReportPreview::addPages(QList<ReportPage> pages)
+{
+    if (pages.isEmpty())
+        return;
+    const bool first = m_document.pages.isEmpty();
+    if (first) {
+        // The page size, footer and texts came with the first page.
+        const ReportDocument frame = m_stream->frame();
+        m_document.pageSize = frame.pageSize;
+        m_document.footer = frame.footer;
+        m_document.texts = frame.texts;
+    }
+    m_document.pages.append(std::move(pages));
+    if (first)
+        showPage(m_page); // sizes the page to the report's
+    else
+        updateControls();
+    emit pagesAdded();
 }
 
 void ReportPreview::setZoom(int percent)
@@ -223,10 +243,13 @@ void ReportPreview::updateControls()
     const int pages = int(m_document.pages.size());
     const bool complete = m_document.complete;
     // "12+" while later pages are still being laid out.
-    m_pageLabel->setText(QStringLiteral("Page %1 of %2%3")
-                             .arg(m_page + 1)
-                             .arg(pages)
-                             .arg(complete ? QString() : QStringLiteral("+")));
+    if (pages == 0 && !complete)
+        m_pageLabel->setText(QStringLiteral("Preparing the report\u2026"));
+    else
+        m_pageLabel->setText(QStringLiteral("Page %1 of %2%3")
+                                 .arg(m_page + 1)
+                                 .arg(pages)
+                                 .arg(complete ? QString() : QStringLiteral("+")));
     m_first->setEnabled(m_page > 0);
     m_previous->setEnabled(m_page > 0);
     m_next->setEnabled(m_page + 1 < pages);

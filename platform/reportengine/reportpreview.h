@@ -34,8 +34,9 @@ public:
     ReportPreview(ReportDocument document,
                   dialogs::MessageBoxes& messages,
                   QWidget* parent = nullptr);
-    // A run whose first page has come (see ReportStream::waitForFirstPage). Should the run fail
-    // later, the window says why and closes: it never shows part of a report as the whole.
+    // A run under way: the window says so until the first page comes, and shows the later
+    // pages as they are laid out. Should the run fail, the window says why and closes: it never
+    // shows part of a report as the whole. Closing it stops the run.
     ReportPreview(std::unique_ptr<ReportStream> stream,
                   dialogs::MessageBoxes& messages,
                   QWidget* parent = nullptr);
@@ -66,6 +67,8 @@ public:
     void saveAsPdf();
 
 signals:
+    // Pages of a run under way have joined the window.
+    void pagesAdded();
     void completed();
 
 protected:
@@ -74,6 +77,7 @@ protected:
 private:
     void build();
     void takeFromStream();
+    void addPages(QList<ReportPage> pages);
     void updateControls();
 
     ReportDocument m_document;

@@ -87,6 +87,7 @@ private slots:
     void previewPagesZoomsPrintsAndSaves();
     void longReportShowsItsFirstPageAtOnce();
     void failureAfterTheFirstPageClosesThePreview();
+    void closingStopsAQueryBeforeItsFirstRow();
     void failedPdfLeavesTheFileBefore();
     void shopReports_data();
     void shopReports();
@@ -315,19 +316,21 @@ void TestReportEngine::failuresNameTheReport_data()
     QTest::addColumn<QByteArray>("content"); // empty: no file at all
     QTest::addColumn<QString>("formula");
     QTest::addColumn<QString>("why");
+    QTest::addColumn<bool>("beforeTheWindow"); // else the window opens, says why and closes
 
-    QTest::newRow("missing file") << QByteArray() << QString() << "does not exist";
-    QTest::newRow("not a report file") << QByteArray("{ title: ") << QString() << "is not valid";
+    QTest::newRow("missing file") << QByteArray() << QString() << "does not exist" << true;
+    QTest::newRow("not a report file")
+        << QByteArray("{ title: ") << QString() << "is not valid" << true;
     QTest::newRow("failing query")
         << QByteArray(R"({"title": "T", "query": "select name from no_such_table where {selection}",
                          "columns": [{"field": "name"}]})")
-        << QString() << "its query failed";
+        << QString() << "its query failed" << false;
     QTest::newRow("column the query lacks")
         << QByteArray(R"({"title": "T", "query": "select name from clothes where {selection}",
                          "columns": [{"field": "price"}]})")
-        << QString() << "gives no field \"price\"";
+        << QString() << "gives no field \"price\"" << false;
     QTest::newRow("formula of another form")
-        << kStatement << QStringLiteral("{selling.qty} > 2") << "{selling.qty} > 2";
+        << kStatement << QStringLiteral("{selling.qty} > 2") << "{selling.qty} > 2" << true;
 }
 
 void TestReportEngine::failuresNameTheReport()
@@ -335,6 +338,7 @@ void TestReportEngine::failuresNameTheReport()
     QFETCH(QByteArray, content);
     QFETCH(QString, formula);
     QFETCH(QString, why);
+    QFETCH(bool, beforeTheWindow);
 
     const QString file = content.isEmpty() ? m_reports->filePath(QStringLiteral("Stock Alert.rpt"))
                                            : writeReport(QStringLiteral("Stock Alert"), content);
@@ -342,16 +346,17 @@ void TestReportEngine::failuresNameTheReport()
     engine.setReportFileName(file);
     engine.setSelectionFormula(formula);
     engine.setConnectText(connectText());
-    // Every launch says so again (a critical box titled KVT), and no window opens.
+    // Every launch says so again (a critical box titled KVT), and leaves no window.
     for (int launch = 0; launch < 2; ++launch) {
         m_shop->messages().expectMatching(QRegularExpression(
             QStringLiteral("(?s)^The report \"Stock Alert\" cannot be shown: .*%1.*\\.$")
                 .arg(QRegularExpression::escape(why))));
         engine.prepareRun();
         engine.setAction(1);
-        QVERIFY(!engine.preview());
-        QVERIFY2(m_shop->messages().unanswered().isEmpty(),
-                 qPrintable(m_shop->messages().unanswered()));
+        QCOMPARE(!engine.preview(), beforeTheWindow);
+        QTRY_VERIFY2(m_shop->messages().unanswered().isEmpty(),
+                     qPrintable(m_shop->messages().unanswered()));
+        QTRY_VERIFY(!engine.preview());
     }
 }
 
@@ -539,9 +544,9 @@ void TestReportEngine::longReportShowsItsFirstPageAtOnce()
     engine.setAction(1);
     QPointer<ReportPreview> preview = engine.preview();
     QVERIFY(preview);
+    QTRY_VERIFY(!preview->document().pages.isEmpty());
     QVERIFY(!preview->isComplete());
     const int firstPages = int(preview->document().pages.size());
-    QVERIFY(firstPages >= 1);
     auto* label = preview->findChild<QLabel*>(QStringLiteral("pageNumber"));
     QCOMPARE(label->text(), QStringLiteral("Page 1 of %1+").arg(firstPages));
     // The footer cannot count the pages yet; printing, saving and the last page wait for them.
@@ -582,6 +587,63 @@ void TestReportEngine::failureAfterTheFirstPageClosesThePreview()
     QTRY_VERIFY(!preview);
     QVERIFY(!engine.preview());
     QVERIFY2(m_shop->messages().unanswered().isEmpty(), qPrintable(m_shop->messages().unanswered()));
+}
+
+// A report that sums its lines before its first row, as the total reports do, over a query
+// that would take an hour: the window opens and answers meanwhile, and closing it ends the
+// query (the test would hang otherwise).
+void TestReportEngine::closingStopsAQueryBeforeItsFirstRow()
+{
+    QFETCH_GLOBAL(Backend, backend);
+    const QString slow = backend == Backend::Sqlite
+                             ? QStringLiteral("with recursive n(i) as (select 1 union all select "
+                                              "i + 1 from n where i < 1000000000000) select "
+                                              "count(*) as total from n where {selection}")
+                             : QStringLiteral("select count(*) as total from (select "
+                                              "pg_sleep(3600)) as slow where {selection}");
+    const QString file = writeReport(QStringLiteral("Slow"),
+                                     QStringLiteral(R"({"title": "Slow", "query": "%1",
+                           "columns": [{"field": "total", "format": "integer"}]})")
+                                         .arg(slow)
+                                         .toUtf8());
+    PreviewReportEngine engine(factory(), m_shop->messages());
+    engine.setReportFileName(file);
+    engine.setConnectText(connectText());
+    engine.setWindowState(2);
+    engine.setAction(1);
+    QPointer<ReportPreview> preview = engine.preview();
+    QVERIFY(preview);
+    QVERIFY(preview->isVisible());
+    QVERIFY(preview->windowState() & Qt::WindowMaximized);
+
+    // Events are handled while the query runs: the window says what it waits for, zooms and
+    // takes keys, and offers nothing that needs the pages.
+    auto* zoom = preview->findChild<QComboBox*>(QStringLiteral("zoom"));
+    zoom->setCurrentIndex(zoom->findData(150));
+    emit zoom->activated(zoom->currentIndex());
+    QTest::keyClick(preview, Qt::Key_PageDown);
+    QCoreApplication::processEvents();
+    QCOMPARE(preview->zoom(), 150);
+    QCOMPARE(preview->findChild<QLabel*>(QStringLiteral("pageNumber"))->text(),
+             QStringLiteral("Preparing the report\u2026"));
+    QVERIFY(preview->document().pages.isEmpty());
+    for (const char* name : {"print", "saveAsPdf", "next", "last"})
+        QVERIFY2(!preview->findChild<QToolButton*>(QLatin1String(name))->isEnabled(), name);
+
+    // Closed while the query still runs: stopped, and no message about it.
+    preview->close();
+    QTRY_VERIFY(!preview);
+    QVERIFY(!engine.preview());
+    if (backend == Backend::PostgreSql)
+        QTRY_COMPARE(m_shop
+                         ->column(QStringLiteral(
+                                      "select count(*) as running from pg_stat_activity where "
+                                      "query like '%pg_sleep(3600)%' and pid <> "
+                                      "pg_backend_pid()"),
+                                  QStringLiteral("running"))
+                         .value(0)
+                         .toInt(),
+                     0);
 }
 
 // A monthly export that fails half-way, on a full disk here, through the command's writing and
