@@ -4,6 +4,7 @@
 #include "data/dialect.h"
 #include "data/session.h"
 #include "dialogs/messageboxes.h"
+#include "environment/dayformat.h"
 #include "environment/settings.h"
 #include "reportengine/previewreportengine.h"
 #include "reportengine/reportengine.h"
@@ -82,7 +83,7 @@ QDateEdit* addPicker(QWidget& parent, const char* name, const QString& caption, 
     auto* picker = new QDateEdit(&parent);
     picker->setObjectName(QLatin1String(name));
     picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    picker->setDisplayFormat(environment::dayFormat());
     shell::place(*picker, 1140, top, 1500, 315);
     return picker;
 }

@@ -1,5 +1,6 @@
 #include "reportengine/reportdocument.h"
 
+#include "environment/dayformat.h"
 #include "reportengine/pdffile.h"
 
 #include <QFont>
@@ -396,8 +397,10 @@ QString formatValue(const QVariant& value, ValueFormat format)
     case ValueFormat::Money:
         return moneyText(value.toLongLong());
     case ValueFormat::Date: {
+        // Read once: a statement formats a day on every line.
+        static const QString dayFormat = environment::dayFormat();
         const QDate date = dateValue(value);
-        return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : value.toString();
+        return date.isValid() ? date.toString(dayFormat) : value.toString();
     }
     }
     return value.toString();
@@ -426,8 +429,7 @@ Layout* makeLayout(const ReportDefinition& definition,
     ReportTexts all = texts;
     all.insert(QStringLiteral("title"), definition.title);
     if (!all.contains(QStringLiteral("date")))
-        all.insert(QStringLiteral("date"),
-                   QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        all.insert(QStringLiteral("date"), QDate::currentDate().toString(environment::dayFormat()));
     // Columns for the exported rows alone take no room on the page.
     ReportDefinition printed = definition;
     printed.columns.removeIf([](const ReportColumn& column) { return !column.printed; });

@@ -4,6 +4,7 @@
 #include "reportengine/reportrun.h"
 
 #include "data/dialect.h"
+#include "environment/dayformat.h"
 #include "filesizelimit.h"
 #include "testshop.h"
 
@@ -44,6 +45,25 @@ const QByteArray kStatement = R"({
     ],
     "groups": [{"field": "dated", "format": "date", "caption": "Day {value}"}]
 })";
+
+// The days of a text written dd/MM/yyyy, as the reports write them: in the desktop's order of
+// day, month and year with a four-digit year.
+QString inDayOrder(const QString& text)
+{
+    static const QRegularExpression day(QStringLiteral(R"((\d\d)/(\d\d)/(\d{4}))"));
+    QString result;
+    qsizetype from = 0;
+    for (auto it = day.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        result += text.mid(from, match.capturedStart() - from)
+                  + QDate(match.captured(3).toInt(),
+                          match.captured(2).toInt(),
+                          match.captured(1).toInt())
+                        .toString(kvt::environment::dayFormat());
+        from = match.capturedEnd();
+    }
+    return result + text.mid(from);
+}
 
 // Every text the pages show, the footers included, page by page.
 QString allText(const ReportDocument& document)
@@ -308,7 +328,7 @@ void TestReportEngine::dayGroupsAndTotals()
         "Day 06/01/2008\n00000003\n0000000001\n3\n20.00\n60.00\n"
         "Total Day 06/01/2008\n3\n60.00\n"
         "Total\n6\n100.00\n");
-    QVERIFY2(text.contains(expected), qPrintable(text));
+    QVERIFY2(text.contains(inDayOrder(expected)), qPrintable(text));
 }
 
 void TestReportEngine::failuresNameTheReport_data()
@@ -445,7 +465,7 @@ void TestReportEngine::previewPagesZoomsPrintsAndSaves()
             return item.text.startsWith(QLatin1String("Day "));
         });
         QVERIFY(heading != items.end());
-        QCOMPARE(heading->text, QStringLiteral("Day 05/01/2008 (continued)"));
+        QCOMPARE(heading->text, inDayOrder(QStringLiteral("Day 05/01/2008 (continued)")));
     }
 
     auto* previous = preview->findChild<QToolButton*>(QStringLiteral("previous"));
@@ -878,18 +898,21 @@ void TestReportEngine::shopReports()
     QVERIFY2(text.contains(QLatin1String("Corner Tailors")), qPrintable(text));
     QVERIFY2(text.contains(QLatin1String("Page 1 of 1")), qPrintable(text));
     // The run day once, at the head of the page.
-    QVERIFY2(text.count(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))) == 1,
+    QVERIFY2(text.count(QDate::currentDate().toString(kvt::environment::dayFormat())) == 1,
              qPrintable(text));
+    // The days in the table are written dd/MM/yyyy; the reports write them in the desktop's
+    // order.
     qsizetype from = 0;
     for (const QString& pattern : expected) {
-        const QRegularExpressionMatch match = QRegularExpression(pattern).match(text, from);
+        const QRegularExpressionMatch match = QRegularExpression(inDayOrder(pattern))
+                                                  .match(text, from);
         QVERIFY2(match.hasMatch(),
                  qPrintable(pattern + QStringLiteral(" not after ") + text.mid(from)));
         from = match.capturedEnd();
     }
     for (const QString& word : absent)
         QVERIFY2(!QRegularExpression(
-                      QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(word)))
+                      QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(inDayOrder(word))))
                       .match(text)
                       .hasMatch(),
                  qPrintable(word + QStringLiteral(" in ") + text));
