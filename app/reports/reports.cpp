@@ -375,11 +375,11 @@ int writeReportFiles(const QString& installationFolder,
                      const QString& csv,
                      QString& message)
 {
-    const QString file = QDir(installationFolder)
-                             .filePath(QStringLiteral("Reports/") + report + QStringLiteral(".rpt"));
-    if (!QFileInfo(file).isFile()) {
-        QStringList known = QDir(QFileInfo(file).path())
-                                .entryList({QStringLiteral("*.rpt")}, QDir::Files, QDir::Name);
+    const QDir reports(QDir(installationFolder).filePath(QStringLiteral("Reports")));
+    const QString file = reports.filePath(report + QStringLiteral(".rpt"));
+    // A name is a report's, never a path to a file elsewhere.
+    if (report.contains(u'/') || report.contains(u'\\') || !QFileInfo(file).isFile()) {
+        QStringList known = reports.entryList({QStringLiteral("*.rpt")}, QDir::Files, QDir::Name);
         known.replaceInStrings(QRegularExpression(QStringLiteral("\\.rpt$")), QString());
         message = QStringLiteral("There is no report \"%1\". The reports are: %2.")
                       .arg(report, known.join(QStringLiteral(", ")));
@@ -411,6 +411,11 @@ int writeReportFiles(const QString& installationFolder,
                                                                    environment.texts);
     if (!result.ok) {
         message = result.error;
+        return ReportFailed;
+    }
+    // A mistyped number would otherwise give an empty invoice that looks written.
+    if (!invoice.isEmpty() && result.rowCount == 0) {
+        message = QStringLiteral("The invoice %1 has no sale lines.").arg(invoice);
         return ReportFailed;
     }
     QString error;

@@ -210,6 +210,7 @@ RunResult runReport(const RunRequest& request,
         return prepared.failure;
     std::optional<ReportLayout> layout;
     ReportRows rows;
+    qint64 rowCount = 0;
     const RunResult selected = selectRows(
         request,
         prepared,
@@ -221,6 +222,7 @@ RunResult runReport(const RunRequest& request,
         },
         [&](const QVariantList& row) {
             layout->addRow(row);
+            ++rowCount;
             if (request.keepRows)
                 rows.rows.append(row);
             return true;
@@ -231,7 +233,7 @@ RunResult runReport(const RunRequest& request,
     ReportDocument document = layout->frame();
     document.pages = layout->takePages();
     document.complete = true;
-    return {true, std::move(document), {}, prepared.definition, std::move(rows)};
+    return {true, std::move(document), {}, prepared.definition, std::move(rows), rowCount};
 }
 
 ReportStream::ReportStream(RunRequest request, DatabaseFactory database, ReportTexts texts)

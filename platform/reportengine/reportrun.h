@@ -40,6 +40,8 @@ struct RunResult
     // What the pages were laid out from, for exporting the rows (see reportexport.h).
     ReportDefinition definition = {};
     ReportRows rows = {};
+    // How many rows the query gave, whether kept or not.
+    qint64 rowCount = 0;
 };
 
 // Reads the report file afresh, selects its rows and lays them out into pages.
