@@ -4,7 +4,9 @@
 #include "reportengine/reportrun.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,6 +15,7 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStandardPaths>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -66,6 +69,24 @@ QToolButton* button(const QString& name, const QString& text, QWidget* parent)
 }
 
 const QList<int> kZooms = {25, 50, 75, 100, 125, 150, 200, 300};
+
+// The folder a report was last saved to as PDF while the program runs.
+QString& lastPdfFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// Where Save as PDF opens: the folder the last report went to, else the user's documents, else
+// home; never the folder the program happened to be started from.
+QString pdfFolder()
+{
+    for (const QString& folder :
+         {lastPdfFolder(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)})
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    return QDir::homePath();
+}
 
 } // namespace
 
@@ -141,7 +162,9 @@ void ReportPreview::build()
     m_askPdfPath = [this] {
         return QFileDialog::getSaveFileName(this,
                                             QStringLiteral("Save as PDF"),
-                                            windowTitle().trimmed() + QStringLiteral(".pdf"),
+                                            QDir(pdfFolder())
+                                                .filePath(windowTitle().trimmed()
+                                                          + QStringLiteral(".pdf")),
                                             QStringLiteral("PDF files (*.pdf)"));
     };
     // Without a printer the dialog still offers printing to a file.
@@ -280,9 +303,12 @@ void ReportPreview::saveAsPdf()
     if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         path += QLatin1String(".pdf");
     QString error;
-    if (!writePdf(m_document, path, &error))
+    if (!writePdf(m_document, path, &error)) {
         m_messages.critical(
             QStringLiteral("The report cannot be saved as \"%1\": %2.").arg(path, error));
+        return;
+    }
+    lastPdfFolder() = QFileInfo(path).absolutePath();
 }
 
 } // namespace kvt::reportengine

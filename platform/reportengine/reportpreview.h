@@ -53,7 +53,8 @@ public:
     void showPage(int page);
 
     // How the window asks for the PDF file's name and shows the print dialog; tests replace
-    // them so that nothing modal opens.
+    // them so that nothing modal opens. The file dialog opens in the folder a report was last
+    // saved to while the program runs, else in the user's documents, else at home.
     void setPdfPathQuestion(std::function<QString()> question)
     {
         m_askPdfPath = std::move(question);

@@ -13,13 +13,17 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using kvt::data::Backend;
@@ -109,6 +113,7 @@ private slots:
     void failureAfterTheFirstPageClosesThePreview();
     void closingStopsAQueryBeforeItsFirstRow();
     void failedPdfLeavesTheFileBefore();
+    void saveAsPdfOpensWhereTheLastReportWent();
     void shopReports_data();
     void shopReports();
     void exportedRows_data();
@@ -715,6 +720,72 @@ void TestReportEngine::failedPdfLeavesTheFileBefore()
     QVERIFY2(writePdf(result.document, path, &error), qPrintable(error));
     QVERIFY(
         pdfText(path).contains(QStringLiteral("Page %1 of %1").arg(result.document.pages.size())));
+}
+
+// The file dialog as the user meets it: the folder it opens in, and the file then picked in it
+// (none: cancelled).
+void TestReportEngine::saveAsPdfOpensWhereTheLastReportWent()
+{
+    // A home of the test's own, as yet without a documents folder.
+    const QByteArray home = qgetenv("HOME");
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", home);
+        if (config.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", config);
+    });
+    const QString testHome = QFileInfo(m_reports->path()).canonicalFilePath();
+    qputenv("HOME", QFile::encodeName(testHome));
+    qunsetenv("XDG_CONFIG_HOME");
+
+    const RunResult result = runReport({writeReport(QStringLiteral("Counting"), countingReport(10)),
+                                        {},
+                                        false,
+                                        m_shop->config().password},
+                                       factory(),
+                                       {});
+    QVERIFY2(result.ok, qPrintable(result.error));
+    const auto saveAs = [](ReportPreview& preview, const QString& chosen) {
+        QString opened;
+        QTimer::singleShot(0, &preview, [&opened, chosen] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            opened = QFileInfo(dialog->directory().absolutePath()).canonicalFilePath()
+                     + QLatin1Char('/') + QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            if (chosen.isEmpty()) {
+                dialog->reject();
+            } else {
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                name->setText(chosen);
+                QTest::keyClick(name, Qt::Key_Return);
+            }
+        });
+        QTest::mouseClick(preview.findChild<QToolButton*>(QStringLiteral("saveAsPdf")),
+                          Qt::LeftButton);
+        return opened;
+    };
+
+    ReportPreview stock(result.document, m_shop->messages());
+    stock.setWindowTitle(QStringLiteral("Stock Alert Report"));
+    stock.show();
+    // The folder the program was started from is nobody's choice: home, then the documents.
+    QCOMPARE(saveAs(stock, {}), testHome + QStringLiteral("/Stock Alert Report.pdf"));
+    QVERIFY(QDir(testHome).mkdir(QStringLiteral("Documents")));
+    QCOMPARE(saveAs(stock, {}), testHome + QStringLiteral("/Documents/Stock Alert Report.pdf"));
+
+    // Once a report went elsewhere, every preview opens there while the program runs.
+    QVERIFY(QDir(testHome).mkdir(QStringLiteral("exports")));
+    const QString saved = testHome + QStringLiteral("/exports/stock 2026-11.pdf");
+    QCOMPARE(saveAs(stock, saved), testHome + QStringLiteral("/Documents/Stock Alert Report.pdf"));
+    QVERIFY(QFileInfo(saved).size() > 0);
+    QCOMPARE(saveAs(stock, {}), testHome + QStringLiteral("/exports/Stock Alert Report.pdf"));
+    ReportPreview dues(result.document, m_shop->messages());
+    dues.setWindowTitle(QStringLiteral("All Customers Dues Report"));
+    dues.show();
+    QCOMPARE(saveAs(dues, {}), testHome + QStringLiteral("/exports/All Customers Dues Report.pdf"));
 }
 
 void TestReportEngine::shopReports_data()
