@@ -800,11 +800,12 @@ void TestReportEngine::shopReports_data()
         << "Selling Statement" << jan
         << QStringList{R"(Selling Statement)",
                        R"(Day 05/01/2008)",
-                       R"(00000012\s+0000000001\s+Shirt\s+000001\s+2\s+50\.00\s+100\.00)",
-                       R"(00000120\s+0000000002\s+Kurta\s+000002\s+1\s+80\.00\s+80\.00)",
+                       // the customer's name beside the code
+                       R"(00000012\s+0000000001\s+Shirt\s+000001\s+Asha\s+2\s+50\.00\s+100\.00)",
+                       R"(00000120\s+0000000002\s+Kurta\s+000002\s+Bilal\s+1\s+80\.00\s+80\.00)",
                        R"(Total Day 05/01/2008\s+4\s+260\.00)",
                        R"(Day 31/01/2008)",
-                       R"(00000001\s+0000000001\s+Shirt\s+000001\s+1\s+60\.00\s+60\.00)",
+                       R"(00000001\s+0000000001\s+Shirt\s+000001\s+Asha\s+1\s+60\.00\s+60\.00)",
                        R"(Total Day 31/01/2008\s+1\s+60\.00)",
                        R"(Total\s+5\s+320\.00)"}
         << QStringList{"04/01/2008", "01/02/2008", "00000011"};
@@ -998,14 +999,16 @@ void TestReportEngine::exportedRows_data()
     // A spreadsheet takes the day (a heading on the page) from every row, money without
     // thousands separators, and the names whole however they are punctuated.
     const QString kurta = QStringLiteral("\"Kurta, \"\"Lucknowi\"\" men's\"");
+    const QString asha = QStringLiteral("\"Asha \"\"Ash\"\" D'Souza, Jr.\"");
     QTest::newRow("selling statement")
         << "Selling Statement"
         << "{Selling.Dated} in Date(2008,1,5) to Date(2008,1,31)"
-        << QStringList{"Date,Invoice,Serial No,Cloth,Customer,Qty,Price,Amount",
-                       "2008-01-05,00000012,0000000001,Shirt,000001,2,1234.50,2469.00",
-                       "2008-01-05,00000012,0000000002," + kurta + ",000001,1,80.00,80.00",
-                       "2008-01-05,00000120,0000000002," + kurta + ",000002,1,80.00,80.00",
-                       "2008-01-31,00000001,0000000001,Shirt,000001,1,60.00,60.00"};
+        << QStringList{"Date,Invoice,Serial No,Cloth,Customer,Name,Qty,Price,Amount",
+                       "2008-01-05,00000012,0000000001,Shirt,000001," + asha + ",2,1234.50,2469.00",
+                       "2008-01-05,00000012,0000000002," + kurta + ",000001," + asha
+                           + ",1,80.00,80.00",
+                       "2008-01-05,00000120,0000000002," + kurta + ",000002,Bilal,1,80.00,80.00",
+                       "2008-01-31,00000001,0000000001,Shirt,000001," + asha + ",1,60.00,60.00"};
     QTest::newRow("invoice")
         << "Invoice"
         << "{selling.invoice}='00000012'"
