@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
@@ -195,6 +196,12 @@ CommandLine parseCommandLine(const QStringList& arguments)
     result.invoice = parser.value(invoice);
     if (!result.from.isNull() && parser.isSet(invoice))
         return refuse(arguments, QStringLiteral("A report takes days or an invoice, not both."));
+    // Invoice numbers are compared as text: "12" would select no line of invoice 00000012.
+    static const QRegularExpression eightDigits(QStringLiteral("^[0-9]{8}$"));
+    if (parser.isSet(invoice) && !eightDigits.match(result.invoice).hasMatch())
+        return refuse(arguments,
+                      QStringLiteral("An invoice number is written with all eight digits, such "
+                                     "as 00000012."));
     result.pdf = parser.value(pdf);
     result.csv = parser.value(csv);
     if (result.pdf.isEmpty() && result.csv.isEmpty())

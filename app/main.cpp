@@ -60,6 +60,52 @@ int moveShop(int argc, char* argv[], const kvt::CommandLine& commandLine)
     return outcome.status;
 }
 
+// Writes the report the command line asks for, without a display. A report reads a shop and
+// makes none: a mistyped folder in a scheduled export is said, where a new empty shop would
+// give empty reports that look written.
+int writeReport(const kvt::CommandLine& commandLine,
+                const QString& shopFolder,
+                const QString& installationFolder,
+                const kvt::data::DatabaseConfig& config,
+                const kvt::environment::Settings& settings,
+                kvt::dialogs::MessageBoxes& messages,
+                kvt::process::ProgramEnd& programEnd)
+{
+    QTextStream errors(stderr);
+    const bool embedded = config.backend == kvt::data::Backend::Sqlite;
+    if (embedded && !QFileInfo(config.filePath).isFile() && !kvt::data::isLostDatabase(shopFolder)) {
+        errors << QStringLiteral("There is no shop in %1: it holds no database %2.")
+                      .arg(shopFolder, kvt::data::kDatabaseFileName)
+               << '\n';
+        return kvt::reports::ReportFailed;
+    }
+    // A shop found is readied as at every start (marked, brought up to date); a lost database
+    // is named with the copies to restore it from. A server's shop folder holds nothing a
+    // report reads, and is not made for one.
+    if (embedded || QFileInfo(shopFolder).isDir()) {
+        const QString setupError = kvt::data::prepareShopFolder(shopFolder,
+                                                                config,
+                                                                settings.safetyCopyFolder());
+        if (!setupError.isEmpty()) {
+            errors << setupError << '\n';
+            return kvt::reports::ReportFailed;
+        }
+    }
+    kvt::data::configureSession({config, &messages, &programEnd});
+    QString message;
+    const int status = kvt::reports::writeReportFiles(installationFolder,
+                                                      commandLine.report,
+                                                      commandLine.from,
+                                                      commandLine.to,
+                                                      commandLine.invoice,
+                                                      commandLine.pdf,
+                                                      commandLine.csv,
+                                                      message);
+    if (status != 0)
+        errors << message << '\n';
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -103,6 +149,14 @@ int main(int argc, char* argv[])
                                                                                      shopFolder);
     kvt::dialogs::QtMessageBoxes messages;
     kvt::process::ImmediateProgramEnd programEnd;
+    if (commandLine.action == kvt::CommandLine::Action::Report)
+        return writeReport(commandLine,
+                           shopFolder,
+                           installationFolder,
+                           config,
+                           settings,
+                           messages,
+                           programEnd);
 
     const QString setupError
         = commandLine.action == kvt::CommandLine::Action::InitDatabase
@@ -113,20 +167,6 @@ int main(int argc, char* argv[])
         return 1;
     }
     kvt::data::configureSession({config, &messages, &programEnd});
-    if (commandLine.action == kvt::CommandLine::Action::Report) {
-        QString message;
-        const int status = kvt::reports::writeReportFiles(installationFolder,
-                                                          commandLine.report,
-                                                          commandLine.from,
-                                                          commandLine.to,
-                                                          commandLine.invoice,
-                                                          commandLine.pdf,
-                                                          commandLine.csv,
-                                                          message);
-        if (status != 0)
-            QTextStream(stderr) << message << '\n';
-        return status;
-    }
 
     const QString databaseFile = config.backend == kvt::data::Backend::Sqlite ? config.filePath
                                                                               : QString();

@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -470,16 +471,40 @@ std::unique_ptr<reports::reports> wholeStatementScreen(dialogs::MessageBoxes& me
     return screen;
 }
 
+// The preview a click on the screen opened; null when none did.
+reportengine::ReportPreview* openedPreview()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* preview = qobject_cast<reportengine::ReportPreview*>(window);
+            preview && preview->isVisible())
+            return preview;
+    return nullptr;
+}
+
+// Waits until the preview holds its first page, and paints it; false when the run ended
+// without one (the window then said why and closed).
+bool paintFirstPage(reportengine::ReportPreview& preview)
+{
+    const QPointer<reportengine::ReportPreview> open = &preview;
+    if (preview.document().pages.isEmpty()) {
+        QEventLoop loop;
+        QObject::connect(&preview,
+                         &reportengine::ReportPreview::pagesAdded,
+                         &loop,
+                         &QEventLoop::quit);
+        QObject::connect(&preview, &QObject::destroyed, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return open && !preview.document().pages.isEmpty()
+           && !preview.findChild<QWidget*>(QStringLiteral("page"))->grab().isNull();
+}
+
 // Launches the statement as its button does; the preview once its first page is painted.
 reportengine::ReportPreview* launchStatement(reports::reports& screen)
 {
     screen.Command4_Click();
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* preview = qobject_cast<reportengine::ReportPreview*>(window);
-            preview && preview->isVisible()
-            && !preview->findChild<QWidget*>(QStringLiteral("page"))->grab().isNull())
-            return preview;
-    return nullptr;
+    reportengine::ReportPreview* preview = openedPreview();
+    return preview && paintFirstPage(*preview) ? preview : nullptr;
 }
 
 void waitForEveryPage(reportengine::ReportPreview& preview)
@@ -488,6 +513,12 @@ void waitForEveryPage(reportengine::ReportPreview& preview)
     QObject::connect(&preview, &reportengine::ReportPreview::completed, &loop, &QEventLoop::quit);
     if (!preview.isComplete())
         loop.exec();
+}
+
+void closePreview(reportengine::ReportPreview& preview)
+{
+    preview.close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The selling statement over every day of the shop, launched from the reports screen as the
@@ -515,14 +546,44 @@ QList<Measure> measureStatementPreview(const QString& database, int repeats)
         waitForEveryPage(*preview);
         all.ours.ms.push_back(double(timer.nsecsElapsed()) / 1e6);
         pages = int(preview->document().pages.size());
-        preview->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closePreview(*preview);
     }
     all.name += QStringLiteral(", %1 pages").arg(pages);
     if (messages.shown > 0)
         first.error = QStringLiteral("a message was shown: ") + messages.last;
     first.met = !first.ours.empty() && first.ours.median() < 1000.0;
     return {first, all};
+}
+
+// Total Profit, which sums every sale line before its first row, launched from its button:
+// until the click has returned with the window open (the screen answers again), and until the
+// window has painted the first page.
+QList<Measure> measureTotalProfitPreview(const QString& database, int repeats)
+{
+    Measure open{QStringLiteral("Total Profit's preview open after the click"), database};
+    Measure first{QStringLiteral("first page of Total Profit's preview"), database};
+    CountingMessages messages;
+    const std::unique_ptr<reports::reports> screen = wholeStatementScreen(messages);
+    auto* button = screen->findChild<QPushButton*>(QStringLiteral("Command8"));
+    for (int i = 0; i < repeats; ++i) {
+        const double cpuBefore = threadCpuMs();
+        QElapsedTimer timer;
+        timer.start();
+        button->click();
+        reportengine::ReportPreview* preview = openedPreview();
+        open.ours.ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        open.oursCpu.ms.push_back(threadCpuMs() - cpuBefore);
+        if (!preview || !paintFirstPage(*preview)) {
+            first.error = QStringLiteral("no first page was shown");
+            break;
+        }
+        first.ours.ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        first.oursCpu.ms.push_back(threadCpuMs() - cpuBefore);
+        closePreview(*preview);
+    }
+    if (messages.shown > 0)
+        first.error = QStringLiteral("a message was shown: ") + messages.last;
+    return {open, first};
 }
 
 Measure measureBackup(const data::DatabaseConfig& config, int repeats)
@@ -610,6 +671,7 @@ QList<Measure> measureDatabase(const data::DatabaseConfig& config,
     rows.append(measureSaleLine(config, database, options.quickRepeats));
     rows.append(screens(database, options.repeats));
     rows.append(measureStatementPreview(database, std::max(1, options.repeats / 2)));
+    rows.append(measureTotalProfitPreview(database, std::max(1, options.repeats / 2)));
     if (messages.shown > 0)
         rows.last().error += QStringLiteral(" (a database failure was reported: %1)")
                                  .arg(messages.last);

@@ -4,6 +4,7 @@
 #include "data/dialect.h"
 #include "data/session.h"
 #include "dialogs/messageboxes.h"
+#include "environment/dayformat.h"
 #include "environment/settings.h"
 #include "reportengine/previewreportengine.h"
 #include "reportengine/reportengine.h"
@@ -82,7 +83,7 @@ QDateEdit* addPicker(QWidget& parent, const char* name, const QString& caption, 
     auto* picker = new QDateEdit(&parent);
     picker->setObjectName(QLatin1String(name));
     picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    picker->setDisplayFormat(environment::dayFormat());
     shell::place(*picker, 1140, top, 1500, 315);
     return picker;
 }
@@ -374,11 +375,11 @@ int writeReportFiles(const QString& installationFolder,
                      const QString& csv,
                      QString& message)
 {
-    const QString file = QDir(installationFolder)
-                             .filePath(QStringLiteral("Reports/") + report + QStringLiteral(".rpt"));
-    if (!QFileInfo(file).isFile()) {
-        QStringList known = QDir(QFileInfo(file).path())
-                                .entryList({QStringLiteral("*.rpt")}, QDir::Files, QDir::Name);
+    const QDir reports(QDir(installationFolder).filePath(QStringLiteral("Reports")));
+    const QString file = reports.filePath(report + QStringLiteral(".rpt"));
+    // A name is a report's, never a path to a file elsewhere.
+    if (report.contains(u'/') || report.contains(u'\\') || !QFileInfo(file).isFile()) {
+        QStringList known = reports.entryList({QStringLiteral("*.rpt")}, QDir::Files, QDir::Name);
         known.replaceInStrings(QRegularExpression(QStringLiteral("\\.rpt$")), QString());
         message = QStringLiteral("There is no report \"%1\". The reports are: %2.")
                       .arg(report, known.join(QStringLiteral(", ")));
@@ -410,6 +411,11 @@ int writeReportFiles(const QString& installationFolder,
                                                                    environment.texts);
     if (!result.ok) {
         message = result.error;
+        return ReportFailed;
+    }
+    // A mistyped number would otherwise give an empty invoice that looks written.
+    if (!invoice.isEmpty() && result.rowCount == 0) {
+        message = QStringLiteral("The invoice %1 has no sale lines.").arg(invoice);
         return ReportFailed;
     }
     QString error;

@@ -48,7 +48,9 @@ void PreviewReportEngine::setAction(int action)
 {
     if (action != 1)
         return;
-    // The window opens with the first page; the rest is laid out behind it.
+    // The window opens at once and shows the first page when it comes, the rest as they are
+    // laid out behind it: a report that sums a million lines before its first row keeps the
+    // program answering meanwhile, and closing the window stops the query.
     auto stream = std::make_unique<ReportStream>(RunRequest{m_reportFile,
                                                             m_selectionFormula,
                                                             m_replaceOwnSelection,
@@ -56,7 +58,9 @@ void PreviewReportEngine::setAction(int action)
                                                             false},
                                                  m_database,
                                                  m_texts);
-    if (!stream->waitForFirstPage()) {
+    // A file that cannot be read or a selection of another form is said without a window; a
+    // query that fails says so in the window, which then closes.
+    if (stream->refused()) {
         m_messages.critical(stream->error());
         return;
     }

@@ -1,6 +1,8 @@
 #include "reportengine/reportdocument.h"
 
-#include <QFile>
+#include "environment/dayformat.h"
+#include "reportengine/pdffile.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -395,8 +397,10 @@ QString formatValue(const QVariant& value, ValueFormat format)
     case ValueFormat::Money:
         return moneyText(value.toLongLong());
     case ValueFormat::Date: {
+        // Read once: a statement formats a day on every line.
+        static const QString dayFormat = environment::dayFormat();
         const QDate date = dateValue(value);
-        return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : value.toString();
+        return date.isValid() ? date.toString(dayFormat) : value.toString();
     }
     }
     return value.toString();
@@ -425,8 +429,7 @@ Layout* makeLayout(const ReportDefinition& definition,
     ReportTexts all = texts;
     all.insert(QStringLiteral("title"), definition.title);
     if (!all.contains(QStringLiteral("date")))
-        all.insert(QStringLiteral("date"),
-                   QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        all.insert(QStringLiteral("date"), QDate::currentDate().toString(environment::dayFormat()));
     // Columns for the exported rows alone take no room on the page.
     ReportDefinition printed = definition;
     printed.columns.removeIf([](const ReportColumn& column) { return !column.printed; });
@@ -639,25 +642,8 @@ void paintDocument(QPagedPaintDevice& device, const ReportDocument& document)
 
 bool writePdf(const ReportDocument& document, const QString& path, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    {
-        QPdfWriter writer(&file);
-        writer.setResolution(300);
-        writer.setCreator(QStringLiteral("KVT"));
-        paintDocument(writer, document);
-    }
-    file.close();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return writePdfFile(
+        path, [&document](QPdfWriter& writer) { paintDocument(writer, document); }, error);
 }
 
 } // namespace kvt::reportengine

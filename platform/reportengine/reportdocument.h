@@ -122,8 +122,8 @@ void paintPage(QPainter& painter, const ReportDocument& document, int page, cons
 // Paints every page onto a printer or PDF writer, one device page each.
 void paintDocument(QPagedPaintDevice& device, const ReportDocument& document);
 
-// Writes the report as a PDF file; false with the reason in `error` when the file cannot be
-// written.
+// Writes the report as a PDF file, whole or not at all (see writePdfFile); false with the
+// reason in `error` when the file cannot be written.
 bool writePdf(const ReportDocument& document, const QString& path, QString* error);
 
 } // namespace kvt::reportengine

@@ -4,7 +4,9 @@
 #include "reportengine/reportrun.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,6 +15,7 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStandardPaths>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -35,7 +38,9 @@ public:
         // 100 % is the page's real size: points at the screen's logical resolution.
         const double dpi = screen() ? screen()->logicalDotsPerInch() : 96.0;
         const double scale = dpi / 72.0 * zoom / 100.0;
-        setFixedSize((m_document.pageSize * scale).toSize());
+        // No page yet while the run reads towards its first row.
+        setFixedSize(m_document.pageSize.isValid() ? (m_document.pageSize * scale).toSize()
+                                                   : QSize(0, 0));
         update();
     }
 
@@ -65,6 +70,24 @@ QToolButton* button(const QString& name, const QString& text, QWidget* parent)
 
 const QList<int> kZooms = {25, 50, 75, 100, 125, 150, 200, 300};
 
+// The folder a report was last saved to as PDF while the program runs.
+QString& lastPdfFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// Where Save as PDF opens: the folder the last report went to, else the user's documents, else
+// home; never the folder the program happened to be started from.
+QString pdfFolder()
+{
+    for (const QString& folder :
+         {lastPdfFolder(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)})
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    return QDir::homePath();
+}
+
 } // namespace
 
 ReportPreview::ReportPreview(ReportDocument document,
@@ -81,13 +104,12 @@ ReportPreview::ReportPreview(std::unique_ptr<ReportStream> stream,
                              dialogs::MessageBoxes& messages,
                              QWidget* parent)
     : QWidget(parent)
-    , m_document(stream->frame())
     , m_stream(std::move(stream))
     , m_messages(messages)
 {
+    m_document.complete = false;
     build();
-    m_document.pages = m_stream->takePages();
-    updateControls();
+    addPages(m_stream->takePages());
     connect(m_stream.get(), &ReportStream::pagesReady, this, &ReportPreview::takeFromStream);
     connect(m_stream.get(), &ReportStream::finished, this, &ReportPreview::takeFromStream);
     // Whatever came meanwhile, and the end of the run, once the window is open: a run that
@@ -140,7 +162,9 @@ void ReportPreview::build()
     m_askPdfPath = [this] {
         return QFileDialog::getSaveFileName(this,
                                             QStringLiteral("Save as PDF"),
-                                            windowTitle().trimmed() + QStringLiteral(".pdf"),
+                                            QDir(pdfFolder())
+                                                .filePath(windowTitle().trimmed()
+                                                          + QStringLiteral(".pdf")),
                                             QStringLiteral("PDF files (*.pdf)"));
     };
     // Without a printer the dialog still offers printing to a file.
@@ -164,7 +188,7 @@ void ReportPreview::takeFromStream()
         return;
     // Read before taking: every page of a finished run was handed over before it finished.
     const bool finished = m_stream->isFinished();
-    m_document.pages.append(m_stream->takePages());
+    addPages(m_stream->takePages());
     if (finished) {
         const QString error = m_stream->error();
         m_stream.reset();
@@ -176,10 +200,29 @@ void ReportPreview::takeFromStream()
         m_document.complete = true;
         // The footers now say how many pages there are.
         m_view->update();
-    }
-    updateControls();
-    if (finished)
+        updateControls();
         emit completed();
+    }
+}
+
+void ReportPreview::addPages(QList<ReportPage> pages)
+{
+    if (pages.isEmpty())
+        return;
+    const bool first = m_document.pages.isEmpty();
+    if (first) {
+        // The page size, footer and texts came with the first page.
+        const ReportDocument frame = m_stream->frame();
+        m_document.pageSize = frame.pageSize;
+        m_document.footer = frame.footer;
+        m_document.texts = frame.texts;
+    }
+    m_document.pages.append(std::move(pages));
+    if (first)
+        showPage(m_page); // sizes the page to the report's
+    else
+        updateControls();
+    emit pagesAdded();
 }
 
 void ReportPreview::setZoom(int percent)
@@ -223,10 +266,13 @@ void ReportPreview::updateControls()
     const int pages = int(m_document.pages.size());
     const bool complete = m_document.complete;
     // "12+" while later pages are still being laid out.
-    m_pageLabel->setText(QStringLiteral("Page %1 of %2%3")
-                             .arg(m_page + 1)
-                             .arg(pages)
-                             .arg(complete ? QString() : QStringLiteral("+")));
+    if (pages == 0 && !complete)
+        m_pageLabel->setText(QStringLiteral("Preparing the report\u2026"));
+    else
+        m_pageLabel->setText(QStringLiteral("Page %1 of %2%3")
+                                 .arg(m_page + 1)
+                                 .arg(pages)
+                                 .arg(complete ? QString() : QStringLiteral("+")));
     m_first->setEnabled(m_page > 0);
     m_previous->setEnabled(m_page > 0);
     m_next->setEnabled(m_page + 1 < pages);
@@ -257,9 +303,12 @@ void ReportPreview::saveAsPdf()
     if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         path += QLatin1String(".pdf");
     QString error;
-    if (!writePdf(m_document, path, &error))
+    if (!writePdf(m_document, path, &error)) {
         m_messages.critical(
             QStringLiteral("The report cannot be saved as \"%1\": %2.").arg(path, error));
+        return;
+    }
+    lastPdfFolder() = QFileInfo(path).absolutePath();
 }
 
 } // namespace kvt::reportengine

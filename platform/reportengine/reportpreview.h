@@ -34,8 +34,9 @@ public:
     ReportPreview(ReportDocument document,
                   dialogs::MessageBoxes& messages,
                   QWidget* parent = nullptr);
-    // A run whose first page has come (see ReportStream::waitForFirstPage). Should the run fail
-    // later, the window says why and closes: it never shows part of a report as the whole.
+    // A run under way: the window says so until the first page comes, and shows the later
+    // pages as they are laid out. Should the run fail, the window says why and closes: it never
+    // shows part of a report as the whole. Closing it stops the run.
     ReportPreview(std::unique_ptr<ReportStream> stream,
                   dialogs::MessageBoxes& messages,
                   QWidget* parent = nullptr);
@@ -52,7 +53,8 @@ public:
     void showPage(int page);
 
     // How the window asks for the PDF file's name and shows the print dialog; tests replace
-    // them so that nothing modal opens.
+    // them so that nothing modal opens. The file dialog opens in the folder a report was last
+    // saved to while the program runs, else in the user's documents, else at home.
     void setPdfPathQuestion(std::function<QString()> question)
     {
         m_askPdfPath = std::move(question);
@@ -66,6 +68,8 @@ public:
     void saveAsPdf();
 
 signals:
+    // Pages of a run under way have joined the window.
+    void pagesAdded();
     void completed();
 
 protected:
@@ -74,6 +78,7 @@ protected:
 private:
     void build();
     void takeFromStream();
+    void addPages(QList<ReportPage> pages);
     void updateControls();
 
     ReportDocument m_document;

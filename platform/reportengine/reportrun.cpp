@@ -1,5 +1,6 @@
 #include "reportengine/reportrun.h"
 
+#include "reportengine/queryinterrupter.h"
 #include "reportengine/selectionformula.h"
 #include "reportengine/servercursor.h"
 
@@ -10,9 +11,18 @@
 #include <QSqlRecord>
 #include <QUuid>
 
+#include <chrono>
 #include <optional>
 
 namespace kvt::reportengine {
+
+// The report file read and the selection made ready for the query.
+struct PreparedRun
+{
+    RunResult failure; // ok when the run can go on
+    ReportDefinition definition = {};
+    SqlCondition condition = {};
+};
 
 namespace {
 
@@ -36,14 +46,6 @@ public:
 
 private:
     QString m_name;
-};
-
-// The report file read and the selection made ready for the query.
-struct PreparedRun
-{
-    RunResult failure; // ok when the run can go on
-    ReportDefinition definition = {};
-    SqlCondition condition = {};
 };
 
 PreparedRun prepareRun(const RunRequest& request)
@@ -72,11 +74,31 @@ PreparedRun prepareRun(const RunRequest& request)
     return {{true, {}, {}}, definition, condition};
 }
 
+// Lets the interrupter reach the connection for as long as this lives.
+class Attachment final
+{
+public:
+    explicit Attachment(QueryInterrupter* interrupter)
+        : m_interrupter(interrupter)
+    {}
+    ~Attachment()
+    {
+        if (m_interrupter)
+            m_interrupter->detach();
+    }
+    Q_DISABLE_COPY_MOVE(Attachment)
+
+private:
+    QueryInterrupter* m_interrupter;
+};
+
 // Runs the report's query, tells `begin` the names of its columns (in lower case) and hands
-// the rows to `take` one by one; `take` stops the reading by answering false.
+// the rows to `take` one by one; `take` stops the reading by answering false. An interrupter,
+// when given, can stop the query from another thread; the run then fails.
 RunResult selectRows(const RunRequest& request,
                      const PreparedRun& prepared,
                      const DatabaseFactory& database,
+                     QueryInterrupter* interrupter,
                      const std::function<void(const QStringList&)>& begin,
                      const std::function<bool(const QVariantList&)>& take)
 {
@@ -89,6 +111,10 @@ RunResult selectRows(const RunRequest& request,
             return failed(request.reportFile,
                           QStringLiteral("the database cannot be opened (%1)")
                               .arg(db.lastError().text()));
+        // Left before the connection closes at the end of this block.
+        const Attachment attachment(interrupter);
+        if (interrupter && !interrupter->attach(db))
+            return failed(request.reportFile, QStringLiteral("it was stopped"));
         QString statement = definition.query;
         statement.replace(QLatin1String("{selection}"), prepared.condition.sql);
         QSqlQuery query(db);
@@ -184,16 +210,19 @@ RunResult runReport(const RunRequest& request,
         return prepared.failure;
     std::optional<ReportLayout> layout;
     ReportRows rows;
+    qint64 rowCount = 0;
     const RunResult selected = selectRows(
         request,
         prepared,
         database,
+        nullptr,
         [&](const QStringList& fields) {
             rows.fields = fields;
             layout.emplace(prepared.definition, fields, texts);
         },
         [&](const QVariantList& row) {
             layout->addRow(row);
+            ++rowCount;
             if (request.keepRows)
                 rows.rows.append(row);
             return true;
@@ -204,34 +233,59 @@ RunResult runReport(const RunRequest& request,
     ReportDocument document = layout->frame();
     document.pages = layout->takePages();
     document.complete = true;
-    return {true, std::move(document), {}, prepared.definition, std::move(rows)};
+    return {true, std::move(document), {}, prepared.definition, std::move(rows), rowCount};
 }
 
 ReportStream::ReportStream(RunRequest request, DatabaseFactory database, ReportTexts texts)
     : m_request(std::move(request))
     , m_database(std::move(database))
     , m_texts(std::move(texts))
+    , m_prepared(std::make_unique<PreparedRun>(prepareRun(m_request)))
 {
-    m_thread = std::thread([this] { run(); });
+    // The file and the selection are read here, so that a wrong one is known at once; the
+    // query runs on the thread.
+    if (!m_prepared->failure.ok) {
+        m_refused = true;
+        m_error = m_prepared->failure.error;
+        m_finished = true;
+        m_ended = true;
+        return;
+    }
+    m_thread = std::thread([this] {
+        run();
+        const std::lock_guard locker(m_mutex);
+        m_ended = true;
+        m_changed.notify_all();
+    });
 }
 
 ReportStream::~ReportStream()
 {
     m_stop = true;
-    m_thread.join();
+    // A statement that began just as the first request came may not have heard it: ask again
+    // until the run has ended.
+    std::unique_lock locker(m_mutex);
+    while (!m_ended) {
+        locker.unlock();
+        m_interrupter.interrupt();
+        locker.lock();
+        m_changed.wait_for(locker, std::chrono::milliseconds(50), [this] { return m_ended; });
+    }
+    locker.unlock();
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 void ReportStream::run()
 {
-    const PreparedRun prepared = prepareRun(m_request);
-    if (!prepared.failure.ok)
-        return fail(prepared.failure.error);
+    const PreparedRun& prepared = *m_prepared;
     std::optional<ReportLayout> layout;
     QElapsedTimer sinceHanded;
     const RunResult selected = selectRows(
         m_request,
         prepared,
         m_database,
+        &m_interrupter,
         [&](const QStringList& fields) { layout.emplace(prepared.definition, fields, m_texts); },
         [&](const QVariantList& row) {
             if (m_stop)
@@ -247,6 +301,7 @@ void ReportStream::run()
             }
             return true;
         });
+    // Stopped: the window that asked for the run is closing, and hears of nothing more.
     if (m_stop)
         return;
     if (!selected.ok)
@@ -302,6 +357,11 @@ QList<ReportPage> ReportStream::takePages()
 {
     const std::lock_guard locker(m_mutex);
     return std::exchange(m_pages, {});
+}
+
+bool ReportStream::refused() const
+{
+    return m_refused;
 }
 
 bool ReportStream::isFinished() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reportengine/queryinterrupter.h"
 #include "reportengine/reportdocument.h"
 
 #include <QObject>
@@ -12,7 +13,6 @@
 #include <memory>
 #include <mutex>
 #include <thread>
-
 
 namespace kvt::reportengine {
 
@@ -40,6 +40,8 @@ struct RunResult
     // What the pages were laid out from, for exporting the rows (see reportexport.h).
     ReportDefinition definition = {};
     ReportRows rows = {};
+    // How many rows the query gave, whether kept or not.
+    qint64 rowCount = 0;
 };
 
 // Reads the report file afresh, selects its rows and lays them out into pages.
@@ -47,8 +49,12 @@ RunResult runReport(const RunRequest& request,
                     const DatabaseFactory& database,
                     const ReportTexts& texts);
 
+struct PreparedRun;
+
 // A run on a thread of its own that hands its pages over as they fill: a long report's first
-// page is shown while the rest is still read and laid out. Destroying it stops the run.
+// page is shown while the rest is still read and laid out. The report file and the selection
+// are read before it returns; the query runs on the thread. Destroying it stops the run, the
+// query too while it still sorts or sums towards its first row.
 class ReportStream final : public QObject
 {
     Q_OBJECT
@@ -58,6 +64,8 @@ public:
     ~ReportStream() override;
     Q_DISABLE_COPY_MOVE(ReportStream)
 
+    // The report file or the selection was wrong, so no query was run: error() says why.
+    bool refused() const;
     // Waits until the first page is laid out or the run has ended; false when the run failed
     // before its first page, with the reason in error().
     bool waitForFirstPage();
@@ -84,6 +92,8 @@ private:
     const RunRequest m_request;
     const DatabaseFactory m_database;
     const ReportTexts m_texts;
+    const std::unique_ptr<const PreparedRun> m_prepared;
+    bool m_refused = false;
     // The standard library's thread and locks, which thread checkers see into: the run needs
     // no event loop of its own.
     mutable std::mutex m_mutex;
@@ -93,7 +103,9 @@ private:
     bool m_started = false;    // the first page has come
     bool m_finished = false;
     QString m_error;
+    bool m_ended = false; // run() has returned, or never ran
     std::atomic_bool m_stop = false;
+    QueryInterrupter m_interrupter;
     std::thread m_thread; // runs run(); the destructor waits for it
 };
 

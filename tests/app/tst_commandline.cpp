@@ -1,10 +1,13 @@
 #include "commandline.h"
+#include "data/schema.h"
 #include "testshop.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -13,6 +16,29 @@ using kvt::parseCommandLine;
 using Action = CommandLine::Action;
 
 Q_DECLARE_METATYPE(CommandLine::Action)
+
+namespace {
+
+// A shop in `folder` as KVT makes one, with invoice 00000007 of one sale line.
+void makeShop(const QString& folder)
+{
+    kvt::data::DatabaseConfig config;
+    config.filePath = QDir(folder).filePath(kvt::data::kDatabaseFileName);
+    QCOMPARE(kvt::data::prepareShopFolder(folder, config), QString());
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                          QStringLiteral("shop"));
+        database.setDatabaseName(config.filePath);
+        QVERIFY(database.open());
+        QSqlQuery query(database);
+        QVERIFY(query.exec(QStringLiteral(
+            "insert into selling (invoice, serialno, customerid, qty, price, Dated) values "
+            "('00000007', '0000000001', '000001', 1, 10000, '2026-01-05')")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("shop"));
+}
+
+} // namespace
 
 class TestCommandLine final : public QObject
 {
@@ -156,30 +182,46 @@ void TestCommandLine::helpNamesEveryOption()
 
 void TestCommandLine::programAnswersWithoutADisplay_data()
 {
-    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("arguments"); // "{home}" is the test's folder
+    QTest::addColumn<bool>("shop");             // a shop in the folder KVT_HOME names
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
 
-    QTest::newRow("help") << QStringList{"--help"} << 0 << "--init-database" << QString();
-    QTest::newRow("version") << QStringList{"--version"} << 0
+    QTest::newRow("help") << QStringList{"--help"} << false << 0 << "--init-database" << QString();
+    QTest::newRow("version") << QStringList{"--version"} << false << 0
                              << "installation folder: " << QString();
     QTest::newRow("unknown option")
-        << QStringList{"--bogus"} << 2 << QString() << "KVT: Unknown option 'bogus'.";
+        << QStringList{"--bogus"} << false << 2 << QString() << "KVT: Unknown option 'bogus'.";
     QTest::newRow("unknown after a good one")
-        << QStringList{"--home", "/tmp", "--bogus"} << 2 << QString() << "Unknown option";
-    const QString pdf = QDir::temp().filePath(QStringLiteral("kvt-commandline-report.pdf"));
+        << QStringList{"--home", "/tmp", "--bogus"} << false << 2 << QString() << "Unknown option";
     QTest::newRow("report written")
-        << QStringList{"report", "Stock Clothes", "--pdf", pdf} << 0 << QString() << QString();
-    const QString csv = QDir::temp().filePath(QStringLiteral("kvt-commandline-report.csv"));
-    QTest::newRow("report and its rows written")
-        << QStringList{"report", "Stock Clothes", "--pdf", pdf, "--csv", csv} << 0 << QString()
-        << QString();
+        << QStringList{"report", "Stock Clothes", "--pdf", "{home}/out.pdf"} << true << 0
+        << QString() << QString();
+    QTest::newRow("report and its rows written") << QStringList{"report",
+                                                                "Stock Clothes",
+                                                                "--pdf",
+                                                                "{home}/out.pdf",
+                                                                "--csv",
+                                                                "{home}/out.csv"}
+                                                 << true << 0 << QString() << QString();
+    QTest::newRow("invoice with its lines")
+        << QStringList{"report", "Invoice", "--invoice", "00000007", "--pdf", "{home}/out.pdf"}
+        << true << 0 << QString() << QString();
     QTest::newRow("rows to an unwritable file")
-        << QStringList{"report", "Stock Clothes", "--csv", "/nonexistent/folder/out.csv"} << 5
-        << QString() << "/nonexistent/folder/out.csv cannot be written";
-    QTest::newRow("unknown report") << QStringList{"report", "Stock Shoes", "--pdf", pdf} << 3
-                                    << QString() << "There is no report \"Stock Shoes\"";
+        << QStringList{"report", "Stock Clothes", "--csv", "/nonexistent/folder/out.csv"} << true
+        << 5 << QString() << "/nonexistent/folder/out.csv cannot be written";
+    const QString reports = QStringLiteral(
+        "The reports are: Customer Dues, Customer With Dues, Invoice, Others Income, Selling "
+        "Statement, Statement Profit Selling, Stock Alert, Stock Clothes, Total Profit, Total "
+        "Selling.");
+    QTest::newRow("unknown report")
+        << QStringList{"report", "Stock Shoes", "--pdf", "{home}/out.pdf"} << true << 3 << QString()
+        << "There is no report \"Stock Shoes\". " + reports;
+    // A report file is found by its name alone, never by a path.
+    QTest::newRow("report name holding a path")
+        << QStringList{"report", "../Reports/Stock Alert", "--pdf", "{home}/out.pdf"} << true << 3
+        << QString() << "There is no report \"../Reports/Stock Alert\". " + reports;
     QTest::newRow("report on a bad day") << QStringList{"report",
                                                         "Selling Statement",
                                                         "--from",
@@ -187,17 +229,34 @@ void TestCommandLine::programAnswersWithoutADisplay_data()
                                                         "--to",
                                                         "2026-01-31",
                                                         "--pdf",
-                                                        pdf}
-                                         << 2 << QString() << "yyyy-MM-dd";
-    QTest::newRow("move without a shop")
-        << QStringList{"--move-to-server"} << 1 << QString() << "There is no shop database";
+                                                        "{home}/out.pdf"}
+                                         << true << 2 << QString() << "yyyy-MM-dd";
+    QTest::newRow("invoice number cut short")
+        << QStringList{"report", "Invoice", "--invoice", "12", "--pdf", "{home}/out.pdf"} << true
+        << 2 << QString() << "all eight digits";
+    QTest::newRow("invoice number with a letter")
+        << QStringList{"report", "Invoice", "--invoice", "0000001a", "--pdf", "{home}/out.pdf"}
+        << true << 2 << QString() << "all eight digits";
+    QTest::newRow("invoice without lines")
+        << QStringList{"report", "Invoice", "--invoice", "00000012", "--pdf", "{home}/out.pdf"}
+        << true << 4 << QString() << "The invoice 00000012 has no sale lines.";
+    // A mistyped folder in a scheduled export: said, not filled with an empty shop.
+    QTest::newRow("report on a folder without a shop")
+        << QStringList{"--home", "{home}/shopp", "report", "Stock Clothes", "--pdf", "{home}/out.pdf"}
+        << true << 4 << QString()
+        << "There is no shop in {home}/shopp: it holds no database KVT.db.";
+    QTest::newRow("report without any shop")
+        << QStringList{"report", "Stock Clothes", "--csv", "{home}/out.csv"} << false << 4
+        << QString() << "There is no shop in {home}/shop";
+    QTest::newRow("move without a shop") << QStringList{"--move-to-server"} << false << 1
+                                         << QString() << "There is no shop database";
     // The settings name no server: the default one is not there.
     QTest::newRow("move from no server")
-        << QStringList{"--move-to-file", QDir::temp().filePath(QStringLiteral("kvt-moved.db"))} << 1
-        << QString() << "cannot be reached";
+        << QStringList{"--move-to-file", QDir::temp().filePath(QStringLiteral("kvt-moved.db"))}
+        << false << 1 << QString() << "cannot be reached";
     QTest::newRow("report to an unwritable file")
-        << QStringList{"report", "Stock Clothes", "--pdf", "/nonexistent/folder/out.pdf"} << 5
-        << QString() << "/nonexistent/folder/out.pdf cannot be written";
+        << QStringList{"report", "Stock Clothes", "--pdf", "/nonexistent/folder/out.pdf"} << true
+        << 5 << QString() << "/nonexistent/folder/out.pdf cannot be written";
 }
 
 // Without a display (and without the headless platform) a program that opened the window system
@@ -205,16 +264,24 @@ void TestCommandLine::programAnswersWithoutADisplay_data()
 void TestCommandLine::programAnswersWithoutADisplay()
 {
     QFETCH(QStringList, arguments);
+    QFETCH(bool, shop);
     QFETCH(int, exitCode);
     QFETCH(QString, out);
     QFETCH(QString, err);
 
     QTemporaryDir home;
+    arguments.replaceInStrings(QStringLiteral("{home}"), home.path());
+    err.replace(QStringLiteral("{home}"), home.path());
+    const QString shopFolder = home.filePath(QStringLiteral("shop"));
+    if (shop)
+        makeShop(shopFolder);
+    if (QTest::currentTestFailed())
+        return;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QString::fromLatin1(name));
     // Should the program start after all, it does so on a shop of the test's own.
-    environment.insert(QStringLiteral("KVT_HOME"), home.filePath(QStringLiteral("shop")));
+    environment.insert(QStringLiteral("KVT_HOME"), shopFolder);
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
 
@@ -238,17 +305,22 @@ void TestCommandLine::programAnswersWithoutADisplay()
         QCOMPARE(standardError, QString());
     else
         QVERIFY2(standardError.contains(err), qPrintable(standardError));
-    // Each file asked for is there: the rows of an empty shop are the captions alone.
+    // Each file asked for is there when written, and none is when the report is refused: the
+    // rows of an empty shop are the captions alone.
+    for (const char* option : {"--pdf", "--csv"}) {
+        const qsizetype at = arguments.indexOf(QLatin1String(option));
+        if (at >= 0)
+            QCOMPARE(QFileInfo::exists(arguments.at(at + 1)), exitCode == 0);
+    }
     if (exitCode == 0 && arguments.contains(QStringLiteral("--csv"))) {
         QFile rows(arguments.at(arguments.indexOf(QStringLiteral("--csv")) + 1));
         QVERIFY(rows.open(QIODevice::ReadOnly));
         QCOMPARE(rows.readAll(),
                  QByteArray("Serial No,Name,Description,Quantity,Cost Price,Stock Value\r\n"));
-        QVERIFY(QFile::remove(rows.fileName()));
     }
-    // Only a report reads the shop, and so makes it when there is none.
-    if (arguments.first() != QLatin1String("report") || exitCode == 2)
-        QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("shop"))));
+    // No run makes a shop, a report included: it only reads one.
+    QCOMPARE(QDir(home.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+             shop ? QStringList{QStringLiteral("shop")} : QStringList{});
 }
 
 void TestCommandLine::movesEndWithTheirStatusOnAServer()
@@ -316,6 +388,7 @@ void TestCommandLine::reportHeadNamesTheShop()
     settings.write("[Shop]\nName=Corner Tailors\nAddress=14 Market Street, Pune\n"
                    "Phone=020 2555 0101\n");
     settings.close();
+    makeShop(home.filePath(QStringLiteral("shop")));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("KVT_HOME"), home.filePath(QStringLiteral("shop")));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));

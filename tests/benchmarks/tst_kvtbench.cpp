@@ -185,6 +185,8 @@ private slots:
                                  "open the clothes screen/SQLite",
                                  "open the customer screen/SQLite",
                                  "first page of the selling statement's preview, all days/SQLite",
+                                 "Total Profit's preview open after the click/SQLite",
+                                 "first page of Total Profit's preview/SQLite",
                                  "backup of the shop/SQLite"})
             QVERIFY2(names.contains(QString::fromUtf8(name)), name);
         // The statement's preview came to its end, with the small shop's 300 lines on pages.
@@ -219,7 +221,7 @@ private slots:
         QVERIFY2(run.exitCode() == 0, qPrintable(table + run.readAllStandardError()));
         QVERIFY(table.contains(QRegularExpression(
             QStringLiteral("\\| peak memory, selling screen open \\| SQLite \\| [0-9.]+ MB"))));
-        QCOMPARE(table.count(QStringLiteral("\n| ")), 1 + 16);
+        QCOMPARE(table.count(QStringLiteral("\n| ")), 1 + 18);
 
         QProcess wrong;
         wrong.start(QStringLiteral(KVT_BENCH_PROGRAM), {"generate", "--lines", "many", shop});

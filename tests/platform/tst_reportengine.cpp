@@ -4,19 +4,26 @@
 #include "reportengine/reportrun.h"
 
 #include "data/dialect.h"
+#include "environment/dayformat.h"
+#include "filesizelimit.h"
 #include "testshop.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using kvt::data::Backend;
@@ -42,6 +49,25 @@ const QByteArray kStatement = R"({
     ],
     "groups": [{"field": "dated", "format": "date", "caption": "Day {value}"}]
 })";
+
+// The days of a text written dd/MM/yyyy, as the reports write them: in the desktop's order of
+// day, month and year with a four-digit year.
+QString inDayOrder(const QString& text)
+{
+    static const QRegularExpression day(QStringLiteral(R"((\d\d)/(\d\d)/(\d{4}))"));
+    QString result;
+    qsizetype from = 0;
+    for (auto it = day.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        result += text.mid(from, match.capturedStart() - from)
+                  + QDate(match.captured(3).toInt(),
+                          match.captured(2).toInt(),
+                          match.captured(1).toInt())
+                        .toString(kvt::environment::dayFormat());
+        from = match.capturedEnd();
+    }
+    return result + text.mid(from);
+}
 
 // Every text the pages show, the footers included, page by page.
 QString allText(const ReportDocument& document)
@@ -85,6 +111,9 @@ private slots:
     void previewPagesZoomsPrintsAndSaves();
     void longReportShowsItsFirstPageAtOnce();
     void failureAfterTheFirstPageClosesThePreview();
+    void closingStopsAQueryBeforeItsFirstRow();
+    void failedPdfLeavesTheFileBefore();
+    void saveAsPdfOpensWhereTheLastReportWent();
     void shopReports_data();
     void shopReports();
     void exportedRows_data();
@@ -304,7 +333,7 @@ void TestReportEngine::dayGroupsAndTotals()
         "Day 06/01/2008\n00000003\n0000000001\n3\n20.00\n60.00\n"
         "Total Day 06/01/2008\n3\n60.00\n"
         "Total\n6\n100.00\n");
-    QVERIFY2(text.contains(expected), qPrintable(text));
+    QVERIFY2(text.contains(inDayOrder(expected)), qPrintable(text));
 }
 
 void TestReportEngine::failuresNameTheReport_data()
@@ -312,19 +341,21 @@ void TestReportEngine::failuresNameTheReport_data()
     QTest::addColumn<QByteArray>("content"); // empty: no file at all
     QTest::addColumn<QString>("formula");
     QTest::addColumn<QString>("why");
+    QTest::addColumn<bool>("beforeTheWindow"); // else the window opens, says why and closes
 
-    QTest::newRow("missing file") << QByteArray() << QString() << "does not exist";
-    QTest::newRow("not a report file") << QByteArray("{ title: ") << QString() << "is not valid";
+    QTest::newRow("missing file") << QByteArray() << QString() << "does not exist" << true;
+    QTest::newRow("not a report file")
+        << QByteArray("{ title: ") << QString() << "is not valid" << true;
     QTest::newRow("failing query")
         << QByteArray(R"({"title": "T", "query": "select name from no_such_table where {selection}",
                          "columns": [{"field": "name"}]})")
-        << QString() << "its query failed";
+        << QString() << "its query failed" << false;
     QTest::newRow("column the query lacks")
         << QByteArray(R"({"title": "T", "query": "select name from clothes where {selection}",
                          "columns": [{"field": "price"}]})")
-        << QString() << "gives no field \"price\"";
+        << QString() << "gives no field \"price\"" << false;
     QTest::newRow("formula of another form")
-        << kStatement << QStringLiteral("{selling.qty} > 2") << "{selling.qty} > 2";
+        << kStatement << QStringLiteral("{selling.qty} > 2") << "{selling.qty} > 2" << true;
 }
 
 void TestReportEngine::failuresNameTheReport()
@@ -332,6 +363,7 @@ void TestReportEngine::failuresNameTheReport()
     QFETCH(QByteArray, content);
     QFETCH(QString, formula);
     QFETCH(QString, why);
+    QFETCH(bool, beforeTheWindow);
 
     const QString file = content.isEmpty() ? m_reports->filePath(QStringLiteral("Stock Alert.rpt"))
                                            : writeReport(QStringLiteral("Stock Alert"), content);
@@ -339,16 +371,17 @@ void TestReportEngine::failuresNameTheReport()
     engine.setReportFileName(file);
     engine.setSelectionFormula(formula);
     engine.setConnectText(connectText());
-    // Every launch says so again (a critical box titled KVT), and no window opens.
+    // Every launch says so again (a critical box titled KVT), and leaves no window.
     for (int launch = 0; launch < 2; ++launch) {
         m_shop->messages().expectMatching(QRegularExpression(
             QStringLiteral("(?s)^The report \"Stock Alert\" cannot be shown: .*%1.*\\.$")
                 .arg(QRegularExpression::escape(why))));
         engine.prepareRun();
         engine.setAction(1);
-        QVERIFY(!engine.preview());
-        QVERIFY2(m_shop->messages().unanswered().isEmpty(),
-                 qPrintable(m_shop->messages().unanswered()));
+        QCOMPARE(!engine.preview(), beforeTheWindow);
+        QTRY_VERIFY2(m_shop->messages().unanswered().isEmpty(),
+                     qPrintable(m_shop->messages().unanswered()));
+        QTRY_VERIFY(!engine.preview());
     }
 }
 
@@ -437,7 +470,7 @@ void TestReportEngine::previewPagesZoomsPrintsAndSaves()
             return item.text.startsWith(QLatin1String("Day "));
         });
         QVERIFY(heading != items.end());
-        QCOMPARE(heading->text, QStringLiteral("Day 05/01/2008 (continued)"));
+        QCOMPARE(heading->text, inDayOrder(QStringLiteral("Day 05/01/2008 (continued)")));
     }
 
     auto* previous = preview->findChild<QToolButton*>(QStringLiteral("previous"));
@@ -536,9 +569,9 @@ void TestReportEngine::longReportShowsItsFirstPageAtOnce()
     engine.setAction(1);
     QPointer<ReportPreview> preview = engine.preview();
     QVERIFY(preview);
+    QTRY_VERIFY(!preview->document().pages.isEmpty());
     QVERIFY(!preview->isComplete());
     const int firstPages = int(preview->document().pages.size());
-    QVERIFY(firstPages >= 1);
     auto* label = preview->findChild<QLabel*>(QStringLiteral("pageNumber"));
     QCOMPARE(label->text(), QStringLiteral("Page 1 of %1+").arg(firstPages));
     // The footer cannot count the pages yet; printing, saving and the last page wait for them.
@@ -581,6 +614,180 @@ void TestReportEngine::failureAfterTheFirstPageClosesThePreview()
     QVERIFY2(m_shop->messages().unanswered().isEmpty(), qPrintable(m_shop->messages().unanswered()));
 }
 
+// A report that sums its lines before its first row, as the total reports do, over a query
+// that would take an hour: the window opens and answers meanwhile, and closing it ends the
+// query (the test would hang otherwise).
+void TestReportEngine::closingStopsAQueryBeforeItsFirstRow()
+{
+    QFETCH_GLOBAL(Backend, backend);
+    const QString slow = backend == Backend::Sqlite
+                             ? QStringLiteral("with recursive n(i) as (select 1 union all select "
+                                              "i + 1 from n where i < 1000000000000) select "
+                                              "count(*) as total from n where {selection}")
+                             : QStringLiteral("select count(*) as total from (select "
+                                              "pg_sleep(3600)) as slow where {selection}");
+    const QString file = writeReport(QStringLiteral("Slow"),
+                                     QStringLiteral(R"({"title": "Slow", "query": "%1",
+                           "columns": [{"field": "total", "format": "integer"}]})")
+                                         .arg(slow)
+                                         .toUtf8());
+    PreviewReportEngine engine(factory(), m_shop->messages());
+    engine.setReportFileName(file);
+    engine.setConnectText(connectText());
+    engine.setWindowState(2);
+    engine.setAction(1);
+    QPointer<ReportPreview> preview = engine.preview();
+    QVERIFY(preview);
+    QVERIFY(preview->isVisible());
+    QVERIFY(preview->windowState() & Qt::WindowMaximized);
+
+    // Events are handled while the query runs: the window says what it waits for, zooms and
+    // takes keys, and offers nothing that needs the pages.
+    auto* zoom = preview->findChild<QComboBox*>(QStringLiteral("zoom"));
+    zoom->setCurrentIndex(zoom->findData(150));
+    emit zoom->activated(zoom->currentIndex());
+    QTest::keyClick(preview, Qt::Key_PageDown);
+    QCoreApplication::processEvents();
+    QCOMPARE(preview->zoom(), 150);
+    QCOMPARE(preview->findChild<QLabel*>(QStringLiteral("pageNumber"))->text(),
+             QStringLiteral("Preparing the report\u2026"));
+    QVERIFY(preview->document().pages.isEmpty());
+    for (const char* name : {"print", "saveAsPdf", "next", "last"})
+        QVERIFY2(!preview->findChild<QToolButton*>(QLatin1String(name))->isEnabled(), name);
+
+    // Closed while the query still runs: stopped, and no message about it.
+    preview->close();
+    QTRY_VERIFY(!preview);
+    QVERIFY(!engine.preview());
+    if (backend == Backend::PostgreSql)
+        QTRY_COMPARE(m_shop
+                         ->column(QStringLiteral(
+                                      "select count(*) as running from pg_stat_activity where "
+                                      "query like '%pg_sleep(3600)%' and pid <> "
+                                      "pg_backend_pid()"),
+                                  QStringLiteral("running"))
+                         .value(0)
+                         .toInt(),
+                     0);
+}
+
+// A monthly export that fails half-way, on a full disk here, through the command's writing and
+// through the preview's Save as PDF alike.
+void TestReportEngine::failedPdfLeavesTheFileBefore()
+{
+    const RunResult result = runReport({writeReport(QStringLiteral("Counting"),
+                                                    countingReport(3000)),
+                                        {},
+                                        false,
+                                        m_shop->config().password},
+                                       factory(),
+                                       {});
+    QVERIFY2(result.ok, qPrintable(result.error));
+    const QString path = m_reports->filePath(QStringLiteral("export.pdf"));
+    const QByteArray before = "%PDF-1.4 last month's report";
+    const auto lastMonths = [&] {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(before) == before.size();
+    };
+    const auto unchanged = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) && file.readAll() == before
+               && QDir(m_reports->path()).entryList(QDir::Files | QDir::Hidden)
+                      == QStringList{QStringLiteral("Counting.rpt"), QStringLiteral("export.pdf")};
+    };
+
+    QVERIFY(lastMonths());
+    QString error;
+    {
+        const FileSizeLimit fullDisk(16 * 1024);
+        QVERIFY(!writePdf(result.document, path, &error));
+    }
+    QVERIFY(!error.isEmpty());
+    QVERIFY(unchanged());
+
+    ReportPreview preview(result.document, m_shop->messages());
+    preview.setPdfPathQuestion([path] { return path; });
+    m_shop->messages().expectMatching(
+        QRegularExpression(QStringLiteral("^The report cannot be saved as \"%1\": .+\\.$")
+                               .arg(QRegularExpression::escape(path))));
+    {
+        const FileSizeLimit fullDisk(16 * 1024);
+        preview.saveAsPdf();
+    }
+    QVERIFY(unchanged());
+
+    // With room on the disk the new report takes the old one's place.
+    QVERIFY2(writePdf(result.document, path, &error), qPrintable(error));
+    QVERIFY(
+        pdfText(path).contains(QStringLiteral("Page %1 of %1").arg(result.document.pages.size())));
+}
+
+// The file dialog as the user meets it: the folder it opens in, and the file then picked in it
+// (none: cancelled).
+void TestReportEngine::saveAsPdfOpensWhereTheLastReportWent()
+{
+    // A home of the test's own, as yet without a documents folder.
+    const QByteArray home = qgetenv("HOME");
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", home);
+        if (config.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", config);
+    });
+    const QString testHome = QFileInfo(m_reports->path()).canonicalFilePath();
+    qputenv("HOME", QFile::encodeName(testHome));
+    qunsetenv("XDG_CONFIG_HOME");
+
+    const RunResult result = runReport({writeReport(QStringLiteral("Counting"), countingReport(10)),
+                                        {},
+                                        false,
+                                        m_shop->config().password},
+                                       factory(),
+                                       {});
+    QVERIFY2(result.ok, qPrintable(result.error));
+    const auto saveAs = [](ReportPreview& preview, const QString& chosen) {
+        QString opened;
+        QTimer::singleShot(0, &preview, [&opened, chosen] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            opened = QFileInfo(dialog->directory().absolutePath()).canonicalFilePath()
+                     + QLatin1Char('/') + QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            if (chosen.isEmpty()) {
+                dialog->reject();
+            } else {
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                name->setText(chosen);
+                QTest::keyClick(name, Qt::Key_Return);
+            }
+        });
+        QTest::mouseClick(preview.findChild<QToolButton*>(QStringLiteral("saveAsPdf")),
+                          Qt::LeftButton);
+        return opened;
+    };
+
+    ReportPreview stock(result.document, m_shop->messages());
+    stock.setWindowTitle(QStringLiteral("Stock Alert Report"));
+    stock.show();
+    // The folder the program was started from is nobody's choice: home, then the documents.
+    QCOMPARE(saveAs(stock, {}), testHome + QStringLiteral("/Stock Alert Report.pdf"));
+    QVERIFY(QDir(testHome).mkdir(QStringLiteral("Documents")));
+    QCOMPARE(saveAs(stock, {}), testHome + QStringLiteral("/Documents/Stock Alert Report.pdf"));
+
+    // Once a report went elsewhere, every preview opens there while the program runs.
+    QVERIFY(QDir(testHome).mkdir(QStringLiteral("exports")));
+    const QString saved = testHome + QStringLiteral("/exports/stock 2026-11.pdf");
+    QCOMPARE(saveAs(stock, saved), testHome + QStringLiteral("/Documents/Stock Alert Report.pdf"));
+    QVERIFY(QFileInfo(saved).size() > 0);
+    QCOMPARE(saveAs(stock, {}), testHome + QStringLiteral("/exports/Stock Alert Report.pdf"));
+    ReportPreview dues(result.document, m_shop->messages());
+    dues.setWindowTitle(QStringLiteral("All Customers Dues Report"));
+    dues.show();
+    QCOMPARE(saveAs(dues, {}), testHome + QStringLiteral("/exports/All Customers Dues Report.pdf"));
+}
+
 void TestReportEngine::shopReports_data()
 {
     QTest::addColumn<QString>("file");
@@ -593,11 +800,12 @@ void TestReportEngine::shopReports_data()
         << "Selling Statement" << jan
         << QStringList{R"(Selling Statement)",
                        R"(Day 05/01/2008)",
-                       R"(00000012\s+0000000001\s+Shirt\s+000001\s+2\s+50\.00\s+100\.00)",
-                       R"(00000120\s+0000000002\s+Kurta\s+000002\s+1\s+80\.00\s+80\.00)",
+                       // the customer's name beside the code
+                       R"(00000012\s+0000000001\s+Shirt\s+000001\s+Asha\s+2\s+50\.00\s+100\.00)",
+                       R"(00000120\s+0000000002\s+Kurta\s+000002\s+Bilal\s+1\s+80\.00\s+80\.00)",
                        R"(Total Day 05/01/2008\s+4\s+260\.00)",
                        R"(Day 31/01/2008)",
-                       R"(00000001\s+0000000001\s+Shirt\s+000001\s+1\s+60\.00\s+60\.00)",
+                       R"(00000001\s+0000000001\s+Shirt\s+000001\s+Asha\s+1\s+60\.00\s+60\.00)",
                        R"(Total Day 31/01/2008\s+1\s+60\.00)",
                        R"(Total\s+5\s+320\.00)"}
         << QStringList{"04/01/2008", "01/02/2008", "00000011"};
@@ -762,18 +970,21 @@ void TestReportEngine::shopReports()
     QVERIFY2(text.contains(QLatin1String("Corner Tailors")), qPrintable(text));
     QVERIFY2(text.contains(QLatin1String("Page 1 of 1")), qPrintable(text));
     // The run day once, at the head of the page.
-    QVERIFY2(text.count(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))) == 1,
+    QVERIFY2(text.count(QDate::currentDate().toString(kvt::environment::dayFormat())) == 1,
              qPrintable(text));
+    // The days in the table are written dd/MM/yyyy; the reports write them in the desktop's
+    // order.
     qsizetype from = 0;
     for (const QString& pattern : expected) {
-        const QRegularExpressionMatch match = QRegularExpression(pattern).match(text, from);
+        const QRegularExpressionMatch match = QRegularExpression(inDayOrder(pattern))
+                                                  .match(text, from);
         QVERIFY2(match.hasMatch(),
                  qPrintable(pattern + QStringLiteral(" not after ") + text.mid(from)));
         from = match.capturedEnd();
     }
     for (const QString& word : absent)
         QVERIFY2(!QRegularExpression(
-                      QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(word)))
+                      QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(inDayOrder(word))))
                       .match(text)
                       .hasMatch(),
                  qPrintable(word + QStringLiteral(" in ") + text));
@@ -788,14 +999,16 @@ void TestReportEngine::exportedRows_data()
     // A spreadsheet takes the day (a heading on the page) from every row, money without
     // thousands separators, and the names whole however they are punctuated.
     const QString kurta = QStringLiteral("\"Kurta, \"\"Lucknowi\"\" men's\"");
+    const QString asha = QStringLiteral("\"Asha \"\"Ash\"\" D'Souza, Jr.\"");
     QTest::newRow("selling statement")
         << "Selling Statement"
         << "{Selling.Dated} in Date(2008,1,5) to Date(2008,1,31)"
-        << QStringList{"Date,Invoice,Serial No,Cloth,Customer,Qty,Price,Amount",
-                       "2008-01-05,00000012,0000000001,Shirt,000001,2,1234.50,2469.00",
-                       "2008-01-05,00000012,0000000002," + kurta + ",000001,1,80.00,80.00",
-                       "2008-01-05,00000120,0000000002," + kurta + ",000002,1,80.00,80.00",
-                       "2008-01-31,00000001,0000000001,Shirt,000001,1,60.00,60.00"};
+        << QStringList{"Date,Invoice,Serial No,Cloth,Customer,Name,Qty,Price,Amount",
+                       "2008-01-05,00000012,0000000001,Shirt,000001," + asha + ",2,1234.50,2469.00",
+                       "2008-01-05,00000012,0000000002," + kurta + ",000001," + asha
+                           + ",1,80.00,80.00",
+                       "2008-01-05,00000120,0000000002," + kurta + ",000002,Bilal,1,80.00,80.00",
+                       "2008-01-31,00000001,0000000001,Shirt,000001," + asha + ",1,60.00,60.00"};
     QTest::newRow("invoice")
         << "Invoice"
         << "{selling.invoice}='00000012'"

@@ -1,3 +1,4 @@
+#include "environment/dayformat.h"
 #include "reportengine/reportdocument.h"
 #include "reportengine/reportexport.h"
 #include "reportengine/selectionformula.h"
@@ -134,11 +135,13 @@ void TestReportFormula::valueFormats_data()
         << "250.00";
     QTest::newRow("integer") << QVariant(-3) << ValueFormat::Integer << "-3"
                              << "-3";
-    QTest::newRow("date") << QVariant(QDate(2008, 1, 5)) << ValueFormat::Date << "05/01/2008"
+    // A day printed in the desktop's order with the year in full, exported as a spreadsheet
+    // reads it.
+    const QString printedDay = QDate(2008, 1, 5).toString(kvt::environment::dayFormat());
+    QTest::newRow("date") << QVariant(QDate(2008, 1, 5)) << ValueFormat::Date << printedDay
                           << "2008-01-05";
-    QTest::newRow("date as ISO text")
-        << QVariant(QStringLiteral("2008-01-05")) << ValueFormat::Date << "05/01/2008"
-        << "2008-01-05";
+    QTest::newRow("date as ISO text") << QVariant(QStringLiteral("2008-01-05")) << ValueFormat::Date
+                                      << printedDay << "2008-01-05";
     QTest::newRow("no value") << QVariant() << ValueFormat::Money << ""
                               << "";
 }

@@ -1,3 +1,4 @@
+#include "filesizelimit.h"
 #include "selling/sellingstore.h"
 #include "testshop.h"
 
@@ -19,32 +20,6 @@ using kvt::selling::SavedLine;
 namespace sellingstore = kvt::selling::sellingstore;
 
 namespace {
-
-// The files of the embedded database grow no further than `bytes` for as long as this lives:
-// a write past it fails as it would on a full disk (the signal such a write raises is
-// ignored, so the write itself reports the failure).
-class FileSizeLimit final
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = m_saved;
-        limited.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedHandler);
-    }
-    Q_DISABLE_COPY_MOVE(FileSizeLimit)
-
-private:
-    rlimit m_saved = {};
-    void (*m_savedHandler)(int) = SIG_DFL;
-};
 
 // Permission checks of this thread's file accesses as another user, for as long as this
 // lives: the superuser, who may write any file, then meets the modes a shop user meets.

@@ -1,6 +1,7 @@
 #include "reports/reports.h"
 
 #include "desktop/fonts.h"
+#include "environment/dayformat.h"
 #include "messagerecorder.h"
 #include "reportengine/reportengine.h"
 
@@ -211,10 +212,14 @@ void TestReports::statements()
     QFETCH(QString, to);
     QFETCH(QStringList, expected);
 
-    // Every picker opens on today; a launch at once covers today alone.
+    // Every picker opens on today, written in the desktop's order of day, month and year with
+    // the year in full; a launch at once covers today alone.
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy,M,d"));
-    for (const char* name : {"dtfrom", "dtto", "dtfrom1", "dtto2"})
-        QCOMPARE(m_screen->findChild<QDateEdit*>(QLatin1String(name))->date(), QDate::currentDate());
+    for (const char* name : {"dtfrom", "dtto", "dtfrom1", "dtto2"}) {
+        const auto* picker = m_screen->findChild<QDateEdit*>(QLatin1String(name));
+        QCOMPARE(picker->date(), QDate::currentDate());
+        QCOMPARE(picker->text(), QDate::currentDate().toString(kvt::environment::dayFormat()));
+    }
     click(qPrintable(button));
     QVERIFY2(m_log.join('\n').contains(
                  QStringLiteral("{Selling.Dated} in Date(%1) to Date(%1)").arg(today)),
