@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -25,6 +26,8 @@ struct PreparedRun
 };
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcReports, "kvt.reports", QtWarningMsg)
 
 RunResult failed(const QString& reportFile, const QString& why)
 {
@@ -302,10 +305,16 @@ void ReportStream::run()
             return true;
         });
     // Stopped: the window that asked for the run is closing, and hears of nothing more.
-    if (m_stop)
+    if (m_stop) {
+        qCInfo(lcReports).noquote()
+            << "the run of" << reportName(m_request.reportFile) << "was stopped";
         return;
-    if (!selected.ok)
+    }
+    if (!selected.ok) {
+        qCWarning(lcReports).noquote()
+            << "the run of" << reportName(m_request.reportFile) << "failed";
         return fail(selected.error);
+    }
     layout->finish();
     hand(layout->takePages(), layout->frame(), true);
 }
