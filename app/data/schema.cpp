@@ -4,6 +4,7 @@
 #include "data/scopedconnection.h"
 #include "environment/paths.h"
 #include "filecopy/filecopy.h"
+#include "sqltext/sqlerrortext.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,16 +97,16 @@ void keepShopFilesPrivate(const QString& folder)
 QString runStatements(QSqlDatabase& database, const QStringList& statements)
 {
     if (!database.transaction())
-        return database.lastError().text();
+        return sqltext::errorText(database.lastError());
     for (const QString& statement : statements) {
         QSqlQuery query(database);
         if (!query.exec(statement)) {
-            const QString error = query.lastError().text();
+            const QString error = sqltext::errorText(query.lastError());
             database.rollback();
             return error;
         }
     }
-    return database.commit() ? QString() : database.lastError().text();
+    return database.commit() ? QString() : sqltext::errorText(database.lastError());
 }
 
 const QString kVersionTable = QStringLiteral("schemaversion");
@@ -116,7 +117,7 @@ std::optional<int> readVersion(QSqlDatabase& database, const Dialect& dialect, Q
     QSqlQuery query(database);
     if (dialect.driverName() == QStringLiteral("QSQLITE")) {
         if (!query.exec(QStringLiteral("pragma user_version")) || !query.next()) {
-            error = query.lastError().text();
+            error = sqltext::errorText(query.lastError());
             return std::nullopt;
         }
         return query.value(0).toInt();
@@ -124,7 +125,7 @@ std::optional<int> readVersion(QSqlDatabase& database, const Dialect& dialect, Q
     if (!database.tables().contains(kVersionTable, Qt::CaseInsensitive))
         return 0;
     if (!query.exec(QStringLiteral("select version from %1").arg(kVersionTable))) {
-        error = query.lastError().text();
+        error = sqltext::errorText(query.lastError());
         return std::nullopt;
     }
     return query.next() ? query.value(0).toInt() : 0;
@@ -173,7 +174,7 @@ QString upgradeDatabase(const DatabaseConfig& config, bool needsOpen)
 {
     ScopedConnection connection(config);
     if (!connection.isOpen())
-        return needsOpen ? connection.lastError().text() : QString();
+        return needsOpen ? sqltext::errorText(connection.lastError()) : QString();
     return upgradeOpenDatabase(connection.database(), connection.dialect());
 }
 
@@ -235,7 +236,7 @@ QString createShopTables(const DatabaseConfig& config, bool mayCreateFile)
 {
     ScopedConnection connection(config, mayCreateFile);
     if (!connection.isOpen())
-        return connection.lastError().text();
+        return sqltext::errorText(connection.lastError());
     const QString error = runStatements(connection.database(),
                                         tableStatements(connection.dialect()));
     return error.isEmpty() ? upgradeOpenDatabase(connection.database(), connection.dialect())

@@ -3,6 +3,7 @@
 #include "data/dialect.h"
 #include "data/schema.h"
 #include "maintenance/backupdata.h"
+#include "sqltext/sqlerrortext.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -53,7 +54,7 @@ bool run(const QSqlDatabase& database, const QString& statement, QString& error)
     QSqlQuery query(database);
     if (query.exec(statement))
         return true;
-    error = query.lastError().text();
+    error = sqltext::errorText(query.lastError());
     return false;
 }
 
@@ -67,7 +68,7 @@ std::optional<qint64> countRows(const QSqlDatabase& database, const QString& tab
 {
     QSqlQuery query(database);
     if (!query.exec(QStringLiteral("select count(*) from %1").arg(table)) || !query.next()) {
-        error = query.lastError().text();
+        error = sqltext::errorText(query.lastError());
         return std::nullopt;
     }
     return query.value(0).toLongLong();
@@ -80,7 +81,9 @@ bool openServer(OwnDatabase& connection, const data::DatabaseConfig& server, QSt
     if (connection.database().open())
         return true;
     error = QStringLiteral("The database %1 on %2 cannot be reached: %3")
-                .arg(server.databaseName, server.host, connection.database().lastError().text());
+                .arg(server.databaseName,
+                     server.host,
+                     sqltext::errorText(connection.database().lastError()));
     return false;
 }
 
@@ -94,7 +97,7 @@ bool openFileReadOnly(OwnDatabase& connection, const QString& file, QString& err
     if (connection.database().open())
         return true;
     error = QStringLiteral("%1 cannot be opened: %2")
-                .arg(file, connection.database().lastError().text());
+                .arg(file, sqltext::errorText(connection.database().lastError()));
     return false;
 }
 
@@ -144,22 +147,22 @@ QString copyTable(const QSqlDatabase& from,
     if (!select.exec(QStringLiteral("select %1 from %2")
                          .arg(plan.columns.join(QStringLiteral(", ")), plan.table)))
         return QStringLiteral("Cannot read the table %1: %2")
-            .arg(plan.table, select.lastError().text());
+            .arg(plan.table, sqltext::errorText(select.lastError()));
     QSqlQuery fullBatch(to);
     if (!fullBatch.prepare(insertStatement(plan, kBatchRows)))
         return QStringLiteral("Cannot write the table %1: %2")
-            .arg(plan.table, fullBatch.lastError().text());
+            .arg(plan.table, sqltext::errorText(fullBatch.lastError()));
     QVariantList values;
     qint64 read = 0;
     const auto write = [&](qsizetype rows) -> QString {
         QSqlQuery partial(to);
         QSqlQuery& insert = rows == kBatchRows ? fullBatch : partial;
         if (rows != kBatchRows && !insert.prepare(insertStatement(plan, rows)))
-            return insert.lastError().text();
+            return sqltext::errorText(insert.lastError());
         for (qsizetype i = 0; i < values.size(); ++i)
             insert.bindValue(int(i), values.at(i));
         if (!insert.exec())
-            return insert.lastError().text();
+            return sqltext::errorText(insert.lastError());
         values.clear();
         copied(rows);
         return {};
@@ -173,7 +176,7 @@ QString copyTable(const QSqlDatabase& from,
     }
     if (select.lastError().isValid())
         return QStringLiteral("Cannot read the table %1: %2")
-            .arg(plan.table, select.lastError().text());
+            .arg(plan.table, sqltext::errorText(select.lastError()));
     if (!values.isEmpty())
         if (const QString error = write(read % kBatchRows); !error.isEmpty())
             return QStringLiteral("A row of the table %1 was refused: %2").arg(plan.table, error);
@@ -256,7 +259,7 @@ QString writeShopFile(const QSqlDatabase& from,
         OwnDatabase target(QStringLiteral("QSQLITE"));
         target.database().setDatabaseName(partial);
         if (!target.database().open())
-            error = target.database().lastError().text();
+            error = sqltext::errorText(target.database().lastError());
         // The file is flushed once, whole, and thrown away if anything fails: no journal.
         else if (run(target.database(), QStringLiteral("pragma journal_mode = off"), error)
                  && run(target.database(), QStringLiteral("pragma synchronous = off"), error)

@@ -1,6 +1,7 @@
 #include "filecopy/filecopy.h"
 
 #include "environment/paths.h"
+#include "sqltext/sqlerrortext.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -332,7 +333,7 @@ QString checkDatabase(const QString& path, const QStringList& requiredTables, Ch
         database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
         if (!database.open()) {
             error = QStringLiteral("%1 cannot be opened as a database: %2")
-                        .arg(path, database.lastError().text());
+                        .arg(path, sqltext::errorText(database.lastError()));
         } else {
             QSqlQuery check(database);
             const QString pragma = depth == Check::Quick ? QStringLiteral("pragma quick_check")
@@ -340,7 +341,7 @@ QString checkDatabase(const QString& path, const QStringList& requiredTables, Ch
             // A file that is not a database fails here, as a damaged one does.
             if (!check.exec(pragma) || !check.next())
                 error = QStringLiteral("%1 is not a readable database: %2")
-                            .arg(path, check.lastError().text());
+                            .arg(path, sqltext::errorText(check.lastError()));
             else if (check.value(0).toString() != QStringLiteral("ok"))
                 error = QStringLiteral("%1 is damaged: %2").arg(path, check.value(0).toString());
             check.finish();

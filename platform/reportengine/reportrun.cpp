@@ -3,6 +3,7 @@
 #include "reportengine/queryinterrupter.h"
 #include "reportengine/selectionformula.h"
 #include "reportengine/servercursor.h"
+#include "sqltext/sqlerrortext.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -113,7 +114,7 @@ RunResult selectRows(const RunRequest& request,
         if (!db.isOpen() && !db.open())
             return failed(request.reportFile,
                           QStringLiteral("the database cannot be opened (%1)")
-                              .arg(db.lastError().text()));
+                              .arg(sqltext::errorText(db.lastError())));
         // Left before the connection closes at the end of this block.
         const Attachment attachment(interrupter);
         if (interrupter && !interrupter->attach(db))
@@ -140,14 +141,14 @@ RunResult selectRows(const RunRequest& request,
             if (!error.isEmpty())
                 return queryFailed(error);
             if (!fetch())
-                return queryFailed(query.lastError().text());
+                return queryFailed(sqltext::errorText(query.lastError()));
         } else {
             if (!query.prepare(statement))
-                return queryFailed(query.lastError().text());
+                return queryFailed(sqltext::errorText(query.lastError()));
             for (const QVariant& value : prepared.condition.values)
                 query.addBindValue(value);
             if (!query.exec())
-                return queryFailed(query.lastError().text());
+                return queryFailed(sqltext::errorText(query.lastError()));
         }
         const QSqlRecord record = query.record();
         QStringList fields;
@@ -175,11 +176,11 @@ RunResult selectRows(const RunRequest& request,
                     return {true, {}, {}};
             }
             if (query.lastError().isValid())
-                return queryFailed(query.lastError().text());
+                return queryFailed(sqltext::errorText(query.lastError()));
             if (!throughCursor || read < kRowsAtATime)
                 break;
             if (!fetch())
-                return queryFailed(query.lastError().text());
+                return queryFailed(sqltext::errorText(query.lastError()));
         }
     }
     return {true, {}, {}};
