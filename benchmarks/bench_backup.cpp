@@ -119,11 +119,12 @@ int main(int argc, char** argv)
     int reports = 0;
     timer.restart();
     const QString error = kvt::filecopy::copyCheckedDatabaseOver(
-        config.filePath,
-        kvt::maintenance::backupFile(config),
-        kvt::maintenance::shopTables(),
-        [&](int) { ++reports; },
-        &phases);
+                              config.filePath,
+                              kvt::maintenance::backupFile(config),
+                              kvt::maintenance::shopTables(),
+                              [&](int) { ++reports; },
+                              &phases)
+                              .reason();
     const qint64 backupNs = timer.nsecsElapsed();
     std::printf("backup: %lld ms (%.2f x cp) %s\n"
                 "  copy %lld ms in %d steps, flush %lld ms, check %lld ms, rename %lld ms\n",

@@ -597,7 +597,7 @@ Measure measureBackup(const data::DatabaseConfig& config, int repeats)
         measure,
         repeats,
         [&] {
-            const QString failed = maintenance::BackupDatabase(config);
+            const QString failed = maintenance::BackupDatabase(config).reason();
             if (!failed.isEmpty())
                 error = failed;
         },

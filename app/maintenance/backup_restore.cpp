@@ -173,7 +173,7 @@ void backupFlow(QWidget& menu, dialogs::MessageBoxes& messages)
                 messages,
                 QStringLiteral("Backup"),
                 [config](const filecopy::Progress& progress) {
-                    return BackupDatabase(config, progress);
+                    return BackupDatabase(config, progress).reason();
                 });
 }
 
@@ -197,12 +197,12 @@ void restoreFlow(QWidget& menu, dialogs::MessageBoxes& messages)
         return;
     }
     // The session is closed here, on the program's thread, before the copying starts on its own.
-    const QString refusal = readyForRestore(config);
+    const QString refusal = readyForRestore(config).reason();
     runInWindow(menu,
                 messages,
                 QStringLiteral("Restore"),
                 [config, refusal](const filecopy::Progress& progress) {
-                    return refusal.isEmpty() ? restoreBackup(config, progress) : refusal;
+                    return refusal.isEmpty() ? restoreBackup(config, progress).reason() : refusal;
                 });
 }
 

@@ -109,7 +109,7 @@ bool FileExists(const QString& path)
     return file.open(QIODevice::ReadOnly);
 }
 
-QString BackupDatabase(const data::DatabaseConfig& config, const filecopy::Progress& progress)
+Done BackupDatabase(const data::DatabaseConfig& config, const filecopy::Progress& progress)
 {
     if (config.backend != data::Backend::Sqlite)
         return backupServer(config, backupFile(config), progress);
@@ -119,32 +119,32 @@ QString BackupDatabase(const data::DatabaseConfig& config, const filecopy::Progr
                                              progress);
 }
 
-QString RestoreDatabase(const data::DatabaseConfig& config)
+Done RestoreDatabase(const data::DatabaseConfig& config)
 {
-    if (QString refusal = readyForRestore(config); !refusal.isEmpty())
-        return refusal;
+    if (Done ready = readyForRestore(config); !ready)
+        return ready;
     return restoreBackup(config);
 }
 
-QString readyForRestore(const data::DatabaseConfig& config)
+Done readyForRestore(const data::DatabaseConfig& config)
 {
     data::CloseConnection();
     if (config.backend == data::Backend::Sqlite && heldOpen(config.filePath))
-        return QStringLiteral("%1 is still open in this program").arg(config.filePath);
+        return Failure{QStringLiteral("%1 is still open in this program").arg(config.filePath)};
     return {};
 }
 
-QString restoreBackup(const data::DatabaseConfig& config, const filecopy::Progress& progress)
+Done restoreBackup(const data::DatabaseConfig& config, const filecopy::Progress& progress)
 {
     const QString backup = backupFile(config);
     if (QString refusal = refuseNewerVersion(backup); !refusal.isEmpty())
-        return refusal;
+        return Done::fromReason(refusal);
     // The rows of an earlier version's backup fill the server's tables as they are, the
     // columns it lacks left empty. The file is checked first there.
     if (config.backend != data::Backend::Sqlite)
         return fillServer(config, backup, ServerRows::Replace, beforeRestoreFile(config), progress);
-    if (QString refusal = filecopy::checkDatabase(backup, shopTables()); !refusal.isEmpty())
-        return refusal;
+    if (Done checked = filecopy::checkDatabase(backup, shopTables()); !checked)
+        return checked;
     // The backup is copied beside the database and brought up to date there, before anything
     // of the shop is touched: the restored database is of this program's version from the
     // moment it is in place, and a backup that cannot be brought up to date changes nothing.
@@ -152,7 +152,8 @@ QString restoreBackup(const data::DatabaseConfig& config, const filecopy::Progre
     QString error = filecopy::copyCheckedDatabaseOver(backup,
                                                       incoming,
                                                       shopTables(),
-                                                      partOf(progress, 0, 30));
+                                                      partOf(progress, 0, 30))
+                        .reason();
     if (error.isEmpty()) {
         data::DatabaseConfig copy;
         copy.filePath = incoming;
@@ -166,9 +167,10 @@ QString restoreBackup(const data::DatabaseConfig& config, const filecopy::Progre
                                                  config.filePath,
                                                  beforeRestoreFile(config),
                                                  shopTables(),
-                                                 partOf(progress, 30, 100));
+                                                 partOf(progress, 30, 100))
+                    .reason();
     QFile::remove(incoming);
-    return error;
+    return Done::fromReason(error);
 }
 
 bool clearYear(data::Connection& connection,
@@ -185,8 +187,8 @@ bool clearYear(data::Connection& connection,
     // The deleted tables are locked from here on, so the archive holds exactly the rows deleted
     // below. A server's rows are read on the transaction's own connection.
     error = config.backend == data::Backend::Sqlite
-                ? filecopy::copyCheckedDatabaseOver(config.filePath, archive, shopTables())
-                : writeShopFile(connection.database(), archive);
+                ? filecopy::copyCheckedDatabaseOver(config.filePath, archive, shopTables()).reason()
+                : writeShopFile(connection.database(), archive).reason();
     if (!error.isEmpty())
         return false;
     for (const QString& table : shopTables().mid(3))

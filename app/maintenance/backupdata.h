@@ -13,6 +13,9 @@ class Connection;
 
 namespace kvt::maintenance {
 
+using kvt::Done;
+using kvt::Failure;
+
 // The tables a file must hold to count as a shop database.
 const QStringList& shopTables();
 
@@ -35,17 +38,17 @@ bool FileExists(const QString& path);
 // Copies the shop's data over the one backup file, checked before it replaces the last one.
 // A server shop's data is written as an embedded shop's database, read in one snapshot, so
 // every backup opens with the same tools. A failed copy leaves the last backup as it was.
-// Runs on any thread. Empty on success, else why it failed.
-QString BackupDatabase(const data::DatabaseConfig& config, const filecopy::Progress& progress = {});
+// Runs on any thread. Done, else why it failed.
+Done BackupDatabase(const data::DatabaseConfig& config, const filecopy::Progress& progress = {});
 
 // Puts the backup in place of the shop's data: readyForRestore() on the program's thread,
-// then restoreBackup() on any. Empty on success, else why nothing was restored.
-QString RestoreDatabase(const data::DatabaseConfig& config);
+// then restoreBackup() on any. Done, else why nothing was restored.
+Done RestoreDatabase(const data::DatabaseConfig& config);
 
 // Closes the program's session, which a restore replaces the data under. An embedded database
-// that a connection of this program still has open is refused: empty when the restore may go
+// that a connection of this program still has open is refused: done when the restore may go
 // on, else why not.
-QString readyForRestore(const data::DatabaseConfig& config);
+Done readyForRestore(const data::DatabaseConfig& config);
 
 // The backup is checked first, and refused when a newer version of the program made it. An
 // embedded database is then written over in place, in the file other programs of the shop
@@ -54,7 +57,7 @@ QString readyForRestore(const data::DatabaseConfig& config);
 // backup's data is committed, so what another program saves is in one or the other. On a
 // server every table's rows are replaced in one transaction, which holds them from other tills
 // while it runs and keeps them first.
-QString restoreBackup(const data::DatabaseConfig& config, const filecopy::Progress& progress = {});
+Done restoreBackup(const data::DatabaseConfig& config, const filecopy::Progress& progress = {});
 
 // The year-end's clear-out on the screen's own connection: in one transaction that keeps
 // other tills from writing, the shop's data is first archived to `archive` (checked) and then

@@ -204,9 +204,9 @@ filecopy::Progress partOf(const filecopy::Progress& progress, int from, int to)
     return [=](int percent) { progress(from + percent * (to - from) / 100); };
 }
 
-QString copyShopRows(const QSqlDatabase& from,
-                     const QSqlDatabase& to,
-                     const filecopy::Progress& progress)
+Done copyShopRows(const QSqlDatabase& from,
+                  const QSqlDatabase& to,
+                  const filecopy::Progress& progress)
 {
     QList<TablePlan> plans;
     qint64 total = 0;
@@ -214,7 +214,7 @@ QString copyShopRows(const QSqlDatabase& from,
         const QSqlRecord target = to.record(table);
         const QSqlRecord source = from.record(table);
         if (target.isEmpty() || source.isEmpty())
-            return QStringLiteral("The table %1 is missing").arg(table);
+            return Failure{QStringLiteral("The table %1 is missing").arg(table)};
         TablePlan plan;
         plan.table = table;
         for (int i = 0; i < target.count(); ++i) {
@@ -227,7 +227,7 @@ QString copyShopRows(const QSqlDatabase& from,
         QString error;
         const std::optional<qint64> rows = countRows(from, table, error);
         if (!rows)
-            return QStringLiteral("Cannot count the table %1: %2").arg(table, error);
+            return Failure{QStringLiteral("Cannot count the table %1: %2").arg(table, error)};
         plan.rows = *rows;
         total += *rows;
         plans << plan;
@@ -240,21 +240,21 @@ QString copyShopRows(const QSqlDatabase& from,
     };
     for (const TablePlan& plan : plans)
         if (QString error = copyTable(from, to, plan, copied); !error.isEmpty())
-            return error;
+            return Done::fromReason(error);
     return {};
 }
 
-QString writeShopFile(const QSqlDatabase& from,
-                      const QString& destination,
-                      const filecopy::Progress& progress)
+Done writeShopFile(const QSqlDatabase& from,
+                   const QString& destination,
+                   const filecopy::Progress& progress)
 {
-    QString error;
-    const QString partial = filecopy::startPartial(destination, error);
-    if (partial.isEmpty())
-        return error;
+    const Result<QString> started = filecopy::startPartial(destination);
+    if (!started)
+        return Done::fromReason(started.reason());
+    const QString& partial = *started;
     data::DatabaseConfig file;
     file.filePath = partial;
-    error = data::createShopTables(file, true);
+    QString error = data::createShopTables(file, true);
     if (error.isEmpty()) {
         OwnDatabase target(QStringLiteral("QSQLITE"));
         target.database().setDatabaseName(partial);
@@ -264,63 +264,63 @@ QString writeShopFile(const QSqlDatabase& from,
         else if (run(target.database(), QStringLiteral("pragma journal_mode = off"), error)
                  && run(target.database(), QStringLiteral("pragma synchronous = off"), error)
                  && run(target.database(), QStringLiteral("begin"), error)) {
-            error = copyShopRows(from, target.database(), progress);
+            error = copyShopRows(from, target.database(), progress).reason();
             if (error.isEmpty())
                 run(target.database(), QStringLiteral("commit"), error);
         }
     }
     if (!error.isEmpty()) {
         QFile::remove(partial);
-        return error;
+        return Done::fromReason(error);
     }
     return filecopy::finishPartial(partial, destination, shopTables());
 }
 
-QString backupServer(const data::DatabaseConfig& server,
-                     const QString& destination,
-                     const filecopy::Progress& progress)
+Done backupServer(const data::DatabaseConfig& server,
+                  const QString& destination,
+                  const filecopy::Progress& progress)
 {
     OwnDatabase connection(data::Dialect(server.backend).driverName());
     QString error;
     if (!openServer(connection, server, error))
-        return error;
+        return Done::fromReason(error);
     // Every table is read as it was at one moment, whatever other tills write meanwhile.
     if (!run(connection.database(),
              QStringLiteral("begin transaction isolation level repeatable read, read only"),
              error))
-        return error;
-    error = writeShopFile(connection.database(), destination, progress);
+        return Done::fromReason(error);
+    error = writeShopFile(connection.database(), destination, progress).reason();
     rollback(connection.database());
-    return error;
+    return Done::fromReason(error);
 }
 
-QString fillServer(const data::DatabaseConfig& server,
-                   const QString& file,
-                   ServerRows existing,
-                   const QString& keepFirst,
-                   const filecopy::Progress& progress,
-                   bool* refused)
+Done fillServer(const data::DatabaseConfig& server,
+                const QString& file,
+                ServerRows existing,
+                const QString& keepFirst,
+                const filecopy::Progress& progress,
+                bool* refused)
 {
     if (refused)
         *refused = false;
-    if (QString error = filecopy::checkDatabase(file, shopTables()); !error.isEmpty())
-        return error;
+    if (QString error = filecopy::checkDatabase(file, shopTables()).reason(); !error.isEmpty())
+        return Done::fromReason(error);
     OwnDatabase source(QStringLiteral("QSQLITE"));
     OwnDatabase target(data::Dialect(server.backend).driverName());
     QString error;
     if (!openFileReadOnly(source, file, error) || !openServer(target, server, error))
-        return error;
+        return Done::fromReason(error);
     const data::Dialect dialect(server.backend);
     // The file's read lock, held until the connection closes, keeps its rows one state.
     if (!run(source.database(), QStringLiteral("begin"), error)
         || !run(target.database(), dialect.beginStatement(), error))
-        return error;
+        return Done::fromReason(error);
     // In the tills' order: a till saving a sale line meanwhile waits for the first lock, or
     // the first lock waits for it, and neither holds what the other needs.
     for (const QString& table : shopTablesInLockOrder())
         if (!run(target.database(), dialect.writeLockStatement(table), error)) {
             rollback(target.database());
-            return error;
+            return Done::fromReason(error);
         }
     if (existing == ServerRows::MustBeEmpty)
         for (const QString& table : shopTables()) {
@@ -329,20 +329,22 @@ QString fillServer(const data::DatabaseConfig& server,
                 continue;
             rollback(target.database());
             if (!rows)
-                return error;
+                return Done::fromReason(error);
             if (refused)
                 *refused = true;
-            return QStringLiteral("The database %1 on %2 already holds a shop: its table %3 has "
-                                  "%4 rows. A shop is moved only into an empty database.")
-                .arg(server.databaseName, server.host, table)
-                .arg(*rows);
+            return Failure{
+                QStringLiteral("The database %1 on %2 already holds a shop: its table %3 has "
+                               "%4 rows. A shop is moved only into an empty database.")
+                    .arg(server.databaseName, server.host, table)
+                    .arg(*rows)};
         }
     int copyFrom = 0;
     if (!keepFirst.isEmpty()) {
-        error = writeShopFile(target.database(), keepFirst, partOf(progress, 0, 50));
+        error = writeShopFile(target.database(), keepFirst, partOf(progress, 0, 50)).reason();
         if (!error.isEmpty()) {
             rollback(target.database());
-            return QStringLiteral("The server's data could not be kept first: %1").arg(error);
+            return Failure{
+                QStringLiteral("The server's data could not be kept first: %1").arg(error)};
         }
         copyFrom = 50;
     }
@@ -350,13 +352,14 @@ QString fillServer(const data::DatabaseConfig& server,
         for (const QString& table : shopTables())
             if (!run(target.database(), QStringLiteral("delete from %1").arg(table), error)) {
                 rollback(target.database());
-                return error;
+                return Done::fromReason(error);
             }
-    error = copyShopRows(source.database(), target.database(), partOf(progress, copyFrom, 100));
+    error = copyShopRows(source.database(), target.database(), partOf(progress, copyFrom, 100))
+                .reason();
     if (error.isEmpty() && run(target.database(), QStringLiteral("commit"), error))
         return {};
     rollback(target.database());
-    return error;
+    return Done::fromReason(error);
 }
 
 MoveOutcome moveToServer(const QString& file, const data::DatabaseConfig& server)
@@ -368,7 +371,8 @@ MoveOutcome moveToServer(const QString& file, const data::DatabaseConfig& server
                 QStringLiteral("The shop's tables cannot be made in the database %1 on %2: %3")
                     .arg(server.databaseName, server.host, error)};
     bool refused = false;
-    if (const QString error = fillServer(server, file, ServerRows::MustBeEmpty, {}, {}, &refused);
+    if (const QString error = fillServer(server, file, ServerRows::MustBeEmpty, {}, {}, &refused)
+                                  .reason();
         !error.isEmpty())
         return {refused ? kMoveRefused : 1, QStringLiteral("The shop was not moved. %1").arg(error)};
     return {0,
@@ -380,7 +384,8 @@ MoveOutcome moveToServer(const QString& file, const data::DatabaseConfig& server
 MoveOutcome moveToFile(const data::DatabaseConfig& server, const QString& file)
 {
     if (QFileInfo::exists(file)) {
-        QString refusal = filecopy::checkDatabase(file, shopTables(), filecopy::Check::Quick);
+        QString refusal = filecopy::checkDatabase(file, shopTables(), filecopy::Check::Quick)
+                              .reason();
         if (refusal.isEmpty()) {
             OwnDatabase existing(QStringLiteral("QSQLITE"));
             if (!openFileReadOnly(existing, file, refusal))
@@ -401,7 +406,7 @@ MoveOutcome moveToFile(const data::DatabaseConfig& server, const QString& file)
                                    "or over an empty shop database.")
                         .arg(refusal)};
     }
-    if (const QString error = backupServer(server, file); !error.isEmpty())
+    if (const QString error = backupServer(server, file).reason(); !error.isEmpty())
         return {1, QStringLiteral("The shop was not moved. %1").arg(error)};
     return {0,
             QStringLiteral("The shop in the database %1 on %2 is now in %3; every table's rows "

@@ -8,6 +8,9 @@
 
 namespace kvt::maintenance {
 
+using kvt::Done;
+using kvt::Failure;
+
 // A copy that is one part of a longer job: its 0 to 100 told as `from` to `to` of the job.
 filecopy::Progress partOf(const filecopy::Progress& progress, int from, int to);
 
@@ -15,23 +18,23 @@ filecopy::Progress partOf(const filecopy::Progress& progress, int from, int to);
 // either engine to either. Both hold the tables already; the caller holds the transactions
 // that make the rows one state. Values are bound, made the target column's type, and inserted
 // in batches; each table's rows in the target are then counted against the rows read. Columns
-// the source lacks (an older shop) stay empty. Empty on success, else why it failed.
-QString copyShopRows(const QSqlDatabase& from,
-                     const QSqlDatabase& to,
-                     const filecopy::Progress& progress = {});
+// the source lacks (an older shop) stay empty. Done, else why it failed.
+Done copyShopRows(const QSqlDatabase& from,
+                  const QSqlDatabase& to,
+                  const filecopy::Progress& progress = {});
 
 // Writes the shop's rows as `from` reads them (in a snapshot the caller holds) into a new shop
 // database file made by the shop's own schema, so it opens as any embedded shop does. The file
 // is written beside `destination`, flushed, checked and only then renamed over it.
-QString writeShopFile(const QSqlDatabase& from,
-                      const QString& destination,
-                      const filecopy::Progress& progress = {});
+Done writeShopFile(const QSqlDatabase& from,
+                   const QString& destination,
+                   const filecopy::Progress& progress = {});
 
 // A server shop's data, read in one read-only snapshot, written to a shop database file as
 // writeShopFile() does.
-QString backupServer(const data::DatabaseConfig& server,
-                     const QString& destination,
-                     const filecopy::Progress& progress = {});
+Done backupServer(const data::DatabaseConfig& server,
+                  const QString& destination,
+                  const filecopy::Progress& progress = {});
 
 // What is done with rows already on the server when a shop file's rows are put there.
 enum class ServerRows {
@@ -43,14 +46,14 @@ enum class ServerRows {
 // shop table kept from other tills' writes until it ends. With `keepFirst` the server's rows
 // are first written to that file from inside the transaction, so it holds exactly what is
 // replaced. A row the server refuses, a count that does not match or a non-empty server under
-// MustBeEmpty rolls everything back. Empty on success, else why nothing changed; `refused`
+// MustBeEmpty rolls everything back. Done, else why nothing changed; `refused`
 // says it was the server's rows that stood in the way.
-QString fillServer(const data::DatabaseConfig& server,
-                   const QString& file,
-                   ServerRows existing,
-                   const QString& keepFirst = {},
-                   const filecopy::Progress& progress = {},
-                   bool* refused = nullptr);
+Done fillServer(const data::DatabaseConfig& server,
+                const QString& file,
+                ServerRows existing,
+                const QString& keepFirst = {},
+                const filecopy::Progress& progress = {},
+                bool* refused = nullptr);
 
 // Moving a shop between the embedded file and a server. The status is what the program ends
 // with: 0 moved, kMoveRefused when the target already holds a shop, 1 for any other failure.

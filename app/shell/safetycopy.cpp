@@ -64,11 +64,11 @@ bool makeSafetyCopy(const QString& databaseFile, const QString& safetyFolder, in
         qCWarning(lcSafetyCopy) << "no safety copy: cannot make the folder" << canonical;
         return false;
     }
-    const QString error = filecopy::copyDatabaseKeeping(database.absoluteFilePath(),
-                                                        canonical + u'/' + database.fileName(),
-                                                        keep);
-    if (!error.isEmpty()) {
-        qCWarning(lcSafetyCopy).noquote() << "no safety copy:" << error;
+    const Done copied = filecopy::copyDatabaseKeeping(database.absoluteFilePath(),
+                                                      canonical + u'/' + database.fileName(),
+                                                      keep);
+    if (!copied) {
+        qCWarning(lcSafetyCopy).noquote() << "no safety copy:" << copied.reason();
         return false;
     }
     qCInfo(lcSafetyCopy) << "safety copy made in" << canonical;

@@ -275,54 +275,54 @@ void pruneDated(const QString& destination, int keep)
 
 } // namespace
 
-QString copyFileOver(const QString& source, const QString& destination)
+Done copyFileOver(const QString& source, const QString& destination)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        return QStringLiteral("Cannot read %1: %2").arg(source, in.errorString());
+        return Failure{QStringLiteral("Cannot read %1: %2").arg(source, in.errorString())};
     if (!environment::makePrivateFolder(QFileInfo(destination).absolutePath()))
-        return QStringLiteral("Cannot make the folder of %1").arg(destination);
+        return Failure{QStringLiteral("Cannot make the folder of %1").arg(destination)};
 
     // QSaveFile writes to a temporary file in the same folder, flushes it to disk on commit
     // and renames it over the destination only when everything was written.
     QSaveFile out(destination);
     if (!out.open(QIODevice::WriteOnly))
-        return QStringLiteral("Cannot write %1: %2").arg(destination, out.errorString());
+        return Failure{QStringLiteral("Cannot write %1: %2").arg(destination, out.errorString())};
     constexpr qint64 kChunk = 1 << 20;
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(kChunk);
         if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
             out.cancelWriting();
             out.commit();
-            return QStringLiteral("Cannot read %1: %2").arg(source, in.errorString());
+            return Failure{QStringLiteral("Cannot read %1: %2").arg(source, in.errorString())};
         }
         if (out.write(chunk) != chunk.size()) {
             const QString error = out.errorString();
             out.cancelWriting();
             out.commit();
-            return QStringLiteral("Cannot write %1: %2").arg(destination, error);
+            return Failure{QStringLiteral("Cannot write %1: %2").arg(destination, error)};
         }
     }
     if (!out.commit())
-        return QStringLiteral("Cannot write %1: %2").arg(destination, out.errorString());
+        return Failure{QStringLiteral("Cannot write %1: %2").arg(destination, out.errorString())};
     return {};
 }
 
-QString copyDatabaseOver(const QString& source, const QString& destination, const Progress& progress)
+Done copyDatabaseOver(const QString& source, const QString& destination, const Progress& progress)
 {
     if (!environment::makePrivateFolder(QFileInfo(destination).absolutePath()))
-        return QStringLiteral("Cannot make the folder of %1").arg(destination);
+        return Failure{QStringLiteral("Cannot make the folder of %1").arg(destination)};
     QString error;
     const QString partial = writeSnapshot(source, destination, progress, error);
     if (partial.isEmpty() || !flushPartial(partial, error))
-        return error;
-    return moveIntoPlace(partial, destination);
+        return Done::fromReason(error);
+    return Done::fromReason(moveIntoPlace(partial, destination));
 }
 
-QString checkDatabase(const QString& path, const QStringList& requiredTables, Check depth)
+Done checkDatabase(const QString& path, const QStringList& requiredTables, Check depth)
 {
     if (!QFileInfo(path).isFile())
-        return QStringLiteral("%1 is not there").arg(path);
+        return Failure{QStringLiteral("%1 is not there").arg(path)};
     const QString connection = QStringLiteral("kvt-check-") + QUuid::createUuid().toString();
     QString error;
     {
@@ -360,17 +360,17 @@ QString checkDatabase(const QString& path, const QStringList& requiredTables, Ch
         database.close();
     }
     QSqlDatabase::removeDatabase(connection);
-    return error;
+    return Done::fromReason(error);
 }
 
-QString copyCheckedDatabaseOver(const QString& source,
-                                const QString& destination,
-                                const QStringList& requiredTables,
-                                const Progress& progress,
-                                CopyPhases* phases)
+Done copyCheckedDatabaseOver(const QString& source,
+                             const QString& destination,
+                             const QStringList& requiredTables,
+                             const Progress& progress,
+                             CopyPhases* phases)
 {
     if (!environment::makePrivateFolder(QFileInfo(destination).absolutePath()))
-        return QStringLiteral("Cannot make the folder of %1").arg(destination);
+        return Failure{QStringLiteral("Cannot make the folder of %1").arg(destination)};
     QElapsedTimer timer;
     timer.start();
     QString error;
@@ -378,23 +378,25 @@ QString copyCheckedDatabaseOver(const QString& source,
     if (phases)
         phases->copyNs = timer.nsecsElapsed();
     if (partial.isEmpty())
-        return error;
+        return Done::fromReason(error);
     return finishPartial(partial, destination, requiredTables, phases);
 }
 
-QString startPartial(const QString& destination, QString& error)
+Result<QString> startPartial(const QString& destination)
 {
-    if (!environment::makePrivateFolder(QFileInfo(destination).absolutePath())) {
-        error = QStringLiteral("Cannot make the folder of %1").arg(destination);
-        return {};
-    }
-    return makePartial(destination, error);
+    if (!environment::makePrivateFolder(QFileInfo(destination).absolutePath()))
+        return Failure{QStringLiteral("Cannot make the folder of %1").arg(destination)};
+    QString error;
+    const QString partial = makePartial(destination, error);
+    if (partial.isEmpty())
+        return Failure{error};
+    return partial;
 }
 
-QString finishPartial(const QString& partial,
-                      const QString& destination,
-                      const QStringList& requiredTables,
-                      CopyPhases* phases)
+Done finishPartial(const QString& partial,
+                   const QString& destination,
+                   const QStringList& requiredTables,
+                   CopyPhases* phases)
 {
     // The flush waits on the disk while the check works through the pages, which it reads from
     // memory either way: side by side, the two take the time of the longer.
@@ -408,7 +410,7 @@ QString finishPartial(const QString& partial,
     });
     QElapsedTimer timer;
     timer.start();
-    QString error = checkDatabase(partial, requiredTables, Check::Quick);
+    QString error = checkDatabase(partial, requiredTables, Check::Quick).reason();
     const qint64 checkNs = timer.nsecsElapsed();
     flusher.join();
     if (phases) {
@@ -419,23 +421,23 @@ QString finishPartial(const QString& partial,
         error = QStringLiteral("Cannot flush %1 to disk").arg(partial);
     if (!error.isEmpty()) {
         QFile::remove(partial);
-        return error;
+        return Done::fromReason(error);
     }
     timer.restart();
     error = moveIntoPlace(partial, destination);
     if (phases)
         phases->renameNs = timer.nsecsElapsed();
-    return error;
+    return Done::fromReason(error);
 }
 
-QString restoreDatabaseInPlace(const QString& incoming,
-                               const QString& live,
-                               const QString& keepFirst,
-                               const QStringList& requiredTables,
-                               const Progress& progress)
+Done restoreDatabaseInPlace(const QString& incoming,
+                            const QString& live,
+                            const QString& keepFirst,
+                            const QStringList& requiredTables,
+                            const Progress& progress)
 {
-    if (QString refusal = checkDatabase(incoming, requiredTables, Check::Quick); !refusal.isEmpty())
-        return refusal;
+    if (Done checked = checkDatabase(incoming, requiredTables, Check::Quick); !checked)
+        return checked;
     const auto part = [&progress](int from, int to) -> Progress {
         if (!progress)
             return {};
@@ -459,13 +461,15 @@ QString restoreDatabaseInPlace(const QString& incoming,
             error = sqliteError(database, live);
     }
     if (error.isEmpty()) {
-        const QString partial = startPartial(keepFirst, error);
-        if (!partial.isEmpty()) {
-            error = copyPagesInto(database, partial, part(0, 50));
+        const Result<QString> partial = startPartial(keepFirst);
+        if (!partial) {
+            error = partial.reason();
+        } else {
+            error = copyPagesInto(database, *partial, part(0, 50));
             if (error.isEmpty())
-                error = finishPartial(partial, keepFirst, requiredTables);
+                error = finishPartial(*partial, keepFirst, requiredTables).reason();
             else
-                QFile::remove(partial);
+                QFile::remove(*partial);
         }
         if (!error.isEmpty())
             error = QStringLiteral("The current database could not be kept first: %1").arg(error);
@@ -487,28 +491,28 @@ QString restoreDatabaseInPlace(const QString& incoming,
         sqlite3_close(from);
     }
     sqlite3_close(database);
-    return error;
+    return Done::fromReason(error);
 }
 
-QString copyDatabaseKeeping(const QString& source, const QString& destination, int keep)
+Done copyDatabaseKeeping(const QString& source, const QString& destination, int keep)
 {
     keep = std::max(keep, 1);
     if (isReadOnly(QFileInfo(destination)))
-        return QStringLiteral("%1 is read-only").arg(destination);
+        return Failure{QStringLiteral("%1 is read-only").arg(destination)};
     if (!environment::makePrivateFolder(QFileInfo(destination).absolutePath()))
-        return QStringLiteral("Cannot make the folder of %1").arg(destination);
+        return Failure{QStringLiteral("Cannot make the folder of %1").arg(destination)};
     QString error;
     const QString partial = writeSnapshot(source, destination, {}, error);
     if (partial.isEmpty() || !flushPartial(partial, error))
-        return error;
+        return Done::fromReason(error);
     if (keep > 1 && !keepDated(destination)) {
         QFile::remove(partial);
-        return QStringLiteral("Cannot keep the older copy %1").arg(destination);
+        return Failure{QStringLiteral("Cannot keep the older copy %1").arg(destination)};
     }
     error = moveIntoPlace(partial, destination);
     if (error.isEmpty())
         pruneDated(destination, keep);
-    return error;
+    return Done::fromReason(error);
 }
 
 QString datedName(const QString& destination, const QDateTime& made)

@@ -74,13 +74,13 @@ void TestFileCopy::databaseCopyIsPrivateAndReplacesTheOldOne()
     const QString destination = root.filePath(QStringLiteral("media/Backup/Backup.db"));
     QVERIFY(sqlitefile::write(source, QStringLiteral("first")));
 
-    QCOMPARE(copyDatabaseOver(source, destination), QString());
+    QCOMPARE(copyDatabaseOver(source, destination).reason(), QString());
     QCOMPARE(modeOf(root.filePath(QStringLiteral("media/Backup"))), mode_t(0700));
     QCOMPARE(modeOf(root.filePath(QStringLiteral("media"))), mode_t(0755));
     QCOMPARE(modeOf(destination), mode_t(0600));
 
     QVERIFY(sqlitefile::write(source, QStringLiteral("second")));
-    QCOMPARE(copyDatabaseOver(source, destination), QString());
+    QCOMPARE(copyDatabaseOver(source, destination).reason(), QString());
     QCOMPARE(sqlitefile::read(destination), QStringLiteral("second"));
     QCOMPARE(QDir(root.filePath(QStringLiteral("media/Backup"))).entryList(QDir::Files),
              QStringList{"Backup.db"});
@@ -106,8 +106,8 @@ void TestFileCopy::failedDatabaseCopyLeavesTheDestinationAsItWas()
     }
     QVERIFY(sqlitefile::write(destination, QStringLiteral("the good one")));
 
-    QVERIFY(!copyDatabaseOver(from, destination).isEmpty());
-    QVERIFY(!copyDatabaseKeeping(from, destination, 7).isEmpty());
+    QVERIFY(!copyDatabaseOver(from, destination).reason().isEmpty());
+    QVERIFY(!copyDatabaseKeeping(from, destination, 7).reason().isEmpty());
     QCOMPARE(sqlitefile::read(destination), QStringLiteral("the good one"));
     QCOMPARE(QDir(root.filePath(QStringLiteral("Backup"))).entryList(QDir::Files),
              QStringList{"Backup.db"});
@@ -149,7 +149,8 @@ void TestFileCopy::aLargeCopyTellsItsProgressStepByStep()
     QCOMPARE(copyCheckedDatabaseOver(large,
                                      destination,
                                      {QStringLiteral("content")},
-                                     [&](int percent) { reports << percent; }),
+                                     [&](int percent) { reports << percent; })
+                 .reason(),
              QString());
     QCOMPARE(sqlitefile::read(destination), QStringLiteral("large"));
     QVERIFY2(reports.size() >= 3, qPrintable(QString::number(reports.size())));
@@ -161,7 +162,7 @@ void TestFileCopy::aLargeCopyTellsItsProgressStepByStep()
     const QString small = root.filePath(QStringLiteral("small.db"));
     QVERIFY(sqlitefile::write(small, QStringLiteral("small")));
     reports.clear();
-    QCOMPARE(copyDatabaseOver(small, destination, [&](int percent) { reports << percent; }),
+    QCOMPARE(copyDatabaseOver(small, destination, [&](int percent) { reports << percent; }).reason(),
              QString());
     QCOMPARE(reports, QList<int>());
     QCOMPARE(sqlitefile::read(destination), QStringLiteral("small"));
@@ -190,8 +191,8 @@ void TestFileCopy::checksFindDamage()
         query.exec(QStringLiteral("insert into names values ('Marker-Alpha-Row')"));
     });
     const QStringList tables = {QStringLiteral("content"), QStringLiteral("names")};
-    QCOMPARE(checkDatabase(path, tables, Check::Quick), QString());
-    QCOMPARE(checkDatabase(path, tables, Check::Full), QString());
+    QCOMPARE(checkDatabase(path, tables, Check::Quick).reason(), QString());
+    QCOMPARE(checkDatabase(path, tables, Check::Full).reason(), QString());
 
     QFile file(path);
     if (damage == QStringLiteral("rubbish")) {
@@ -205,8 +206,8 @@ void TestFileCopy::checksFindDamage()
         // The table's row comes before the index's copy of it in the file.
         QVERIFY(replaceBytes(path, "Marker-Alpha-Row", "Marker-Omega-Row"));
     }
-    QVERIFY(!checkDatabase(path, tables, Check::Full).isEmpty());
-    QCOMPARE(checkDatabase(path, tables, Check::Quick).isEmpty(), !quickFindsIt);
+    QVERIFY(!checkDatabase(path, tables, Check::Full).reason().isEmpty());
+    QCOMPARE(checkDatabase(path, tables, Check::Quick).reason().isEmpty(), !quickFindsIt);
 }
 
 QTEST_GUILESS_MAIN(TestFileCopy)

@@ -195,8 +195,8 @@ int maintain(const QString& folder, bool restore)
     const data::DatabaseConfig config = shopConfig(folder);
     data::configureSession({config, &messages, &end});
     say("copying");
-    const QString error = restore ? maintenance::RestoreDatabase(config)
-                                  : maintenance::BackupDatabase(config);
+    const QString error = restore ? maintenance::RestoreDatabase(config).reason()
+                                  : maintenance::BackupDatabase(config).reason();
     if (!error.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;

@@ -117,13 +117,13 @@ void TestBackupData::addCloth(const QString& serial)
 
 void TestBackupData::backupThenRestoreBringsBackTheBackedUpRows()
 {
-    QCOMPARE(BackupDatabase(m_shop->config()), QString());
+    QCOMPARE(BackupDatabase(m_shop->config()).reason(), QString());
     const QStringList backedUp = serialsIn(database());
     QCOMPARE(serialsIn(backupFile(m_shop->config())), backedUp);
 
     // A second backup replaces the first: there is one backup.
     addCloth(QStringLiteral("0000000900"));
-    QCOMPARE(BackupDatabase(m_shop->config()), QString());
+    QCOMPARE(BackupDatabase(m_shop->config()).reason(), QString());
     const QStringList second = serialsIn(database());
     QCOMPARE(serialsIn(backupFile(m_shop->config())), second);
     QCOMPARE(QDir(backupFolder(m_shop->config())).entryList(QDir::Files),
@@ -133,7 +133,7 @@ void TestBackupData::backupThenRestoreBringsBackTheBackedUpRows()
     m_shop->column(QStringLiteral("delete from clothes where serialno = '0000000001'"), {});
     const QStringList changed = serialsIn(database());
 
-    QCOMPARE(RestoreDatabase(m_shop->config()), QString());
+    QCOMPARE(RestoreDatabase(m_shop->config()).reason(), QString());
     QCOMPARE(serialsIn(database()), second);
     QCOMPARE(serialsIn(beforeRestoreFile(m_shop->config())), changed);
     // The restored database works as the shop's own again.
@@ -153,7 +153,7 @@ void TestBackupData::aFailedBackupLeavesTheLastOne_data()
 void TestBackupData::aFailedBackupLeavesTheLastOne()
 {
     QFETCH(QString, spoil);
-    QCOMPARE(BackupDatabase(m_shop->config()), QString());
+    QCOMPARE(BackupDatabase(m_shop->config()).reason(), QString());
     const QByteArray last = contents(backupFile(m_shop->config()));
 
     if (spoil == QStringLiteral("damage"))
@@ -163,7 +163,7 @@ void TestBackupData::aFailedBackupLeavesTheLastOne()
     else
         QVERIFY(QFile::remove(database()));
 
-    QVERIFY(!BackupDatabase(m_shop->config()).isEmpty());
+    QVERIFY(!BackupDatabase(m_shop->config()).reason().isEmpty());
     QCOMPARE(contents(backupFile(m_shop->config())), last);
     QCOMPARE(QDir(backupFolder(m_shop->config())).entryList(QDir::Files),
              QStringList{QStringLiteral("Backup.db")});
@@ -182,7 +182,7 @@ void TestBackupData::restoreRefusesABackupThatIsNoShopDatabase()
     QFETCH(QString, kind);
     const QString backup = backupFile(m_shop->config());
     if (kind == QStringLiteral("damaged")) {
-        QCOMPARE(BackupDatabase(m_shop->config()), QString());
+        QCOMPARE(BackupDatabase(m_shop->config()).reason(), QString());
         QVERIFY(damage(backup));
     } else if (kind == QStringLiteral("text")) {
         QVERIFY(writeFile(backup, QByteArray(20000, 'x')));
@@ -200,20 +200,20 @@ void TestBackupData::restoreRefusesABackupThatIsNoShopDatabase()
     addCloth(QStringLiteral("0000000900"));
     const QByteArray before = contents(database());
 
-    QVERIFY(!RestoreDatabase(m_shop->config()).isEmpty());
+    QVERIFY(!RestoreDatabase(m_shop->config()).reason().isEmpty());
     QCOMPARE(contents(database()), before);
     QVERIFY(!QFileInfo::exists(beforeRestoreFile(m_shop->config())));
 }
 
 void TestBackupData::restoreIsRefusedWhileTheDatabaseIsStillOpen()
 {
-    QCOMPARE(BackupDatabase(m_shop->config()), QString());
+    QCOMPARE(BackupDatabase(m_shop->config()).reason(), QString());
     addCloth(QStringLiteral("0000000900"));
     const QStringList current = serialsIn(database());
     {
         Connection screen(QStringLiteral("still-open"));
         QVERIFY(screen.open(m_shop->config()));
-        QVERIFY(!RestoreDatabase(m_shop->config()).isEmpty());
+        QVERIFY(!RestoreDatabase(m_shop->config()).reason().isEmpty());
     }
     QCOMPARE(serialsIn(database()), current);
 }

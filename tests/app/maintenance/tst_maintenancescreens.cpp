@@ -155,7 +155,7 @@ void TestMaintenanceScreens::answeringNoCancelsWithTheMatchingMessage()
     QVERIFY(!driveWindow([&] { backupFlow(m_menu, messages); }).opened);
     QVERIFY(!QFileInfo::exists(backupFolder(m_shop->config())));
 
-    QCOMPARE(BackupDatabase(m_shop->config()), QString());
+    QCOMPARE(BackupDatabase(m_shop->config()).reason(), QString());
     m_shop->column(QStringLiteral("delete from clothes"), {});
     messages.expect(kRestoreQuestion, Answer::No);
     messages.expect({QStringLiteral("Database Restore Canceled"), Icon::None, Buttons::Ok, {}});

@@ -107,7 +107,7 @@ void TestRestore::cleanup()
 void TestRestore::linesSavedWhileARestoreRunsAreKeptOrSavedAfterIt()
 {
     const kvt::data::DatabaseConfig& config = m_shop->config();
-    QCOMPARE(BackupDatabase(config), QString());
+    QCOMPARE(BackupDatabase(config).reason(), QString());
     kvt::data::CloseConnection();
 
     QProcess seller;
@@ -120,7 +120,7 @@ void TestRestore::linesSavedWhileARestoreRunsAreKeptOrSavedAfterIt()
     QList<int> said;
     QVERIFY(waitForLines(seller, said, 20));
     // While the other program goes on selling.
-    QCOMPARE(RestoreDatabase(config), QString());
+    QCOMPARE(RestoreDatabase(config).reason(), QString());
     const bool soldOn = waitForLines(seller, said, int(said.size()) + 20);
     seller.closeWriteChannel();
     QVERIFY(seller.state() == QProcess::NotRunning || seller.waitForFinished(60000));
@@ -147,7 +147,7 @@ void TestRestore::linesSavedWhileARestoreRunsAreKeptOrSavedAfterIt()
 void TestRestore::aBackupOfAnEarlierVersionIsBroughtUpToDate()
 {
     const kvt::data::DatabaseConfig& config = m_shop->config();
-    QCOMPARE(BackupDatabase(config), QString());
+    QCOMPARE(BackupDatabase(config).reason(), QString());
     // The backup as the earlier version wrote it: sale lines without their cost.
     QVERIFY(runOnFile(backupFile(config),
                       {QStringLiteral("drop table selling"),
@@ -158,7 +158,7 @@ void TestRestore::aBackupOfAnEarlierVersionIsBroughtUpToDate()
                                       "'000001', 2, 550000, '2025-03-04')"),
                        QStringLiteral("pragma user_version = 0")}));
 
-    QCOMPARE(RestoreDatabase(config), QString());
+    QCOMPARE(RestoreDatabase(config).reason(), QString());
     if (config.backend == Backend::Sqlite)
         QCOMPARE(kvt::data::schemaVersion(config), std::optional<int>(kvt::data::kSchemaVersion));
     // The next sale is saved, beside the restored one, which has no cost of its own.
@@ -184,13 +184,13 @@ void TestRestore::aBackupOfAnEarlierVersionIsBroughtUpToDate()
 void TestRestore::aBackupOfANewerVersionIsRefusedAndNothingChanges()
 {
     const kvt::data::DatabaseConfig& config = m_shop->config();
-    QCOMPARE(BackupDatabase(config), QString());
+    QCOMPARE(BackupDatabase(config).reason(), QString());
     const int newer = kvt::data::kSchemaVersion + 1;
     QVERIFY(runOnFile(backupFile(config),
                       {QStringLiteral("delete from clothes"),
                        QStringLiteral("pragma user_version = %1").arg(newer)}));
 
-    QCOMPARE(RestoreDatabase(config),
+    QCOMPARE(RestoreDatabase(config).reason(),
              QStringLiteral("The backup %1 was made by a newer version of KVT (data version %2; "
                             "this KVT knows up to %3) and cannot be restored by this one. Nothing "
                             "has been changed.")

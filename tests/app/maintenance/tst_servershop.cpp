@@ -194,12 +194,13 @@ void TestServerShop::backupThenRestoreBringsBackExactlyTheRows()
     const QStringList original = dump(server());
     QCOMPARE(original.size(), 2106);
     int lastPercent = 0;
-    QCOMPARE(BackupDatabase(server(), [&](int percent) { lastPercent = percent; }), QString());
+    QCOMPARE(BackupDatabase(server(), [&](int percent) { lastPercent = percent; }).reason(),
+             QString());
     QCOMPARE(lastPercent, 100);
 
     // The backup is an embedded shop's database like any other.
     const QString backup = backupFile(server());
-    QCOMPARE(kvt::filecopy::checkDatabase(backup, shopTables()), QString());
+    QCOMPARE(kvt::filecopy::checkDatabase(backup, shopTables()).reason(), QString());
     QCOMPARE(kvt::data::schemaVersion(fileConfig(backup)).value_or(-1), kvt::data::kSchemaVersion);
     QCOMPARE(dump(fileConfig(backup)), original);
 
@@ -208,7 +209,7 @@ void TestServerShop::backupThenRestoreBringsBackExactlyTheRows()
     QVERIFY(run(server(), QStringLiteral("update users set isadmin = false")));
     const QStringList changed = dump(server());
 
-    QCOMPARE(RestoreDatabase(server()), QString());
+    QCOMPARE(RestoreDatabase(server()).reason(), QString());
     QCOMPARE(dump(server()), original);
     QCOMPARE(dump(fileConfig(beforeRestoreFile(server()))), changed);
 }
@@ -223,7 +224,7 @@ void TestServerShop::aDamagedBackupIsRefusedWithTheServerUnchanged_data()
 void TestServerShop::aDamagedBackupIsRefusedWithTheServerUnchanged()
 {
     QFETCH(QString, kind);
-    QCOMPARE(BackupDatabase(server()), QString());
+    QCOMPARE(BackupDatabase(server()).reason(), QString());
     QFile backup(backupFile(server()));
     if (kind == QStringLiteral("damaged")) {
         QVERIFY(backup.open(QIODevice::ReadWrite));
@@ -237,14 +238,14 @@ void TestServerShop::aDamagedBackupIsRefusedWithTheServerUnchanged()
     QVERIFY(run(server(), QStringLiteral("delete from selling where qty = 0")));
     const QStringList before = dump(server());
 
-    QVERIFY(!RestoreDatabase(server()).isEmpty());
+    QVERIFY(!RestoreDatabase(server()).reason().isEmpty());
     QCOMPARE(dump(server()), before);
     QVERIFY(!QFileInfo::exists(beforeRestoreFile(server())));
 }
 
 void TestServerShop::aRestoreThatFailsHalfWayLeavesTheServerUnchanged()
 {
-    QCOMPARE(BackupDatabase(server()), QString());
+    QCOMPARE(BackupDatabase(server()).reason(), QString());
     // The backup's clothes and customers would replace the server's first; its last sale line
     // has a customer code longer than the server takes.
     const DatabaseConfig backup = fileConfig(backupFile(server()));
@@ -255,7 +256,7 @@ void TestServerShop::aRestoreThatFailsHalfWayLeavesTheServerUnchanged()
                                "'A CODE FAR TOO LONG')")));
     const QStringList before = dump(server());
 
-    const QString error = RestoreDatabase(server());
+    const QString error = RestoreDatabase(server()).reason();
     QVERIFY2(error.contains(QStringLiteral("selling")), qPrintable(error));
     QCOMPARE(dump(server()), before);
 }
@@ -298,7 +299,7 @@ void TestServerShop::aShopMovesToTheServerAndBackWhole()
     const MoveOutcome home = moveToFile(server(), back);
     QCOMPARE(home.status, 0);
     QCOMPARE(dump(fileConfig(back)), original);
-    QCOMPARE(kvt::filecopy::checkDatabase(back, shopTables()), QString());
+    QCOMPARE(kvt::filecopy::checkDatabase(back, shopTables()).reason(), QString());
 }
 
 void TestServerShop::aMoveRefusesATargetThatHoldsAShop()
