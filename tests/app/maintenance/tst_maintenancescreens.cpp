@@ -2,6 +2,7 @@
 #include "maintenance/backup_restore.h"
 #include "maintenance/backupdata.h"
 #include "maintenance/yearend.h"
+#include "screendriver.h"
 #include "testshop.h"
 
 #include <QApplication>
@@ -312,6 +313,7 @@ void TestMaintenanceScreens::yearEndHeadingBlinksAndNoKeepsEverything()
 {
     addYear();
     Yearend screen(m_shop->messages());
+    ScreenDriver driver(screen, m_shop->messages());
     QVERIFY(screen.adoCon().isOpen());
     const auto colour = [&] { return screen.heading()->palette().color(QPalette::WindowText); };
     QCOMPARE(colour(), QColor(255, 0, 0));
@@ -338,7 +340,7 @@ void TestMaintenanceScreens::yearEndHeadingBlinksAndNoKeepsEverything()
     QVERIFY(screen.Timer1()->isActive() && !screen.Timer3()->isActive());
 
     m_shop->messages().expect(kYearEndQuestion, Answer::No);
-    QTest::mouseClick(screen.findChild<QPushButton*>(QStringLiteral("CmdProcess")), Qt::LeftButton);
+    driver.click(QStringLiteral("CmdProcess"));
     QVERIFY(screen.isVisible());
     QVERIFY(screen.Timer1()->isActive());
     QCOMPARE(count(*m_shop, QStringLiteral("invoicenumber")), QVariant(1));
@@ -348,6 +350,7 @@ void TestMaintenanceScreens::yearEndProcessClearsTheYearAndCloses()
 {
     addYear();
     Yearend screen(m_shop->messages());
+    ScreenDriver driver(screen, m_shop->messages());
     screen.show();
     const QString archive = yearEndArchive(m_shop->config(), QDate::currentDate());
     m_shop->messages().expect(kYearEndQuestion, Answer::Yes);
@@ -358,7 +361,7 @@ void TestMaintenanceScreens::yearEndProcessClearsTheYearAndCloses()
          Icon::Information,
          Buttons::Ok,
          QStringLiteral("Information")});
-    QTest::mouseClick(screen.findChild<QPushButton*>(QStringLiteral("CmdProcess")), Qt::LeftButton);
+    driver.click(QStringLiteral("CmdProcess"));
     QVERIFY(!screen.isVisible());
     for (const char* table : {"selling", "income", "invoicenumber"})
         QCOMPARE(count(*m_shop, QString::fromLatin1(table)), QVariant(0));
@@ -387,9 +390,7 @@ void TestMaintenanceScreens::yearEndEnterPressesTheFocusedButtonElseCancel()
     QFETCH(bool, closes);
     addYear();
     Yearend screen(m_shop->messages());
-    screen.show();
-    screen.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    ScreenDriver(screen, m_shop->messages()).show();
     // The keeper sees where the focus is from the start: on Cancel, the default.
     QCOMPARE(QApplication::focusWidget(), screen.findChild<QPushButton*>(QStringLiteral("CmdExit")));
     if (focus == QStringLiteral("XTab1"))
@@ -412,6 +413,7 @@ void TestMaintenanceScreens::yearEndWithoutAnArchiveDeletesNothing()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     Yearend screen(m_shop->messages());
+    ScreenDriver driver(screen, m_shop->messages());
     screen.show();
     m_shop->messages().expect(kYearEndQuestion, Answer::Yes);
     m_shop->messages().expect(
@@ -421,7 +423,7 @@ void TestMaintenanceScreens::yearEndWithoutAnArchiveDeletesNothing()
          Icon::Critical,
          Buttons::Ok,
          QStringLiteral("Warning")});
-    QTest::mouseClick(screen.findChild<QPushButton*>(QStringLiteral("CmdProcess")), Qt::LeftButton);
+    driver.click(QStringLiteral("CmdProcess"));
     QVERIFY(screen.isVisible());
     QCOMPARE(count(*m_shop, QStringLiteral("invoicenumber")), QVariant(1));
 }
