@@ -13,7 +13,11 @@
 
 ScreenDriver::ScreenDriver(QWidget& screen, MessageRecorder& messages)
     : m_screen(screen)
-    , m_messages(messages)
+    , m_messages(&messages)
+{}
+
+ScreenDriver::ScreenDriver(QWidget& screen)
+    : m_screen(screen)
 {}
 
 void ScreenDriver::show()
@@ -109,7 +113,9 @@ void ScreenDriver::showTab(int index)
 
 void ScreenDriver::click(const QString& name)
 {
-    QTest::mouseClick(button(name), Qt::LeftButton);
+    QPushButton* target = button(name);
+    QVERIFY2(target, qPrintable(name));
+    QTest::mouseClick(target, Qt::LeftButton);
 }
 
 QString ScreenDriver::focus() const
@@ -141,9 +147,10 @@ void ScreenDriver::checkRefusal(const std::function<void()>& act,
                                 const Texts& after,
                                 const QStringList& unchecked)
 {
-    m_messages.expect(refusal);
+    QVERIFY2(m_messages, "the screen's boxes are answered elsewhere");
+    m_messages->expect(refusal);
     act();
-    QCOMPARE(m_messages.unanswered(), QString());
+    QCOMPARE(m_messages->unanswered(), QString());
     QCOMPARE(focus(), focusName);
     const Texts shown = texts();
     Texts expected;

@@ -25,6 +25,8 @@ class ScreenDriver final
 {
 public:
     ScreenDriver(QWidget& screen, MessageRecorder& messages);
+    // For a screen whose boxes another stand-in answers: no refusal can be checked then.
+    explicit ScreenDriver(QWidget& screen);
 
     // Shows the screen and waits until it is the active window, as opening it from the menu
     // leaves it; the test fails when it does not become active.
@@ -51,6 +53,7 @@ public:
     void stepTo(const QString& list, int row);
     // Brings a tab of the tab strip forward with a click on it.
     void showTab(int index);
+    // Clicks the button; the test fails when the screen has no button of that name.
     void click(const QString& button);
 
     // The name of the control with the focus; empty when none has it.
@@ -71,5 +74,5 @@ public:
 
 private:
     QWidget& m_screen;
-    MessageRecorder& m_messages;
+    MessageRecorder* m_messages = nullptr;
 };
