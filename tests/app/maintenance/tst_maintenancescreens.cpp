@@ -87,7 +87,12 @@ QVariant count(TestShop& shop, const QString& table)
         .value(0);
 }
 
+// Where the keeper put the focus before pressing a key.
+enum class Focus { AsOpened, TabStrip, Button };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Focus)
 
 class TestMaintenanceScreens final : public QObject
 {
@@ -371,21 +376,26 @@ void TestMaintenanceScreens::yearEndProcessClearsTheYearAndCloses()
 
 void TestMaintenanceScreens::yearEndEnterPressesTheFocusedButtonElseCancel_data()
 {
-    QTest::addColumn<QString>("focus");
+    QTest::addColumn<Focus>("focus");
+    QTest::addColumn<QString>("control");
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("closes");
-    QTest::newRow("as the screen opens") << QStringLiteral("opened") << int(Qt::Key_Return) << true;
-    QTest::newRow("on the tab strip") << QStringLiteral("XTab1") << int(Qt::Key_Return) << true;
+    QTest::newRow("as the screen opens")
+        << Focus::AsOpened << QString() << int(Qt::Key_Return) << true;
+    QTest::newRow("on the tab strip")
+        << Focus::TabStrip << QStringLiteral("XTab1") << int(Qt::Key_Return) << true;
     QTest::newRow("keypad Enter on the tab strip")
-        << QStringLiteral("XTab1") << int(Qt::Key_Enter) << true;
-    QTest::newRow("on Cancel") << QStringLiteral("CmdExit") << int(Qt::Key_Return) << true;
+        << Focus::TabStrip << QStringLiteral("XTab1") << int(Qt::Key_Enter) << true;
+    QTest::newRow("on Cancel") << Focus::Button << QStringLiteral("CmdExit") << int(Qt::Key_Return)
+                               << true;
     QTest::newRow("on Process: its question")
-        << QStringLiteral("CmdProcess") << int(Qt::Key_Return) << false;
+        << Focus::Button << QStringLiteral("CmdProcess") << int(Qt::Key_Return) << false;
 }
 
 void TestMaintenanceScreens::yearEndEnterPressesTheFocusedButtonElseCancel()
 {
-    QFETCH(QString, focus);
+    QFETCH(Focus, focus);
+    QFETCH(QString, control);
     QFETCH(int, key);
     QFETCH(bool, closes);
     addYear();
@@ -393,10 +403,16 @@ void TestMaintenanceScreens::yearEndEnterPressesTheFocusedButtonElseCancel()
     ScreenDriver(screen, m_shop->messages()).show();
     // The keeper sees where the focus is from the start: on Cancel, the default.
     QCOMPARE(QApplication::focusWidget(), screen.findChild<QPushButton*>(QStringLiteral("CmdExit")));
-    if (focus == QStringLiteral("XTab1"))
-        screen.findChild<QTabWidget*>(focus)->tabBar()->setFocus();
-    else if (focus != QStringLiteral("opened"))
-        screen.findChild<QPushButton*>(focus)->setFocus();
+    switch (focus) {
+    case Focus::AsOpened:
+        break;
+    case Focus::TabStrip:
+        screen.findChild<QTabWidget*>(control)->tabBar()->setFocus();
+        break;
+    case Focus::Button:
+        screen.findChild<QPushButton*>(control)->setFocus();
+        break;
+    }
     if (!closes)
         m_shop->messages().expect(kYearEndQuestion, Answer::No);
     const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier

@@ -121,7 +121,12 @@ bool makeShopFile(const QString& path)
     return kvt::data::createShopTables(fileConfig(path), false).isEmpty();
 }
 
+// A backup that is no shop's database.
+enum class BadBackup { Damaged, Text };
+
 } // namespace
+
+Q_DECLARE_METATYPE(BadBackup)
 
 class TestServerShop final : public QObject
 {
@@ -198,23 +203,26 @@ void TestServerShop::backupThenRestoreBringsBackExactlyTheRows()
 
 void TestServerShop::aDamagedBackupIsRefusedWithTheServerUnchanged_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::newRow("damaged backup") << QStringLiteral("damaged");
-    QTest::newRow("text file") << QStringLiteral("text");
+    QTest::addColumn<BadBackup>("kind");
+    QTest::newRow("damaged backup") << BadBackup::Damaged;
+    QTest::newRow("text file") << BadBackup::Text;
 }
 
 void TestServerShop::aDamagedBackupIsRefusedWithTheServerUnchanged()
 {
-    QFETCH(QString, kind);
+    QFETCH(BadBackup, kind);
     QCOMPARE(BackupDatabase(server()), QString());
     QFile backup(backupFile(server()));
-    if (kind == QStringLiteral("damaged")) {
+    switch (kind) {
+    case BadBackup::Damaged:
         QVERIFY(backup.open(QIODevice::ReadWrite));
         backup.seek(backup.size() / 2);
         backup.write(QByteArray(8192, '\x5a'));
-    } else {
+        break;
+    case BadBackup::Text:
         QVERIFY(backup.open(QIODevice::WriteOnly | QIODevice::Truncate));
         backup.write(QByteArray(20000, 'x'));
+        break;
     }
     backup.close();
     QVERIFY(run(server(), QStringLiteral("delete from selling where qty = 0")));

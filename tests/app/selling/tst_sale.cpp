@@ -46,7 +46,12 @@ QString units(qint64 whole)
     return QString::number(whole * Currency::kScale);
 }
 
+// The box a case pastes its text into, past the keys the box lets through.
+enum class Pasted { Nothing, Quantity, Price, Amount };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Pasted)
 
 namespace {
 
@@ -121,6 +126,8 @@ private:
     // Where the cloth stands in the lists now: a server gives changed rows back elsewhere.
     int clothRow(const QString& serial) const;
     void fillLine(int cloth, int customer, const QString& qty, const QString& price);
+    // Pastes the text over the box, or types it in.
+    void enter(const QString& box, const QString& text, bool paste);
 
     std::unique_ptr<TestShop> m_shop;
     std::unique_ptr<sale> m_screen;
@@ -222,6 +229,14 @@ void TestSale::fillLine(int cloth, int customer, const QString& qty, const QStri
         m_driver->typeInto(QStringLiteral("txtprice"), price);
 }
 
+void TestSale::enter(const QString& box, const QString& text, bool paste)
+{
+    if (paste)
+        m_driver->pasteInto(box, text);
+    else
+        m_driver->typeInto(box, text);
+}
+
 void TestSale::openingShowsTheNextInvoiceNumberAndFillsTheLists()
 {
     for (int number = 1; number <= 7; ++number)
@@ -270,71 +285,69 @@ void TestSale::saveChecksInOrder_data()
     QTest::addColumn<int>("cloth"); // -1: none chosen
     QTest::addColumn<bool>("fetched");
     QTest::addColumn<int>("customer");
-    QTest::addColumn<QString>("qty");   // typed; a leading '=' pastes the rest
-    QTest::addColumn<QString>("price"); // likewise
+    QTest::addColumn<QString>("qty");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<Pasted>("pasted"); // the box pasted into; the other is typed into
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QString>("priceAfter");
 
     // Row 0 is the first cloth the table gives back; both cost at least 40.
-    QTest::newRow("no cloth, no customer") << -1 << false << -1 << "1"
-                                           << "50"
-                                           << "Please Select A Cloth To Sell!"
-                                           << "cmbserial"
-                                           << "50";
-    QTest::newRow("details emptied by the other tab") << 0 << false << 0 << "1"
-                                                      << "500"
-                                                      << "Please Click The Get Details Button!"
-                                                      << "cmdsave2" // where the click left it
-                                                      << "500";
+    QTest::newRow("no cloth, no customer")
+        << -1 << false << -1 << "1"
+        << "50" << Pasted::Nothing << "Please Select A Cloth To Sell!"
+        << "cmbserial"
+        << "50";
+    QTest::newRow("details emptied by the other tab")
+        << 0 << false << 0 << "1"
+        << "500" << Pasted::Nothing << "Please Click The Get Details Button!"
+        << "cmdsave2" // where the click left it
+        << "500";
     QTest::newRow("no customer") << 0 << true << -1 << "1"
-                                 << "500"
-                                 << "Please Select A Customer!"
+                                 << "500" << Pasted::Nothing << "Please Select A Customer!"
                                  << "cmbaccount2"
                                  << "500";
     QTest::newRow("no quantity") << 0 << true << 0 << ""
-                                 << "500"
+                                 << "500" << Pasted::Nothing
                                  << "Please Enter Quantity To Sell or Enter 0 in it!"
                                  << "txtqty2"
                                  << "500";
-    QTest::newRow("pasted words as quantity") << 0 << true << 0 << "=two"
-                                              << "500"
-                                              << "Quantity to Sell Has to be Number Format!"
-                                              << "txtqty2"
-                                              << "500";
-    QTest::newRow("pasted negative quantity") << 0 << true << 0 << "=-1"
-                                              << "500"
-                                              << "Cannot Enter Negative Values In Quantity!"
-                                              << "txtqty2"
-                                              << "500";
-    QTest::newRow("pasted fraction as quantity") << 0 << true << 0 << "=1.5"
-                                                 << "500"
-                                                 << "1.5 is not a whole number."
-                                                 << "txtqty2"
-                                                 << "500";
+    QTest::newRow("pasted words as quantity")
+        << 0 << true << 0 << "two"
+        << "500" << Pasted::Quantity << "Quantity to Sell Has to be Number Format!"
+        << "txtqty2"
+        << "500";
+    QTest::newRow("pasted negative quantity")
+        << 0 << true << 0 << "-1"
+        << "500" << Pasted::Quantity << "Cannot Enter Negative Values In Quantity!"
+        << "txtqty2"
+        << "500";
+    QTest::newRow("pasted fraction as quantity")
+        << 0 << true << 0 << "1.5"
+        << "500" << Pasted::Quantity << "1.5 is not a whole number."
+        << "txtqty2"
+        << "500";
     QTest::newRow("no price") << 0 << true << 0 << "1"
-                              << ""
-                              << "Please Enter Selling Price!"
+                              << "" << Pasted::Nothing << "Please Enter Selling Price!"
                               << "txtprice"
                               << "";
-    QTest::newRow("pasted words as price") << 0 << true << 0 << "1"
-                                           << "=cheap"
-                                           << "Selling Price Has to be Number Format!"
-                                           << "txtprice"
-                                           << "cheap";
-    QTest::newRow("pasted negative price") << 0 << true << 0 << "1"
-                                           << "=-5"
-                                           << "Cannot Enter Negative Values In Price!"
-                                           << "txtprice"
-                                           << "-5";
-    QTest::newRow("pasted number that is no amount") << 0 << true << 0 << "1"
-                                                     << "=1e3"
-                                                     << "1e3 is not an amount of money."
-                                                     << "txtprice"
-                                                     << "1e3";
+    QTest::newRow("pasted words as price")
+        << 0 << true << 0 << "1"
+        << "cheap" << Pasted::Price << "Selling Price Has to be Number Format!"
+        << "txtprice"
+        << "cheap";
+    QTest::newRow("pasted negative price")
+        << 0 << true << 0 << "1"
+        << "-5" << Pasted::Price << "Cannot Enter Negative Values In Price!"
+        << "txtprice"
+        << "-5";
+    QTest::newRow("pasted number that is no amount")
+        << 0 << true << 0 << "1"
+        << "1e3" << Pasted::Price << "1e3 is not an amount of money."
+        << "txtprice"
+        << "1e3";
     QTest::newRow("one below the cost") << 0 << true << 0 << "1"
-                                        << "39"
-                                        << ""
+                                        << "39" << Pasted::Nothing << ""
                                         << "txtprice"
                                         << "";
 }
@@ -346,6 +359,7 @@ void TestSale::saveChecksInOrder()
     QFETCH(int, customer);
     QFETCH(QString, qty);
     QFETCH(QString, price);
+    QFETCH(Pasted, pasted);
     QFETCH(QString, message);
     QFETCH(QString, focus);
     QFETCH(QString, priceAfter);
@@ -357,13 +371,8 @@ void TestSale::saveChecksInOrder()
         m_driver->showTab(1);
         m_driver->showTab(0);
     }
-    for (auto [name, text] : {std::pair{QStringLiteral("txtqty2"), qty},
-                              std::pair{QStringLiteral("txtprice"), price}}) {
-        if (text.startsWith(u'='))
-            m_driver->pasteInto(name, text.mid(1));
-        else
-            m_driver->typeInto(name, text);
-    }
+    enter(QStringLiteral("txtqty2"), qty, pasted == Pasted::Quantity);
+    enter(QStringLiteral("txtprice"), price, pasted == Pasted::Price);
     const QString qtyAfter = m_driver->box(QStringLiteral("txtqty2"))->text();
     const QStringList stockBefore{QString::number(stock("0000000001")),
                                   QString::number(stock("0000000002"))};
@@ -706,31 +715,32 @@ void TestSale::shownFiguresReadWell()
 void TestSale::incomeChecksInOrder_data()
 {
     QTest::addColumn<int>("customer");
-    QTest::addColumn<QString>("amount"); // a leading '=' pastes the rest
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<Pasted>("pasted");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
 
-    QTest::newRow("no customer") << -1 << "5"
-                                 << "Please Select A Customer!"
+    QTest::newRow("no customer") << -1 << "5" << Pasted::Nothing << "Please Select A Customer!"
                                  << "cmbaccount";
-    QTest::newRow("no amount") << 0 << ""
+    QTest::newRow("no amount") << 0 << "" << Pasted::Nothing
                                << "Please Enter Amount or Enter 0 in it!"
                                << "txtamount";
-    QTest::newRow("pasted words") << 0 << "=ten"
+    QTest::newRow("pasted words") << 0 << "ten" << Pasted::Amount
                                   << "Customer Amount Has to be Number Format!"
                                   << "txtamount";
-    QTest::newRow("pasted negative") << 0 << "=-10"
-                                     << "Cannot Enter Negative Values In Amount!"
-                                     << "txtamount";
-    QTest::newRow("pasted number that is no amount") << 0 << "=1e30"
-                                                     << "1e30 is not an amount of money."
-                                                     << "txtamount";
+    QTest::newRow("pasted negative")
+        << 0 << "-10" << Pasted::Amount << "Cannot Enter Negative Values In Amount!"
+        << "txtamount";
+    QTest::newRow("pasted number that is no amount")
+        << 0 << "1e30" << Pasted::Amount << "1e30 is not an amount of money."
+        << "txtamount";
 }
 
 void TestSale::incomeChecksInOrder()
 {
     QFETCH(int, customer);
     QFETCH(QString, amount);
+    QFETCH(Pasted, pasted);
     QFETCH(QString, message);
     QFETCH(QString, focus);
 
@@ -738,10 +748,7 @@ void TestSale::incomeChecksInOrder()
     m_driver->showTab(1);
     if (customer >= 0)
         m_driver->chooseRow(QStringLiteral("cmbaccount"), customer);
-    if (amount.startsWith(u'='))
-        m_driver->pasteInto(QStringLiteral("txtamount"), amount.mid(1));
-    else
-        m_driver->typeInto(QStringLiteral("txtamount"), amount);
+    enter(QStringLiteral("txtamount"), amount, pasted == Pasted::Amount);
     m_shop->messages().expect({message, Icon::Critical, Buttons::Ok});
     m_driver->click(QStringLiteral("Command3"));
     QCOMPARE(m_shop->messages().unanswered(), QString());

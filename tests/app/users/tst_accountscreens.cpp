@@ -39,7 +39,11 @@ void addAccount(TestShop& shop, const QString& userId, const QString& password, 
 const QString kWrongAdministrator = QStringLiteral(
     "Wrong Administrator Password! Try Again With Correct Administrator Password");
 
+enum class Screen { NewUser, ChangePassword, DeleteUser };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Screen)
 
 class TestAccountScreens final : public QObject
 {
@@ -508,27 +512,35 @@ void TestAccountScreens::cancelChangesNothing()
 
 void TestAccountScreens::screensAreFixedWithoutMinimiseOrClose_data()
 {
+    QTest::addColumn<Screen>("screen");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("width");
 
-    QTest::newRow("new user") << "newuser" << newuser::kTitle << 70;
-    QTest::newRow("change password") << "changepass" << changepass::kTitle << 70;
-    QTest::newRow("delete user") << "deluser" << deluser::kTitle << 80;
+    QTest::newRow("new user") << Screen::NewUser << "newuser" << newuser::kTitle << 70;
+    QTest::newRow("change password")
+        << Screen::ChangePassword << "changepass" << changepass::kTitle << 70;
+    QTest::newRow("delete user") << Screen::DeleteUser << "deluser" << deluser::kTitle << 80;
 }
 
 void TestAccountScreens::screensAreFixedWithoutMinimiseOrClose()
 {
+    QFETCH(Screen, screen);
     QFETCH(QString, name);
     QFETCH(QString, title);
     QFETCH(int, width);
 
-    if (name == u"newuser")
+    switch (screen) {
+    case Screen::NewUser:
         open<newuser>();
-    else if (name == u"changepass")
+        break;
+    case Screen::ChangePassword:
         open<changepass>();
-    else
+        break;
+    case Screen::DeleteUser:
         open<deluser>();
+        break;
+    }
     QCOMPARE(m_screen->objectName(), name);
     QCOMPARE(m_screen->size(), QSize(588, 296));
     QCOMPARE(m_screen->minimumSize(), m_screen->maximumSize());
