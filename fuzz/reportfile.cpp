@@ -17,17 +17,6 @@ using namespace kvt::reportengine;
 
 namespace {
 
-QGuiApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "fuzz_reportfile";
-    static char* argv[] = {name, nullptr};
-    static const bool platform = qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication instance(argc, argv);
-    Q_UNUSED(platform)
-    return instance;
-}
-
 // Enough rows of a few days to fill more than one page and to open and close groups.
 constexpr int kRows = 70;
 constexpr int kRowsADay = 9;
@@ -125,7 +114,7 @@ QString describe(const PageItem& item)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    application();
+    fuzz::application<QGuiApplication>();
     const QByteArray file(reinterpret_cast<const char*>(data), qsizetype(size));
     const QString detail = fuzz::shown(QString::fromUtf8(file));
     const LoadedDefinition loaded = parseReportDefinition(file);

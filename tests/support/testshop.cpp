@@ -186,3 +186,14 @@ QString fatalReport(const QString& number, const QString& description, const QSt
                           "Please call me and tell me about this error & how it came")
         .arg(number, description, source);
 }
+
+QStringList earlierVersionTables(Backend backend)
+{
+    return {QStringLiteral("drop table selling"),
+            QStringLiteral("create table selling (invoice varchar(8), serialno varchar(10), "
+                           "customerid varchar(6), qty integer, price bigint, Dated date)"),
+            QStringLiteral("insert into selling values ('00000001', '0000000001', '000001', 2, "
+                           "550000, '2025-03-04')"),
+            backend == Backend::Sqlite ? QStringLiteral("pragma user_version = 0")
+                                       : QStringLiteral("drop table schemaversion")};
+}

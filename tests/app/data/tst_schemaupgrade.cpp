@@ -64,16 +64,7 @@ void TestSchemaUpgrade::anEarlierShopGetsTheCostColumnAndKeepsItsSales()
     QVERIFY(shop);
 
     // The tables as the earlier version made them, with a sale in them.
-    QVERIFY(
-        testserver::run(shop->config(),
-                        {QStringLiteral("drop table selling"),
-                         QStringLiteral("create table selling (invoice varchar(8), serialno "
-                                        "varchar(10), customerid varchar(6), qty integer, price "
-                                        "bigint, Dated date)"),
-                         QStringLiteral("insert into selling values ('00000001', '0000000001', "
-                                        "'000001', 2, 550000, '2025-03-04')"),
-                         backend == Backend::Sqlite ? QStringLiteral("pragma user_version = 0")
-                                                    : QStringLiteral("drop table schemaversion")}));
+    QVERIFY(testserver::run(shop->config(), earlierVersionTables(backend)));
     QCOMPARE(schemaVersion(shop->config()), std::optional<int>(0));
     QVERIFY(!sellingHasCost(shop->config()));
 
