@@ -12,13 +12,12 @@
 #include "dialogs/messageboxes.h"
 #include "process/programend.h"
 #include "selling/sellingstore.h"
+#include "testserver.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -39,43 +38,18 @@ public:
     void endNow(int) override { std::exit(1); }
 };
 
-data::DatabaseConfig serverConfig(const QString& database)
-{
-    data::DatabaseConfig config;
-    config.backend = Backend::PostgreSql;
-    config.host = qEnvironmentVariable("KVT_TEST_PG_HOST");
-    config.port = qEnvironmentVariableIntValue("KVT_TEST_PG_PORT");
-    config.user = qEnvironmentVariable("KVT_TEST_PG_USER");
-    config.password = qEnvironmentVariable("KVT_TEST_PG_PASSWORD");
-    config.databaseName = database;
-    return config;
-}
-
-bool onServer(const QString& statement)
-{
-    bool ok = false;
-    {
-        const data::DatabaseConfig config = serverConfig(QStringLiteral("postgres"));
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"),
-                                                          QStringLiteral("bench-admin"));
-        database.setHostName(config.host);
-        database.setPort(config.port);
-        database.setUserName(config.user);
-        database.setPassword(config.password);
-        database.setDatabaseName(config.databaseName);
-        ok = database.open() && QSqlQuery(database).exec(statement);
-        database.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench-admin"));
-    return ok;
-}
-
 struct Way
 {
     const char* name;
     Backend backend;
     SessionLinks links;
 };
+
+// The database on the test server of the shop of one way.
+QString serverDatabase(int round)
+{
+    return QStringLiteral("kvt_bench_tills_%1_%2").arg(QCoreApplication::applicationPid()).arg(round);
+}
 
 // A new shop with one cloth and one customer; empty when it could not be made.
 std::optional<data::DatabaseConfig> newShop(Backend backend, const QString& folder, int round)
@@ -87,12 +61,10 @@ std::optional<data::DatabaseConfig> newShop(Backend backend, const QString& fold
             return std::nullopt;
         return config;
     }
-    const QString name
-        = QStringLiteral("kvt_bench_tills_%1_%2").arg(QCoreApplication::applicationPid()).arg(round);
-    if (!onServer(QStringLiteral("drop database if exists ") + name)
-        || !onServer(QStringLiteral("create database ") + name))
+    const QString name = serverDatabase(round);
+    if (!testserver::makeDatabase(name))
         return std::nullopt;
-    data::DatabaseConfig config = serverConfig(name);
+    const data::DatabaseConfig config = testserver::database(name);
     if (!data::createShopTables(config, false).isEmpty())
         return std::nullopt;
     return config;
@@ -115,12 +87,12 @@ int main(int argc, char** argv)
         return 2;
     }
     std::vector<Way> ways;
-    if (qEnvironmentVariableIsSet("KVT_TEST_PG_HOST")) {
+    if (testserver::named()) {
         ways.push_back({"server, connection kept", Backend::PostgreSql, SessionLinks::AlwaysKept});
         ways.push_back({"server, connection per operation",
                         Backend::PostgreSql,
                         SessionLinks::OnePerOperation});
-    } else if (qEnvironmentVariableIsSet("KVT_TEST_PG_REQUIRED")) {
+    } else if (testserver::required()) {
         std::fprintf(stderr, "The PostgreSQL test server is required but not named.\n");
         return 1;
     }
@@ -195,8 +167,6 @@ int main(int argc, char** argv)
     data::configureSession({});
     for (std::size_t round = 0; round < ways.size(); ++round)
         if (ways[round].backend == Backend::PostgreSql)
-            onServer(QStringLiteral("drop database if exists kvt_bench_tills_%1_%2")
-                         .arg(QCoreApplication::applicationPid())
-                         .arg(round));
+            testserver::dropDatabase(serverDatabase(int(round)));
     return allWhole ? 0 : 1;
 }

@@ -15,6 +15,7 @@
 #include "selling/sellingstore.h"
 #include "stock/clothesstore.h"
 #include "stock/purchase.h"
+#include "testserver.h"
 
 #include <sqlite3.h>
 
@@ -336,7 +337,7 @@ bool runOwn(const data::DatabaseConfig& config,
         for (const auto& [statement, values] : statements) {
             QSqlQuery query(connection.database());
             if (values.isEmpty()) {
-                // A server prepares no statement that makes or drops a database.
+                // A pragma is run as it is written, not prepared.
                 ok = ok && query.exec(statement);
             } else {
                 ok = ok && query.prepare(statement);
@@ -679,30 +680,15 @@ QList<Measure> measureDatabase(const data::DatabaseConfig& config,
     return rows;
 }
 
-data::DatabaseConfig serverConfig(const QString& databaseName)
-{
-    data::DatabaseConfig config;
-    config.backend = data::Backend::PostgreSql;
-    config.host = qEnvironmentVariable("KVT_TEST_PG_HOST");
-    config.port = qEnvironmentVariableIntValue("KVT_TEST_PG_PORT");
-    config.user = qEnvironmentVariable("KVT_TEST_PG_USER");
-    config.password = qEnvironmentVariable("KVT_TEST_PG_PASSWORD");
-    config.databaseName = databaseName;
-    return config;
-}
-
 // The same shop moved to a database of its own on the test server, measured there, and the
 // database dropped again.
 QList<Measure> measureServer(const QString& file, const RunOptions& options)
 {
     const QString name = QStringLiteral("kvt_bench_%1").arg(QCoreApplication::applicationPid());
-    const data::DatabaseConfig admin = serverConfig(QStringLiteral("postgres"));
-    const data::DatabaseConfig config = serverConfig(name);
+    const data::DatabaseConfig config = testserver::database(name);
     QList<Measure> rows;
     Measure move{QStringLiteral("move the shop to the server (once)"), QStringLiteral("PostgreSQL")};
-    if (!runOwn(admin,
-                {{QStringLiteral("drop database if exists %1").arg(name), {}},
-                 {QStringLiteral("create database %1").arg(name), {}}})) {
+    if (!testserver::makeDatabase(name)) {
         move.error = QStringLiteral("the server's database could not be made");
         return {move};
     }
@@ -714,7 +700,7 @@ QList<Measure> measureServer(const QString& file, const RunOptions& options)
     rows.append(move);
     if (outcome.status == 0)
         rows.append(measureDatabase(config, QStringLiteral("PostgreSQL"), options));
-    runOwn(admin, {{QStringLiteral("drop database if exists %1").arg(name), {}}});
+    testserver::dropDatabase(name);
     return rows;
 }
 
@@ -762,7 +748,7 @@ QList<Measure> runBenchmarks(const QString& folder, const RunOptions& options)
                                                  "the preview"),
                                   QStringLiteral("memory-statement")));
     }
-    if (options.server && qEnvironmentVariableIsSet("KVT_TEST_PG_HOST"))
+    if (options.server && testserver::named())
         rows.append(measureServer(config.filePath, options));
     return rows;
 }

@@ -57,6 +57,20 @@ inline QList<QByteArray> parts(const std::uint8_t* data, std::size_t size, int c
     return out;
 }
 
+// The application object of a target that lays out or draws: made at the first call, on the
+// platform without a screen.
+template<typename Application>
+Application& application()
+{
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char* argv[] = {name, nullptr};
+    static const bool platform = qputenv("QT_QPA_PLATFORM", "offscreen");
+    static Application instance(argc, argv);
+    Q_UNUSED(platform)
+    return instance;
+}
+
 // Quoted for a failure report: the text with its unusual characters as escapes.
 inline QString shown(const QString& value)
 {

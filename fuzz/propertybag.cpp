@@ -22,17 +22,6 @@ const QStringList kNames{QStringLiteral("Color"),
                          QStringLiteral("ShowText"),
                          QStringLiteral("Value")};
 
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "fuzz_propertybag";
-    static char* argv[] = {name, nullptr};
-    static const bool platform = qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication instance(argc, argv);
-    Q_UNUSED(platform)
-    return instance;
-}
-
 // Entries of ten bytes: the name, the type, eight bytes of value.
 QVariantMap bagOf(const std::uint8_t* data, std::size_t size)
 {
@@ -89,7 +78,7 @@ QVariantMap saved(const QVariantMap& bag, QSize size)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    application();
+    fuzz::application<QApplication>();
     if (size < 2)
         return 0;
     const QSize area(data[0] * 2, data[1]);

@@ -37,13 +37,8 @@ public:
 
 QLineEdit& box()
 {
-    static int argc = 1;
-    static char name[] = "fuzz_validfield";
-    static char* argv[] = {name, nullptr};
-    static const bool platform = qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication application(argc, argv);
+    fuzz::application<QApplication>();
     static QLineEdit edit;
-    Q_UNUSED(platform)
     return edit;
 }
 

@@ -2,11 +2,11 @@
 # Fuzzes one target for a number of seconds: scripts/fuzz.sh TARGET SECONDS
 #
 # TARGET is one of: currency quantity credential validfield selectionformula registry profile
-# propertybag (the files fuzz/TARGET.cpp). The first run configures build-fuzz/ with clang,
-# libFuzzer and the address and undefined-behaviour sanitizers; each run builds the target
-# there and fuzzes it, starting from the corpus in fuzz/corpus/TARGET. What the fuzzer learns
-# is kept in build-fuzz/corpus/TARGET; an input that breaks the target is written to
-# build-fuzz/finds/TARGET/ and ends the run with a non-zero status. Replay one with
+# propertybag settings reportfile (the files fuzz/TARGET.cpp). The first run configures
+# build-fuzz/ with clang, libFuzzer and the address and undefined-behaviour sanitizers; each
+# run builds the target there and fuzzes it, starting from the corpus in fuzz/corpus/TARGET.
+# What the fuzzer learns is kept in build-fuzz/corpus/TARGET; an input that breaks the target
+# is written to build-fuzz/finds/TARGET/ and ends the run with a non-zero status. Replay one with
 #   build-fuzz/fuzz/fuzz_TARGET FILE
 # and, once mended, copy it into fuzz/corpus/TARGET/ so ./test replays it from then on.
 set -euo pipefail

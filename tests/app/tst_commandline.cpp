@@ -1,5 +1,6 @@
 #include "commandline.h"
 #include "data/schema.h"
+#include "testserver.h"
 #include "testshop.h"
 
 #include <QDir>
@@ -325,7 +326,7 @@ void TestCommandLine::programAnswersWithoutADisplay()
 
 void TestCommandLine::movesEndWithTheirStatusOnAServer()
 {
-    if (!qEnvironmentVariableIsSet("KVT_TEST_PG_HOST"))
+    if (!testserver::named())
         QSKIP("No PostgreSQL test server (KVT_TEST_PG_HOST).");
     std::unique_ptr<TestShop> shop = TestShop::make(kvt::data::Backend::PostgreSql);
     QVERIFY(shop);

@@ -5,18 +5,13 @@
 #include "customers/customer.h"
 #include "data/currency.h"
 #include "data/storedvalue.h"
+#include "screendriver.h"
 #include "selling/sale.h"
 #include "stock/purchase.h"
 #include "testshop.h"
 
-#include <QApplication>
-#include <QClipboard>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPushButton>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QTest>
 
 #include <memory>
@@ -31,41 +26,6 @@ namespace {
 Currency amount(const char* text)
 {
     return *Currency::parse(QString::fromLatin1(text), QLocale::c()).value;
-}
-
-QLineEdit* box(QWidget& screen, const char* name)
-{
-    auto* found = screen.findChild<QLineEdit*>(QLatin1String(name));
-    if (!found)
-        qFatal("no box %s", name);
-    return found;
-}
-
-void show(QWidget& screen)
-{
-    screen.show();
-    screen.activateWindow();
-    if (!QTest::qWaitForWindowActive(&screen))
-        QTest::qFail("the screen did not become active", __FILE__, __LINE__);
-}
-
-void bringForward(QWidget& screen, int tab)
-{
-    auto* strip = screen.findChild<QTabWidget*>(QStringLiteral("XTab1"));
-    QTest::mouseClick(strip->tabBar(), Qt::LeftButton, {}, strip->tabBar()->tabRect(tab).center());
-}
-
-// Chooses the first entry of a pick list with the keyboard.
-void chooseFirst(QWidget& screen, const char* listName)
-{
-    auto* list = screen.findChild<QComboBox*>(QLatin1String(listName));
-    list->setFocus();
-    QTest::keyClick(list, Qt::Key_Home);
-}
-
-void click(QWidget& screen, const char* buttonName)
-{
-    QTest::mouseClick(screen.findChild<QPushButton*>(QLatin1String(buttonName)), Qt::LeftButton);
 }
 
 } // namespace
@@ -138,13 +98,14 @@ void TestMoneyBoxes::amountsSurviveFillAndSave()
     // Edit Clothes: the cost shown and updated untouched stays the cost.
     {
         kvt::stock::purchase screen(m_shop->messages());
-        show(screen);
-        bringForward(screen, 1);
-        chooseFirst(screen, "cmbserial");
-        QCOMPARE(Currency::parse(box(screen, "txtcost2")->text()).value, std::optional(value));
+        ScreenDriver driver(screen, m_shop->messages());
+        driver.show();
+        driver.showTab(1);
+        driver.chooseRow("cmbserial", 0);
+        QCOMPARE(Currency::parse(driver.box("txtcost2")->text()).value, std::optional(value));
         m_shop->messages().expect(
             {QStringLiteral("Cloth Update Saved Successfully!"), Icon::Information, Buttons::Ok});
-        click(screen, "cmdsave2");
+        driver.click("cmdsave2");
         QCOMPARE(m_shop->messages().unanswered(), QString());
         QCOMPARE(stored(QStringLiteral("select costprice as v from clothes")), units);
     }
@@ -152,19 +113,18 @@ void TestMoneyBoxes::amountsSurviveFillAndSave()
     // Selling: the cost shown reads as the cost, and a price equal to it is no cheaper.
     {
         kvt::selling::sale screen(m_shop->messages());
-        show(screen);
-        chooseFirst(screen, "cmbserial");
-        const QString shown = box(screen, "txtcost")->text();
+        ScreenDriver driver(screen, m_shop->messages());
+        driver.show();
+        driver.chooseRow("cmbserial", 0);
+        const QString shown = driver.box("txtcost")->text();
         QCOMPARE(Currency::parse(shown).value, std::optional(value));
-        chooseFirst(screen, "cmbaccount2");
-        QTest::keyClicks(box(screen, "txtqty2"), QStringLiteral("1"));
-        QApplication::clipboard()->setText(shown);
-        box(screen, "txtprice")->setFocus();
-        QTest::keyClick(box(screen, "txtprice"), Qt::Key_V, Qt::ControlModifier);
+        driver.chooseRow("cmbaccount2", 0);
+        QTest::keyClicks(driver.box("txtqty2"), QStringLiteral("1"));
+        driver.pasteInto("txtprice", shown);
         m_shop->messages().expect({QStringLiteral("Amount Given By Customer Saved Successfully!"),
                                    Icon::Information,
                                    Buttons::Ok});
-        click(screen, "cmdsave2");
+        driver.click("cmdsave2");
         QCOMPARE(m_shop->messages().unanswered(), QString());
         QCOMPARE(stored(QStringLiteral("select price as v from selling")), units);
         QCOMPARE(stored(QStringLiteral("select costprice as v from selling")), units);
@@ -173,14 +133,15 @@ void TestMoneyBoxes::amountsSurviveFillAndSave()
     // Customer dues: fetched and saved untouched, they stay the dues.
     {
         kvt::customers::customer screen(m_shop->messages());
-        show(screen);
-        bringForward(screen, 2);
-        chooseFirst(screen, "cmbaccount");
-        click(screen, "Command4");
-        QCOMPARE(Currency::parse(box(screen, "txtdues")->text()).value, std::optional(value));
+        ScreenDriver driver(screen, m_shop->messages());
+        driver.show();
+        driver.showTab(2);
+        driver.chooseRow("cmbaccount", 0);
+        driver.click("Command4");
+        QCOMPARE(Currency::parse(driver.box("txtdues")->text()).value, std::optional(value));
         m_shop->messages().expect(
             {QStringLiteral("Customer Dues Saved Successfully!"), Icon::Information, Buttons::Ok});
-        click(screen, "Command3");
+        driver.click("Command3");
         QCOMPARE(m_shop->messages().unanswered(), QString());
         QCOMPARE(stored(QStringLiteral("select dues as v from customer")), units);
     }

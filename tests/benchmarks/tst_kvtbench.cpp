@@ -2,6 +2,7 @@
 #include "data/session.h"
 #include "measures.h"
 #include "shopgenerator.h"
+#include "testserver.h"
 #include "users/userstore.h"
 
 #include <QProcess>
@@ -196,7 +197,7 @@ private slots:
                          .size()
                      == 1,
                  qPrintable(names.join(u'\n')));
-        if (qEnvironmentVariableIsSet("KVT_TEST_PG_HOST"))
+        if (testserver::named())
             QVERIFY(names.contains("save one sale line (durable)/PostgreSQL"));
         QCOMPARE(dump(folder.path()), before);
         QVERIFY(QFile::exists(folder.path() + QStringLiteral("/Backup/Backup.db")));

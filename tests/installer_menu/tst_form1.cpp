@@ -50,7 +50,12 @@ QColor textColour(const QLabel* label)
     return label->palette().color(QPalette::WindowText);
 }
 
+// The menu's controls: the two names in the heading's face, the credit lines, the buttons.
+enum class Role { Name, CreditLine, Button };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Role)
 
 class TestForm1 final : public QObject
 {
@@ -136,30 +141,34 @@ void TestForm1::loadHandlingStartsTheMenu()
 void TestForm1::controlsAsDesigned_data()
 {
     QTest::addColumn<QString>("name");
+    QTest::addColumn<Role>("role");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QRect>("geometry"); // pixels: twips / 15
     QTest::addColumn<QColor>("colour");
+    QTest::addColumn<int>("pointSize"); // of a name
 
-    QTest::newRow("Label5") << "Label5"
-                            << "KVT" << QRect(8, 0, 385, 57) << QColor(0, 192, 0);
-    QTest::newRow("Label1") << "Label1"
-                            << "Velmora" << QRect(8, 48, 385, 44) << QColor(0, 255, 0);
-    QTest::newRow("Label4") << "Label4" << Form1::kCreditLine2 << QRect(8, 131, 97, 19)
-                            << QColor(0, 255, 0);
-    QTest::newRow("Label3") << "Label3" << Form1::kCreditLine1 << QRect(280, 132, 113, 16)
-                            << QColor(0, 255, 0);
-    QTest::newRow("Command1") << "Command1"
-                              << "&Install" << QRect(8, 104, 190, 25) << QColor();
-    QTest::newRow("Command2") << "Command2"
-                              << "&Cancel" << QRect(204, 104, 189, 25) << QColor();
+    QTest::newRow("Label5") << "Label5" << Role::Name << "KVT" << QRect(8, 0, 385, 57)
+                            << QColor(0, 192, 0) << 36;
+    QTest::newRow("Label1") << "Label1" << Role::Name << "Velmora" << QRect(8, 48, 385, 44)
+                            << QColor(0, 255, 0) << 24;
+    QTest::newRow("Label4") << "Label4" << Role::CreditLine << Form1::kCreditLine2
+                            << QRect(8, 131, 97, 19) << QColor(0, 255, 0) << 0;
+    QTest::newRow("Label3") << "Label3" << Role::CreditLine << Form1::kCreditLine1
+                            << QRect(280, 132, 113, 16) << QColor(0, 255, 0) << 0;
+    QTest::newRow("Command1") << "Command1" << Role::Button << "&Install" << QRect(8, 104, 190, 25)
+                              << QColor() << 0;
+    QTest::newRow("Command2") << "Command2" << Role::Button << "&Cancel" << QRect(204, 104, 189, 25)
+                              << QColor() << 0;
 }
 
 void TestForm1::controlsAsDesigned()
 {
     QFETCH(QString, name);
+    QFETCH(Role, role);
     QFETCH(QString, text);
     QFETCH(QRect, geometry);
     QFETCH(QColor, colour);
+    QFETCH(int, pointSize);
 
     QWidget* widget = control<QWidget>(name);
     QVERIFY(widget);
@@ -174,9 +183,9 @@ void TestForm1::controlsAsDesigned()
     QCOMPARE(textColour(label), colour);
     QVERIFY(!label->autoFillBackground()); // transparent over the picture
     const QFont font = label->font();
-    if (name == QStringLiteral("Label5") || name == QStringLiteral("Label1")) {
+    if (role == Role::Name) {
         QCOMPARE(font.family(), QStringLiteral("Monotype Corsiva"));
-        QCOMPARE(font.pointSize(), name == QStringLiteral("Label5") ? 36 : 24);
+        QCOMPARE(font.pointSize(), pointSize);
         QVERIFY(font.bold() && font.italic());
         QVERIFY(label->alignment().testFlag(Qt::AlignHCenter));
     } else {
@@ -208,25 +217,28 @@ void TestForm1::captionIsTypedInCyclesOf51Ticks()
 void TestForm1::labelsAreTypedAndWrap_data()
 {
     QTest::addColumn<QString>("label");
+    QTest::addColumn<Role>("role");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("cycle");
 
-    QTest::newRow("Label5 short name") << "Label5"
-                                       << "KVT" << 9;
-    QTest::newRow("Label1 product name") << "Label1"
-                                         << "Velmora" << 26;
-    QTest::newRow("Label3 first credit line") << "Label3" << Form1::kCreditLine1 << 40;
-    QTest::newRow("Label4 second credit line") << "Label4" << Form1::kCreditLine2 << 34;
+    QTest::newRow("Label5 short name") << "Label5" << Role::Name << "KVT" << 9;
+    QTest::newRow("Label1 product name") << "Label1" << Role::Name << "Velmora" << 26;
+    QTest::newRow("Label3 first credit line")
+        << "Label3" << Role::CreditLine << Form1::kCreditLine1 << 40;
+    QTest::newRow("Label4 second credit line")
+        << "Label4" << Role::CreditLine << Form1::kCreditLine2 << 34;
 }
 
 void TestForm1::labelsAreTypedAndWrap()
 {
     QFETCH(QString, label);
+    QFETCH(Role, role);
     QFETCH(QString, text);
     QFETCH(int, cycle);
 
     const QLabel* shown = control<QLabel>(label);
-    const bool names = label == QStringLiteral("Label5") || label == QStringLiteral("Label1");
+    // The names are typed out by their own timer, the credit lines by another.
+    const bool names = role == Role::Name;
     QStringList captions;
     for (int tick = 1; tick <= 2 * cycle + 1; ++tick) {
         names ? m_form->Scroll1_Timer() : m_form->Timer1_Timer();

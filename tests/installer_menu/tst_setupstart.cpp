@@ -28,7 +28,17 @@ QString readMarker(const QString& path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+// Where the setup program that runs lies, and the name its stand-in writes.
+enum class Folder { Own, Path };
+
+QString nameOf(Folder folder)
+{
+    return folder == Folder::Own ? QStringLiteral("own") : QStringLiteral("path");
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Folder)
 
 class TestSetupStart final : public QObject
 {
@@ -69,13 +79,13 @@ void TestSetupStart::findsTheOwnFolderBeforePath_data()
     QTest::addColumn<bool>("inOwnFolder");
     QTest::addColumn<bool>("ownIsExecutable");
     QTest::addColumn<bool>("onPath");
-    QTest::addColumn<QString>("expected");
+    QTest::addColumn<Folder>("expected");
 
-    QTest::newRow("both: the own folder wins") << true << true << true << "own";
-    QTest::newRow("only the own folder") << true << true << false << "own";
-    QTest::newRow("only on PATH") << false << false << true << "path";
+    QTest::newRow("both: the own folder wins") << true << true << true << Folder::Own;
+    QTest::newRow("only the own folder") << true << true << false << Folder::Own;
+    QTest::newRow("only on PATH") << false << false << true << Folder::Path;
     // Not a program: the search goes on, as the shell's does.
-    QTest::newRow("own copy not executable") << true << false << true << "path";
+    QTest::newRow("own copy not executable") << true << false << true << Folder::Path;
 }
 
 void TestSetupStart::findsTheOwnFolderBeforePath()
@@ -83,20 +93,19 @@ void TestSetupStart::findsTheOwnFolderBeforePath()
     QFETCH(bool, inOwnFolder);
     QFETCH(bool, ownIsExecutable);
     QFETCH(bool, onPath);
-    QFETCH(QString, expected);
+    QFETCH(Folder, expected);
 
     if (inOwnFolder)
-        writeStandIn(m_ownFolder->path(), QStringLiteral("own"), ownIsExecutable);
+        writeStandIn(m_ownFolder->path(), nameOf(Folder::Own), ownIsExecutable);
     if (onPath)
-        writeStandIn(m_pathFolder->path(), QStringLiteral("path"));
+        writeStandIn(m_pathFolder->path(), nameOf(Folder::Path));
 
     DetachedProgramStarter starter(m_ownFolder->path());
-    const QString folder = expected == QStringLiteral("own") ? m_ownFolder->path()
-                                                             : m_pathFolder->path();
+    const QString folder = expected == Folder::Own ? m_ownFolder->path() : m_pathFolder->path();
     QCOMPARE(starter.locate(QStringLiteral("setup")), folder + QStringLiteral("/setup"));
     QCOMPARE(starter.start(QStringLiteral("setup")), QString());
     // The program runs on its own; wait until it has written its mark.
-    QTRY_COMPARE(readMarker(m_marker), expected);
+    QTRY_COMPARE(readMarker(m_marker), nameOf(expected));
 }
 
 void TestSetupStart::saysWhyItCouldNotStart()

@@ -168,18 +168,26 @@ void TestFileCopy::aLargeCopyTellsItsProgressStepByStep()
     QCOMPARE(sqlitefile::read(destination), QStringLiteral("small"));
 }
 
+namespace {
+
+enum class Damage { Rubbish, Cut, RowUnderItsIndex };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Damage)
+
 void TestFileCopy::checksFindDamage_data()
 {
-    QTest::addColumn<QString>("damage");
+    QTest::addColumn<Damage>("damage");
     QTest::addColumn<bool>("quickFindsIt");
-    QTest::newRow("rubbish over pages") << QStringLiteral("rubbish") << true;
-    QTest::newRow("cut short") << QStringLiteral("cut") << true;
-    QTest::newRow("a row changed under its index") << QStringLiteral("row") << false;
+    QTest::newRow("rubbish over pages") << Damage::Rubbish << true;
+    QTest::newRow("cut short") << Damage::Cut << true;
+    QTest::newRow("a row changed under its index") << Damage::RowUnderItsIndex << false;
 }
 
 void TestFileCopy::checksFindDamage()
 {
-    QFETCH(QString, damage);
+    QFETCH(Damage, damage);
     QFETCH(bool, quickFindsIt);
     QTemporaryDir root;
     const QString path = root.filePath(QStringLiteral("KVT.db"));
@@ -195,16 +203,20 @@ void TestFileCopy::checksFindDamage()
     QCOMPARE(checkDatabase(path, tables, Check::Full).reason(), QString());
 
     QFile file(path);
-    if (damage == QStringLiteral("rubbish")) {
+    switch (damage) {
+    case Damage::Rubbish:
         QVERIFY(file.open(QIODevice::ReadWrite));
         file.seek(file.size() / 2);
         file.write(QByteArray(8192, '\x5a'));
         file.close();
-    } else if (damage == QStringLiteral("cut")) {
+        break;
+    case Damage::Cut:
         QVERIFY(file.resize(file.size() * 2 / 3));
-    } else {
+        break;
+    case Damage::RowUnderItsIndex:
         // The table's row comes before the index's copy of it in the file.
         QVERIFY(replaceBytes(path, "Marker-Alpha-Row", "Marker-Omega-Row"));
+        break;
     }
     QVERIFY(!checkDatabase(path, tables, Check::Full).reason().isEmpty());
     QCOMPARE(checkDatabase(path, tables, Check::Quick).reason().isEmpty(), !quickFindsIt);

@@ -6,6 +6,7 @@
 #include "data/dialect.h"
 #include "environment/dayformat.h"
 #include "filesizelimit.h"
+#include "testserver.h"
 #include "testshop.h"
 
 #include <QApplication>
@@ -161,16 +162,14 @@ void TestReportEngine::cleanup()
 
 void TestReportEngine::exec(const QString& statement, const QVariantList& values)
 {
-    {
-        QSqlDatabase database = factory()(QStringLiteral("test-fixture"), m_shop->config().password);
-        QVERIFY2(database.open(), qPrintable(database.lastError().text()));
+    const bool opened = testserver::withConnection(m_shop->config(), [&](QSqlDatabase& database) {
         QSqlQuery query(database);
         QVERIFY(query.prepare(statement));
         for (const QVariant& value : values)
             query.addBindValue(value);
         QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("test-fixture"));
+    });
+    QVERIFY(opened);
 }
 
 void TestReportEngine::sell(

@@ -1,4 +1,5 @@
 #include "customers/customer.h"
+#include "screendriver.h"
 #include "selling/sale.h"
 #include "stock/purchase.h"
 #include "testshop.h"
@@ -10,12 +11,9 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -62,46 +60,90 @@ const QList<std::pair<const char*, QString>>& hostileTexts()
     return texts;
 }
 
+// The screens, each ready to save (or act) with every box holding a good value.
+enum class Screen {
+    NewCustomer,
+    EditCustomer,
+    CustomerDues,
+    NewCloth,
+    EditCloth,
+    SaleLine,
+    OtherIncome,
+    Login,
+    NewUser,
+    ChangePassword,
+    DeleteUser,
+};
+
+const char* nameOf(Screen screen)
+{
+    switch (screen) {
+    case Screen::NewCustomer:
+        return "new customer";
+    case Screen::EditCustomer:
+        return "edit customer";
+    case Screen::CustomerDues:
+        return "customer dues";
+    case Screen::NewCloth:
+        return "new cloth";
+    case Screen::EditCloth:
+        return "edit cloth";
+    case Screen::SaleLine:
+        return "sale line";
+    case Screen::OtherIncome:
+        return "other income";
+    case Screen::Login:
+        return "login";
+    case Screen::NewUser:
+        return "new user";
+    case Screen::ChangePassword:
+        return "change password";
+    case Screen::DeleteUser:
+        return "delete user";
+    }
+    return "?";
+}
+
 // A box of a screen, and what the screen writes when it saves.
 struct Target
 {
-    const char* screen;
+    Screen screen;
     const char* box;
     const char* table; // where a stored text lands
 };
 
 // Every box a user can type into whose text reaches the database or a check.
 constexpr Target kTargets[] = {
-    {"new customer", "txtname", "customer"},
-    {"new customer", "TxtAddress", "customer"},
-    {"new customer", "txtphones", "customer"},
-    {"edit customer", "Text1", "customer"},
-    {"edit customer", "Text2", "customer"},
-    {"edit customer", "Text3", "customer"},
-    {"customer dues", "txtdues", "customer"},
-    {"new cloth", "txtname", "clothes"},
-    {"new cloth", "txtdescription", "clothes"},
-    {"new cloth", "txtqty", "clothes"},
-    {"new cloth", "txtcost", "clothes"},
-    {"edit cloth", "txtname2", "clothes"},
-    {"edit cloth", "txtdescription2", "clothes"},
-    {"edit cloth", "txtqty2", "clothes"},
-    {"edit cloth", "txtcost2", "clothes"},
-    {"sale line", "txtqty2", "selling"},
-    {"sale line", "txtprice", "selling"},
-    {"other income", "txtamount", "income"},
-    {"login", "txtlogin", "users"},
-    {"login", "txtpass", "users"},
-    {"new user", "txtlogin", "users"},
-    {"new user", "txtpass", "users"},
-    {"new user", "txtpass2", "users"},
-    {"new user", "txtadmin", "users"},
-    {"change password", "Text1", "users"},
-    {"change password", "txtpass", "users"},
-    {"change password", "txtpass2", "users"},
-    {"change password", "txtpass3", "users"},
-    {"delete user", "txtlogin", "users"},
-    {"delete user", "txtadmin", "users"},
+    {Screen::NewCustomer, "txtname", "customer"},
+    {Screen::NewCustomer, "TxtAddress", "customer"},
+    {Screen::NewCustomer, "txtphones", "customer"},
+    {Screen::EditCustomer, "Text1", "customer"},
+    {Screen::EditCustomer, "Text2", "customer"},
+    {Screen::EditCustomer, "Text3", "customer"},
+    {Screen::CustomerDues, "txtdues", "customer"},
+    {Screen::NewCloth, "txtname", "clothes"},
+    {Screen::NewCloth, "txtdescription", "clothes"},
+    {Screen::NewCloth, "txtqty", "clothes"},
+    {Screen::NewCloth, "txtcost", "clothes"},
+    {Screen::EditCloth, "txtname2", "clothes"},
+    {Screen::EditCloth, "txtdescription2", "clothes"},
+    {Screen::EditCloth, "txtqty2", "clothes"},
+    {Screen::EditCloth, "txtcost2", "clothes"},
+    {Screen::SaleLine, "txtqty2", "selling"},
+    {Screen::SaleLine, "txtprice", "selling"},
+    {Screen::OtherIncome, "txtamount", "income"},
+    {Screen::Login, "txtlogin", "users"},
+    {Screen::Login, "txtpass", "users"},
+    {Screen::NewUser, "txtlogin", "users"},
+    {Screen::NewUser, "txtpass", "users"},
+    {Screen::NewUser, "txtpass2", "users"},
+    {Screen::NewUser, "txtadmin", "users"},
+    {Screen::ChangePassword, "Text1", "users"},
+    {Screen::ChangePassword, "txtpass", "users"},
+    {Screen::ChangePassword, "txtpass2", "users"},
+    {Screen::ChangePassword, "txtpass3", "users"},
+    {Screen::DeleteUser, "txtlogin", "users"},
+    {Screen::DeleteUser, "txtadmin", "users"},
 };
 
 // Each table's columns; the dump orders rows by all of them.
@@ -116,7 +158,16 @@ const QList<std::pair<QString, QStringList>> kTables{
 
 using Row = QStringList; // the table's name, then its fields
 
+// The login and the account screens need accounts to act on.
+bool actsOnAccounts(Screen screen)
+{
+    return screen == Screen::Login || screen == Screen::NewUser || screen == Screen::ChangePassword
+           || screen == Screen::DeleteUser;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Screen)
 
 class TestHostileInput final : public QObject
 {
@@ -132,151 +183,107 @@ private slots:
 private:
     // Opens the screen with every box but the attacked one holding a good value, and
     // gives the button that saves (or acts).
-    QPushButton* prepare(const QString& screen);
-    template<typename T>
-    T* control(const QString& name) const;
-    void type(const QString& boxName, const QString& text);
-    void choose(const QString& listName, int row);
-    void bringForward(int tab);
+    QPushButton* prepare(Screen screen);
     QList<Row> dump();
 
     std::unique_ptr<TestShop> m_shop;
     AnsweringBoxes m_boxes;
     std::unique_ptr<QWidget> m_screen;
+    std::unique_ptr<ScreenDriver> m_driver;
 };
 
 void TestHostileInput::cleanup()
 {
+    m_driver.reset();
     m_screen.reset();
     m_shop.reset();
     m_boxes.shown.clear();
 }
 
-template<typename T>
-T* TestHostileInput::control(const QString& name) const
+QPushButton* TestHostileInput::prepare(Screen screen)
 {
-    T* found = m_screen->findChild<T*>(name);
-    if (!found)
-        qFatal("no control %s", qPrintable(name));
-    return found;
-}
-
-void TestHostileInput::type(const QString& boxName, const QString& text)
-{
-    auto* box = control<QLineEdit>(boxName);
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClick(box, Qt::Key_Backspace);
-    QTest::keyClicks(box, text);
-}
-
-void TestHostileInput::choose(const QString& listName, int row)
-{
-    auto* list = control<QComboBox>(listName);
-    list->setFocus();
-    QTest::keyClick(list, Qt::Key_Home);
-    for (int step = 0; step < row; ++step)
-        QTest::keyClick(list, Qt::Key_Down);
-}
-
-void TestHostileInput::bringForward(int tab)
-{
-    QTabBar* bar = control<QTabWidget>(QStringLiteral("XTab1"))->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
-}
-
-QPushButton* TestHostileInput::prepare(const QString& screen)
-{
-    auto show = [&](QWidget* made) {
+    const auto show = [&](QWidget* made) {
+        m_driver.reset();
         m_screen.reset(made);
-        m_screen->show();
+        m_driver = std::make_unique<ScreenDriver>(*made);
+        made->show();
     };
-    auto button = [&](const char* name) { return control<QPushButton>(QLatin1String(name)); };
-
-    if (screen == u"new customer") {
+    switch (screen) {
+    case Screen::NewCustomer:
         show(new kvt::customers::customer(m_boxes));
-        type("txtname", "Cy");
-        type("TxtAddress", "4 Way");
-        type("txtphones", "42");
-        return button("cmdlogin");
-    }
-    if (screen == u"edit customer") {
+        m_driver->typeInto("txtname", "Cy");
+        m_driver->typeInto("TxtAddress", "4 Way");
+        m_driver->typeInto("txtphones", "42");
+        return m_driver->button("cmdlogin");
+    case Screen::EditCustomer:
         show(new kvt::customers::customer(m_boxes));
-        bringForward(1);
-        choose("Combo2", 1);
-        return button("Command6");
-    }
-    if (screen == u"customer dues") {
+        m_driver->showTab(1);
+        m_driver->chooseRow("Combo2", 1);
+        return m_driver->button("Command6");
+    case Screen::CustomerDues:
         show(new kvt::customers::customer(m_boxes));
-        bringForward(2);
-        choose("cmbaccount", 0);
-        type("txtdues", "7");
-        return button("Command3");
-    }
-    if (screen == u"new cloth" || screen == u"edit cloth") {
+        m_driver->showTab(2);
+        m_driver->chooseRow("cmbaccount", 0);
+        m_driver->typeInto("txtdues", "7");
+        return m_driver->button("Command3");
+    case Screen::NewCloth:
+    case Screen::EditCloth: {
         show(new kvt::stock::purchase(m_boxes));
-        const bool editing = screen == u"edit cloth";
+        const bool editing = screen == Screen::EditCloth;
         const QString suffix = editing ? QStringLiteral("2") : QString();
         if (editing) {
-            bringForward(1);
-            choose("cmbserial", 0);
+            m_driver->showTab(1);
+            m_driver->chooseRow("cmbserial", 0);
         }
-        type("txtname" + suffix, "Kurta");
-        type("txtdescription" + suffix, "Silk");
-        type("txtqty" + suffix, "3");
-        type("txtcost" + suffix, "9");
-        QTest::mouseClick(control<QRadioButton>(editing ? "Option2_0" : "Option1_0"),
-                          Qt::LeftButton);
-        return button(editing ? "cmdsave2" : "cmdsave1");
+        m_driver->typeInto("txtname" + suffix, "Kurta");
+        m_driver->typeInto("txtdescription" + suffix, "Silk");
+        m_driver->typeInto("txtqty" + suffix, "3");
+        m_driver->typeInto("txtcost" + suffix, "9");
+        QTest::mouseClick(m_driver->option(editing ? "Option2" : "Option1", 0), Qt::LeftButton);
+        return m_driver->button(editing ? "cmdsave2" : "cmdsave1");
     }
-    if (screen == u"sale line") {
+    case Screen::SaleLine:
         show(new kvt::selling::sale(m_boxes));
-        choose("cmbserial", 0);
-        choose("cmbaccount2", 0);
-        type("txtqty2", "1");
-        type("txtprice", "100");
-        return button("cmdsave2");
-    }
-    if (screen == u"other income") {
+        m_driver->chooseRow("cmbserial", 0);
+        m_driver->chooseRow("cmbaccount2", 0);
+        m_driver->typeInto("txtqty2", "1");
+        m_driver->typeInto("txtprice", "100");
+        return m_driver->button("cmdsave2");
+    case Screen::OtherIncome:
         show(new kvt::selling::sale(m_boxes));
-        bringForward(1);
-        choose("cmbaccount", 0);
-        type("txtamount", "10");
-        return button("Command3");
-    }
-    if (screen == u"login") {
-        auto* login = new kvt::users::Frmlogin(
-            {m_boxes, m_shop->programEnd(), m_shop->folder(), [](const QUrl&) { return true; }});
-        show(login);
-        control<QTimer>("Timer1")->stop();
-        control<QTimer>("Scrolling")->stop();
-        type("txtlogin", "keeper");
-        type("txtpass", "Secret1");
-        return button("cmdlogin");
-    }
-    if (screen == u"new user") {
+        m_driver->showTab(1);
+        m_driver->chooseRow("cmbaccount", 0);
+        m_driver->typeInto("txtamount", "10");
+        return m_driver->button("Command3");
+    case Screen::Login:
+        show(new kvt::users::Frmlogin(
+            {m_boxes, m_shop->programEnd(), m_shop->folder(), [](const QUrl&) { return true; }}));
+        m_screen->findChild<QTimer*>(QStringLiteral("Timer1"))->stop();
+        m_screen->findChild<QTimer*>(QStringLiteral("Scrolling"))->stop();
+        m_driver->typeInto("txtlogin", "keeper");
+        m_driver->typeInto("txtpass", "Secret1");
+        return m_driver->button("cmdlogin");
+    case Screen::NewUser:
         show(new kvt::users::newuser(m_boxes));
-        type("txtlogin", "newbie");
-        type("txtpass", "Pass1");
-        type("txtpass2", "Pass1");
-        type("txtadmin", "Secret1");
-        return button("cmdlogin");
-    }
-    if (screen == u"change password") {
+        m_driver->typeInto("txtlogin", "newbie");
+        m_driver->typeInto("txtpass", "Pass1");
+        m_driver->typeInto("txtpass2", "Pass1");
+        m_driver->typeInto("txtadmin", "Secret1");
+        return m_driver->button("cmdlogin");
+    case Screen::ChangePassword:
         show(new kvt::users::changepass(m_boxes));
-        type("Text1", "clerk");
-        type("txtpass", "Clerk1");
-        type("txtpass2", "New1");
-        type("txtpass3", "New1");
-        return button("cmdlogin");
-    }
-    if (screen == u"delete user") {
+        m_driver->typeInto("Text1", "clerk");
+        m_driver->typeInto("txtpass", "Clerk1");
+        m_driver->typeInto("txtpass2", "New1");
+        m_driver->typeInto("txtpass3", "New1");
+        return m_driver->button("cmdlogin");
+    case Screen::DeleteUser:
         show(new kvt::users::deluser(m_boxes));
-        type("txtlogin", "clerk");
-        type("txtadmin", "Secret1");
-        return button("cmdlogin");
+        m_driver->typeInto("txtlogin", "clerk");
+        m_driver->typeInto("txtadmin", "Secret1");
+        return m_driver->button("cmdlogin");
     }
-    qFatal("no screen %s", qPrintable(screen));
+    qFatal("no screen %s", nameOf(screen));
 }
 
 QList<Row> TestHostileInput::dump()
@@ -300,14 +307,14 @@ QList<Row> TestHostileInput::dump()
 
 void TestHostileInput::everyBoxStoresVerbatimOrRefuses_data()
 {
-    QTest::addColumn<QString>("screen");
+    QTest::addColumn<Screen>("screen");
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("text");
 
     for (const Target& target : kTargets)
         for (const auto& [name, text] : hostileTexts())
-            QTest::addRow("%s %s: %s", target.screen, target.box, name)
+            QTest::addRow("%s %s: %s", nameOf(target.screen), target.box, name)
                 << target.screen << target.box << target.table << text;
 }
 
@@ -317,7 +324,7 @@ void TestHostileInput::everyBoxStoresVerbatimOrRefuses_data()
 void TestHostileInput::everyBoxStoresVerbatimOrRefuses()
 {
     QFETCH_GLOBAL(Backend, backend);
-    QFETCH(QString, screen);
+    QFETCH(Screen, screen);
     QFETCH(QString, box);
     QFETCH(QString, table);
     QFETCH(QString, text);
@@ -332,7 +339,7 @@ void TestHostileInput::everyBoxStoresVerbatimOrRefuses()
                                             "Phones, dues) values (?, ?, ?, ?, ?)");
     m_shop->column(customer, {}, {"000001", "Ana", "Street 1", "123", 150000});
     m_shop->column(customer, {}, {"000002", "Budi", "Street 2", "456", 0});
-    if (table == u"users") {
+    if (actsOnAccounts(screen)) {
         QVERIFY(kvt::users::userstore::addAccount(QStringLiteral("keeper"),
                                                   QStringLiteral("Secret1"),
                                                   true));
@@ -345,7 +352,7 @@ void TestHostileInput::everyBoxStoresVerbatimOrRefuses()
     const QList<Row> before = dump();
 
     // Through the clipboard, as a paste from elsewhere arrives.
-    auto* target = control<QLineEdit>(box);
+    QLineEdit* target = m_driver->box(box);
     QApplication::clipboard()->setText(text);
     target->setFocus();
     target->selectAll();

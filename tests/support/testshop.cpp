@@ -2,14 +2,12 @@
 
 #include "data/schema.h"
 #include "data/session.h"
+#include "testserver.h"
 
 #include <sqlite3.h>
 
 #include <QCoreApplication>
-#include <QSqlDatabase>
 #include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTest>
 
 using namespace kvt::data;
@@ -17,48 +15,6 @@ using namespace kvt::data;
 Q_DECLARE_METATYPE(kvt::data::Backend)
 
 namespace {
-
-bool postgresConfigured()
-{
-    return qEnvironmentVariableIsSet("KVT_TEST_PG_HOST");
-}
-
-DatabaseConfig serverConfig(const QString& databaseName)
-{
-    DatabaseConfig config;
-    config.backend = Backend::PostgreSql;
-    config.host = qEnvironmentVariable("KVT_TEST_PG_HOST");
-    config.port = qEnvironmentVariableIntValue("KVT_TEST_PG_PORT");
-    config.user = qEnvironmentVariable("KVT_TEST_PG_USER");
-    config.password = qEnvironmentVariable("KVT_TEST_PG_PASSWORD");
-    config.databaseName = databaseName;
-    return config;
-}
-
-bool runOn(const DatabaseConfig& config, const QStringList& statements)
-{
-    bool ok = true;
-    {
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"),
-                                                          QStringLiteral("test-admin"));
-        database.setHostName(config.host);
-        database.setPort(config.port);
-        database.setUserName(config.user);
-        database.setPassword(config.password);
-        database.setDatabaseName(config.databaseName);
-        ok = database.open();
-        for (const QString& statement : statements) {
-            QSqlQuery query(database);
-            if (ok && !query.exec(statement)) {
-                qWarning() << statement << query.lastError().text();
-                ok = false;
-            }
-        }
-        database.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("test-admin"));
-    return ok;
-}
 
 // One database per test program, so programs running side by side do not meet; each test
 // gets its tables anew. Empty when the database could not be made.
@@ -68,10 +24,7 @@ QString testDatabase()
         const QString database = QStringLiteral("kvt_%1_%2")
                                      .arg(QCoreApplication::applicationName().toLower())
                                      .arg(QCoreApplication::applicationPid());
-        const bool made = runOn(serverConfig(QStringLiteral("postgres")),
-                                {QStringLiteral("drop database if exists %1").arg(database),
-                                 QStringLiteral("create database %1").arg(database)});
-        return made ? database : QString();
+        return testserver::makeDatabase(database) ? database : QString();
     }();
     return name;
 }
@@ -96,12 +49,12 @@ QString TestShop::setUp(Backend backend)
         const QString database = testDatabase();
         if (database.isEmpty())
             return QStringLiteral("the test program's PostgreSQL database was not made");
-        m_config = serverConfig(database);
+        m_config = testserver::database(database);
         m_config.filePath = folder() + QStringLiteral("/KVT.db");
-        if (!runOn(m_config,
-                   {QStringLiteral(
-                       "drop table if exists clothes, selling, invoicenumber, schemaversion, "
-                       "income, customer, users")}))
+        if (!testserver::run(m_config,
+                             {QStringLiteral(
+                                 "drop table if exists clothes, selling, invoicenumber, "
+                                 "schemaversion, income, customer, users")}))
             return QStringLiteral("the tables of the last test were not dropped");
         const QString error = createShopTables(m_config, false);
         if (!error.isEmpty())
@@ -131,11 +84,10 @@ void TestShop::addBackendRows()
     QTest::newRow("sqlite") << Backend::Sqlite;
     // Where ./test started a server, one that cannot be reached fails the program rather than
     // leaving its coverage out unnoticed.
-    if (qEnvironmentVariableIsSet("KVT_TEST_PG_REQUIRED")
-        && !(postgresConfigured() && runOn(serverConfig(QStringLiteral("postgres")), {})))
+    if (testserver::required() && !testserver::reachable())
         QFAIL("The PostgreSQL test server is required (KVT_TEST_PG_REQUIRED) but cannot be "
               "reached (KVT_TEST_PG_HOST, KVT_TEST_PG_PORT).");
-    if (postgresConfigured())
+    if (testserver::named())
         QTest::newRow("postgresql") << Backend::PostgreSql;
 }
 
@@ -204,29 +156,13 @@ void OtherTill::finish()
 
 bool OtherTill::serverShowsAWaitingLock() const
 {
-    static std::atomic<int> watches = 0;
-    const QString name = QStringLiteral("till-watch-%1").arg(++watches);
-    bool waiting = false;
-    {
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        database.setHostName(m_config.host);
-        database.setPort(m_config.port);
-        database.setUserName(m_config.user);
-        database.setPassword(m_config.password);
-        database.setDatabaseName(m_config.databaseName);
-        if (database.open()) {
-            QSqlQuery query(database);
-            // A wait for a row another transaction writes is a wait on that transaction, which
-            // pg_locks lists with no database: ask for the waiting sessions instead.
-            waiting = query.exec(
-                          QStringLiteral("select count(*) from pg_stat_activity where datname = "
-                                         "current_database() and wait_event_type = 'Lock'"))
-                      && query.next() && query.value(0).toInt() > 0;
-        }
-        database.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return waiting;
+    // A wait for a row another transaction writes is a wait on that transaction, which
+    // pg_locks lists with no database: ask for the waiting sessions instead.
+    return testserver::value(m_config,
+                             QStringLiteral("select count(*) from pg_stat_activity where datname = "
+                                            "current_database() and wait_event_type = 'Lock'"))
+               .toInt()
+           > 0;
 }
 
 bool OtherTill::waitUntilBlockedOrDone()
@@ -249,4 +185,15 @@ QString fatalReport(const QString& number, const QString& description, const QSt
     return QStringLiteral("Error Occured: %1: %2 in: %3\r\n\r\n"
                           "Please call me and tell me about this error & how it came")
         .arg(number, description, source);
+}
+
+QStringList earlierVersionTables(Backend backend)
+{
+    return {QStringLiteral("drop table selling"),
+            QStringLiteral("create table selling (invoice varchar(8), serialno varchar(10), "
+                           "customerid varchar(6), qty integer, price bigint, Dated date)"),
+            QStringLiteral("insert into selling values ('00000001', '0000000001', '000001', 2, "
+                           "550000, '2025-03-04')"),
+            backend == Backend::Sqlite ? QStringLiteral("pragma user_version = 0")
+                                       : QStringLiteral("drop table schemaversion")};
 }

@@ -82,3 +82,7 @@ private:
 
 // The fatal report as the user reads it, for the error number, description and source given.
 QString fatalReport(const QString& number, const QString& description, const QString& source);
+
+// Statements that take a shop's tables back to those of the earlier version, which kept no cost
+// price with a sale line, with one sale line in them.
+QStringList earlierVersionTables(kvt::data::Backend backend);

@@ -1,13 +1,11 @@
 #include "customers/customer.h"
+#include "screendriver.h"
 #include "testshop.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QTest>
 
 #include <memory>
@@ -16,8 +14,6 @@ using kvt::customers::customer;
 using kvt::data::Backend;
 using kvt::dialogs::Buttons;
 using kvt::dialogs::Icon;
-
-using Texts = QMap<QString, QString>;
 
 namespace {
 
@@ -93,17 +89,6 @@ private slots:
 
 private:
     void open();
-    QLineEdit* box(const char* name) const;
-    QComboBox* list(const char* name) const;
-    void fill(const Texts& texts);
-    Texts texts() const;
-    QStringList items(const char* listName) const;
-    // Chooses the entry at `row` of a list with the keyboard, as a user would.
-    void choose(const char* listName, int row);
-    void bringForward(int tab);
-    void paste(const char* boxName, const QString& text);
-    void click(const char* buttonName);
-    QString focus() const;
     // Every customer row, in code order: code|name|address|phones|dues in ten-thousandths.
     QStringList table() const;
     void checkRefusal(const std::function<void()>& act,
@@ -113,6 +98,7 @@ private:
 
     std::unique_ptr<TestShop> m_shop;
     std::unique_ptr<customer> m_screen;
+    std::unique_ptr<ScreenDriver> m_driver;
 };
 
 void TestCustomer::init()
@@ -131,6 +117,7 @@ void TestCustomer::cleanup()
 {
     QCOMPARE(m_shop->messages().unanswered(), QString());
     QVERIFY(!m_shop->programEnd().ended());
+    m_driver.reset();
     m_screen.reset();
     m_shop.reset();
 }
@@ -138,10 +125,8 @@ void TestCustomer::cleanup()
 void TestCustomer::open()
 {
     m_screen = std::make_unique<customer>(m_shop->messages());
-    m_screen->show();
-    m_screen->activateWindow();
-    if (!QTest::qWaitForWindowActive(m_screen.get()))
-        QTest::qFail("the screen did not become active", __FILE__, __LINE__);
+    m_driver = std::make_unique<ScreenDriver>(*m_screen, m_shop->messages());
+    m_driver->show();
 }
 
 // The screen's Arial reaches every button and label, and no caption is wider than its control.
@@ -169,79 +154,6 @@ void TestCustomer::captionsAreArialAndFit()
     }
 }
 
-QLineEdit* TestCustomer::box(const char* name) const
-{
-    return m_screen->findChild<QLineEdit*>(QLatin1String(name));
-}
-
-QComboBox* TestCustomer::list(const char* name) const
-{
-    return m_screen->findChild<QComboBox*>(QLatin1String(name));
-}
-
-void TestCustomer::fill(const Texts& texts)
-{
-    for (auto it = texts.begin(); it != texts.end(); ++it) {
-        QLineEdit* typedInto = m_screen->findChild<QLineEdit*>(it.key());
-        QVERIFY2(typedInto, qPrintable(it.key()));
-        typedInto->setFocus();
-        QTest::keyClicks(typedInto, it.value());
-    }
-}
-
-Texts TestCustomer::texts() const
-{
-    Texts result;
-    for (const QLineEdit* each : m_screen->findChildren<QLineEdit*>())
-        if (!each->objectName().isEmpty())
-            result.insert(each->objectName(), each->text());
-    return result;
-}
-
-QStringList TestCustomer::items(const char* listName) const
-{
-    QStringList result;
-    for (int row = 0; row < list(listName)->count(); ++row)
-        result << list(listName)->itemText(row);
-    return result;
-}
-
-void TestCustomer::choose(const char* listName, int row)
-{
-    QComboBox* chosen = list(listName);
-    chosen->setFocus();
-    while (chosen->currentIndex() < row)
-        QTest::keyClick(chosen, Qt::Key_Down);
-    while (chosen->currentIndex() > row)
-        QTest::keyClick(chosen, Qt::Key_Up);
-}
-
-void TestCustomer::bringForward(int tab)
-{
-    QTabBar* bar = m_screen->findChild<QTabWidget*>(QStringLiteral("XTab1"))->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
-}
-
-void TestCustomer::paste(const char* boxName, const QString& text)
-{
-    QApplication::clipboard()->setText(text);
-    QLineEdit* target = box(boxName);
-    target->setFocus();
-    target->clear();
-    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(target->text(), text);
-}
-
-void TestCustomer::click(const char* buttonName)
-{
-    QTest::mouseClick(m_screen->findChild<QPushButton*>(QLatin1String(buttonName)), Qt::LeftButton);
-}
-
-QString TestCustomer::focus() const
-{
-    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
-}
-
 QStringList TestCustomer::table() const
 {
     const QString select = QStringLiteral("select %1 from customer order by customerid");
@@ -265,17 +177,9 @@ void TestCustomer::checkRefusal(const std::function<void()>& act,
                                 const Texts& after)
 {
     const QStringList before = table();
-    m_shop->messages().expect(refusal(message));
-    act();
-    QCOMPARE(m_shop->messages().unanswered(), QString());
-    QVERIFY(m_screen->isVisible());
-    QCOMPARE(focus(), focusName);
     // Boxes not named are empty, the code box aside.
-    Texts expected;
-    for (const QString& name : texts().keys())
-        expected.insert(name, after.value(name));
-    expected[QStringLiteral("txtaccount")] = box("txtaccount")->text();
-    QCOMPARE(texts(), expected);
+    m_driver->checkRefusal(act, refusal(message), focusName, after, {QStringLiteral("txtaccount")});
+    QVERIFY(m_screen->isVisible());
     QCOMPARE(table(), before);
 }
 
@@ -315,58 +219,58 @@ void TestCustomer::newCustomerChecksInOrder()
     QFETCH(QString, focus);
 
     open();
-    fill(typed);
+    m_driver->fill(typed);
     checkRefusal(
         [&] {
             if (byEnter)
-                QTest::keyClick(box("txtphones"), Qt::Key_Return);
+                QTest::keyClick(m_driver->box("txtphones"), Qt::Key_Return);
             else
-                click("cmdlogin");
+                m_driver->click("cmdlogin");
         },
         message,
         focus,
         typed);
-    QCOMPARE(box("txtaccount")->text(), QStringLiteral("000004"));
+    QCOMPARE(m_driver->box("txtaccount")->text(), QStringLiteral("000004"));
 }
 
 void TestCustomer::newCustomerIsStoredAsTypedAndListed()
 {
     open();
-    QCOMPARE(focus(), QStringLiteral("txtname"));
-    QCOMPARE(box("txtaccount")->text(), QStringLiteral("000004"));
-    QVERIFY(!box("txtaccount")->isEnabled());
+    QCOMPARE(m_driver->focus(), QStringLiteral("txtname"));
+    QCOMPARE(m_driver->box("txtaccount")->text(), QStringLiteral("000004"));
+    QVERIFY(!m_driver->box("txtaccount")->isEnabled());
     // Enter walks from the name to the address to the phone box, which saves.
     const QString name = QStringLiteral("O'Brien'); drop table customer; --");
     const QString address = QStringLiteral("  King's Rd \"7\"  ");
-    box("txtname")->setFocus();
-    QTest::keyClicks(box("txtname"), name);
-    QTest::keyClick(box("txtname"), Qt::Key_Return);
-    QCOMPARE(focus(), QStringLiteral("TxtAddress"));
-    QTest::keyClicks(box("TxtAddress"), address);
-    QTest::keyClick(box("TxtAddress"), Qt::Key_Enter, Qt::KeypadModifier);
-    QCOMPARE(focus(), QStringLiteral("txtphones"));
-    QTest::keyClicks(box("txtphones"), QStringLiteral("0-30.1"));
+    m_driver->box("txtname")->setFocus();
+    QTest::keyClicks(m_driver->box("txtname"), name);
+    QTest::keyClick(m_driver->box("txtname"), Qt::Key_Return);
+    QCOMPARE(m_driver->focus(), QStringLiteral("TxtAddress"));
+    QTest::keyClicks(m_driver->box("TxtAddress"), address);
+    QTest::keyClick(m_driver->box("TxtAddress"), Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(m_driver->focus(), QStringLiteral("txtphones"));
+    QTest::keyClicks(m_driver->box("txtphones"), QStringLiteral("0-30.1"));
     m_shop->messages().expect(notice(QStringLiteral("Customer Account Created Successfully!")));
-    QTest::keyClick(box("txtphones"), Qt::Key_Return);
+    QTest::keyClick(m_driver->box("txtphones"), Qt::Key_Return);
     QCOMPARE(m_shop->messages().unanswered(), QString());
 
     QCOMPARE(table().last(), QStringList({"000004", name, address, "0301", "0"}).join(u'|'));
-    QCOMPARE(box("txtaccount")->text(), QStringLiteral("000005"));
-    QCOMPARE(box("txtname")->text(), QString());
-    QCOMPARE(box("TxtAddress")->text(), QString());
-    QCOMPARE(box("txtphones")->text(), QString());
-    QCOMPARE(focus(), QStringLiteral("txtname"));
+    QCOMPARE(m_driver->box("txtaccount")->text(), QStringLiteral("000005"));
+    QCOMPARE(m_driver->box("txtname")->text(), QString());
+    QCOMPARE(m_driver->box("TxtAddress")->text(), QString());
+    QCOMPARE(m_driver->box("txtphones")->text(), QString());
+    QCOMPARE(m_driver->focus(), QStringLiteral("txtname"));
     // The other tabs list the new customer at once.
     for (const char* names : {"Combo2", "cmbname"}) {
-        QCOMPARE(list(names)->count(), 4);
-        QCOMPARE(list(names)->itemText(3), name);
-        QCOMPARE(list(names)->currentIndex(), -1);
+        QCOMPARE(m_driver->list(names)->count(), 4);
+        QCOMPARE(m_driver->list(names)->itemText(3), name);
+        QCOMPARE(m_driver->list(names)->currentIndex(), -1);
     }
 
     // Names may repeat: the same typing gives a second customer under the next code.
-    fill({{"txtname", name}, {"TxtAddress", address}, {"txtphones", "0301"}});
+    m_driver->fill({{"txtname", name}, {"TxtAddress", address}, {"txtphones", "0301"}});
     m_shop->messages().expect(notice(QStringLiteral("Customer Account Created Successfully!")));
-    click("cmdlogin");
+    m_driver->click("cmdlogin");
     QCOMPARE(table().size(), 5);
     QVERIFY(table().last().startsWith(QStringLiteral("000005|") + name));
 }
@@ -392,39 +296,39 @@ void TestCustomer::codesRunOn()
     if (!highest.isEmpty())
         addCustomer(*m_shop, highest, QStringLiteral("Last"));
     open();
-    QCOMPARE(box("txtaccount")->text(), next);
-    fill({{"txtname", "   "}, {"TxtAddress", "x"}, {"txtphones", "1"}});
+    QCOMPARE(m_driver->box("txtaccount")->text(), next);
+    m_driver->fill({{"txtname", "   "}, {"TxtAddress", "x"}, {"txtphones", "1"}});
     m_shop->messages().expect(notice(QStringLiteral("Customer Account Created Successfully!")));
-    click("cmdlogin");
+    m_driver->click("cmdlogin");
     QCOMPARE(table().last(), QStringList({next, "   ", "x", "1", "0"}).join(u'|'));
 }
 
 void TestCustomer::codeGivenMeanwhileIsNotReused()
 {
     open();
-    QCOMPARE(box("txtaccount")->text(), QStringLiteral("000004"));
+    QCOMPARE(m_driver->box("txtaccount")->text(), QStringLiteral("000004"));
     // Other tills register customers while this screen shows the code.
     addCustomer(*m_shop, QStringLiteral("000004"), QStringLiteral("Other till"));
     addCustomer(*m_shop, QStringLiteral("000005"), QStringLiteral("Third till"));
-    fill({{"txtname", "Cy"}, {"TxtAddress", "4 Way"}, {"txtphones", "42"}});
+    m_driver->fill({{"txtname", "Cy"}, {"TxtAddress", "4 Way"}, {"txtphones", "42"}});
     m_shop->messages().expect(
         notice(QStringLiteral("Customer Account Created Successfully!\r\n\r\nThe customer "
                               "code 000004 has been given to another customer meanwhile: this "
                               "customer got the code 000006.")));
-    click("cmdlogin");
+    m_driver->click("cmdlogin");
     QCOMPARE(table().last(), QStringLiteral("000006|Cy|4 Way|42|0"));
     QVERIFY(table().contains(QStringLiteral("000004|Other till|Somewhere|1|0")));
-    QCOMPARE(box("txtaccount")->text(), QStringLiteral("000007"));
+    QCOMPARE(m_driver->box("txtaccount")->text(), QStringLiteral("000007"));
 }
 
 void TestCustomer::noCodeLeftIsRefused()
 {
     addCustomer(*m_shop, QStringLiteral("999999"), QStringLiteral("Last"));
     open();
-    QCOMPARE(box("txtaccount")->text(), QString());
+    QCOMPARE(m_driver->box("txtaccount")->text(), QString());
     const Texts typed{{"txtname", "Cy"}, {"TxtAddress", "4 Way"}, {"txtphones", "42"}};
-    fill(typed);
-    checkRefusal([&] { click("cmdlogin"); },
+    m_driver->fill(typed);
+    checkRefusal([&] { m_driver->click("cmdlogin"); },
                  QStringLiteral("No new customer code can be given: the last one, 999999, is the "
                                 "largest six-digit code."),
                  QStringLiteral("txtname"),
@@ -434,29 +338,29 @@ void TestCustomer::noCodeLeftIsRefused()
 void TestCustomer::choosingACustomerLoadsItAtOnce()
 {
     open();
-    bringForward(1);
-    QCOMPARE(list("Combo1")->currentIndex(), -1);
-    QCOMPARE(list("Combo2")->count(), 3);
+    m_driver->showTab(1);
+    QCOMPARE(m_driver->list("Combo1")->currentIndex(), -1);
+    QCOMPARE(m_driver->list("Combo2")->count(), 3);
     // The third name is the second Ann: the code chosen with it tells which one.
-    choose("Combo2", 2);
-    QCOMPARE(list("Combo1")->currentText(), QStringLiteral("000003"));
-    QCOMPARE(box("Text1")->text(), QStringLiteral("Ann"));
-    QCOMPARE(box("Text2")->text(), QStringLiteral("3 Street"));
-    QCOMPARE(box("Text3")->text(), QStringLiteral("777"));
-    choose("Combo1", 0);
-    QCOMPARE(list("Combo2")->currentIndex(), 0);
-    QCOMPARE(box("Text2")->text(), QStringLiteral("1 Road"));
-    QCOMPARE(box("Text3")->text(), QStringLiteral("0123"));
+    m_driver->stepTo("Combo2", 2);
+    QCOMPARE(m_driver->list("Combo1")->currentText(), QStringLiteral("000003"));
+    QCOMPARE(m_driver->box("Text1")->text(), QStringLiteral("Ann"));
+    QCOMPARE(m_driver->box("Text2")->text(), QStringLiteral("3 Street"));
+    QCOMPARE(m_driver->box("Text3")->text(), QStringLiteral("777"));
+    m_driver->stepTo("Combo1", 0);
+    QCOMPARE(m_driver->list("Combo2")->currentIndex(), 0);
+    QCOMPARE(m_driver->box("Text2")->text(), QStringLiteral("1 Road"));
+    QCOMPARE(m_driver->box("Text3")->text(), QStringLiteral("0123"));
 
     // The same on the dues tab, where a new choice empties the dues box.
-    bringForward(2);
-    choose("cmbname", 2);
-    QCOMPARE(list("cmbaccount")->currentText(), QStringLiteral("000003"));
-    box("txtdues")->setFocus();
-    QTest::keyClicks(box("txtdues"), QStringLiteral("9"));
-    choose("cmbaccount", 1);
-    QCOMPARE(list("cmbname")->currentText(), QStringLiteral("Bob"));
-    QCOMPARE(box("txtdues")->text(), QString());
+    m_driver->showTab(2);
+    m_driver->stepTo("cmbname", 2);
+    QCOMPARE(m_driver->list("cmbaccount")->currentText(), QStringLiteral("000003"));
+    m_driver->box("txtdues")->setFocus();
+    QTest::keyClicks(m_driver->box("txtdues"), QStringLiteral("9"));
+    m_driver->stepTo("cmbaccount", 1);
+    QCOMPARE(m_driver->list("cmbname")->currentText(), QStringLiteral("Bob"));
+    QCOMPARE(m_driver->box("txtdues")->text(), QString());
 }
 
 void TestCustomer::customerGoneSinceTheListsWereRead()
@@ -466,29 +370,29 @@ void TestCustomer::customerGoneSinceTheListsWereRead()
     m_shop->column(QStringLiteral("update customer set name = ? where customerid = ?"),
                    {},
                    {QStringLiteral("Robert"), QStringLiteral("000002")});
-    bringForward(1);
-    choose("Combo1", 0);
+    m_driver->showTab(1);
+    m_driver->stepTo("Combo1", 0);
     const QStringList before = table();
     m_shop->messages().expect(refusal(QStringLiteral("NO Customer Selected")));
-    choose("Combo1", 1);
+    m_driver->stepTo("Combo1", 1);
     QCOMPARE(m_shop->messages().unanswered(), QString());
-    QCOMPARE(box("Text1")->text(), QString());
+    QCOMPARE(m_driver->box("Text1")->text(), QString());
 
-    bringForward(2);
-    choose("cmbaccount", 1);
+    m_driver->showTab(2);
+    m_driver->stepTo("cmbaccount", 1);
     m_shop->messages().expect(refusal(QStringLiteral("No Customer Selected")));
-    click("Command4");
+    m_driver->click("Command4");
     QCOMPARE(m_shop->messages().unanswered(), QString());
-    QCOMPARE(box("txtdues")->text(), QString());
+    QCOMPARE(m_driver->box("txtdues")->text(), QString());
 
     // Saving dues for the stale entry writes nothing, and the lists are read afresh.
-    box("txtdues")->setFocus();
-    QTest::keyClicks(box("txtdues"), QStringLiteral("7"));
+    m_driver->box("txtdues")->setFocus();
+    QTest::keyClicks(m_driver->box("txtdues"), QStringLiteral("7"));
     m_shop->messages().expect(refusal(QStringLiteral("No Customer Selected")));
-    click("Command3");
+    m_driver->click("Command3");
     QCOMPARE(m_shop->messages().unanswered(), QString());
     QCOMPARE(table(), before);
-    QVERIFY(items("cmbname").contains(QStringLiteral("Robert")));
+    QVERIFY(m_driver->items("cmbname").contains(QStringLiteral("Robert")));
 }
 
 void TestCustomer::updateChecksInOrder_data()
@@ -526,48 +430,49 @@ void TestCustomer::updateChecksInOrder()
     QFETCH(QString, focus);
 
     open();
-    bringForward(1);
+    m_driver->showTab(1);
     if (chosen)
-        choose("Combo2", 1);
+        m_driver->stepTo("Combo2", 1);
     for (auto it = typed.begin(); it != typed.end(); ++it)
         if (it.value().isEmpty())
-            box(qPrintable(it.key()))->clear();
-    checkRefusal([&] { click("Command6"); }, message, focus, typed);
+            m_driver->box(it.key())->clear();
+    checkRefusal([&] { m_driver->click("Command6"); }, message, focus, typed);
 }
 
 void TestCustomer::updateStoresAsTypedAndRefreshesBothTabs()
 {
     open();
-    bringForward(2);
-    choose("cmbname", 2);
-    bringForward(1);
-    choose("Combo2", 1);
+    m_driver->showTab(2);
+    m_driver->stepTo("cmbname", 2);
+    m_driver->showTab(1);
+    m_driver->stepTo("Combo2", 1);
     for (const char* name : {"Text1", "Text3"})
-        box(name)->clear();
+        m_driver->box(name)->clear();
     const QString name = QStringLiteral("D'Arcy \"Bob\"");
-    fill({{"Text1", name}, {"Text3", "0099"}});
+    m_driver->fill({{"Text1", name}, {"Text3", "0099"}});
     // Enter in the phone box moves to Update and types nothing.
-    QTest::keyClick(box("Text3"), Qt::Key_Return);
-    QCOMPARE(focus(), QStringLiteral("Command6"));
-    QCOMPARE(box("Text3")->text(), QStringLiteral("0099"));
+    QTest::keyClick(m_driver->box("Text3"), Qt::Key_Return);
+    QCOMPARE(m_driver->focus(), QStringLiteral("Command6"));
+    QCOMPARE(m_driver->box("Text3")->text(), QStringLiteral("0099"));
     m_shop->messages().expect(notice(QStringLiteral("Customer Update Saved Successfully!")));
-    click("Command6");
+    m_driver->click("Command6");
     QCOMPARE(m_shop->messages().unanswered(), QString());
 
     // Only the row with the chosen code changes, the dues stay.
     QCOMPARE(table().at(1), QStringList({"000002", name, "2 Lane", "0099", "0"}).join(u'|'));
     QCOMPARE(table().at(0), QStringLiteral("000001|Ann|1 Road|0123|2500000"));
-    QCOMPARE(box("Text1")->text(), QString());
-    QCOMPARE(box("Text2")->text(), QString());
-    QCOMPARE(box("Text3")->text(), QString());
-    QCOMPARE(focus(), QStringLiteral("Combo1"));
-    QVERIFY(items("Combo2").contains(name));
-    QCOMPARE(list("Combo1")->currentIndex(), -1);
-    QCOMPARE(list("Combo2")->currentIndex(), -1);
+    QCOMPARE(m_driver->box("Text1")->text(), QString());
+    QCOMPARE(m_driver->box("Text2")->text(), QString());
+    QCOMPARE(m_driver->box("Text3")->text(), QString());
+    QCOMPARE(m_driver->focus(), QStringLiteral("Combo1"));
+    QVERIFY(m_driver->items("Combo2").contains(name));
+    QCOMPARE(m_driver->list("Combo1")->currentIndex(), -1);
+    QCOMPARE(m_driver->list("Combo2")->currentIndex(), -1);
     // The dues tab lists the new name too, and keeps its own customer chosen.
-    QVERIFY(items("cmbname").contains(name));
-    QCOMPARE(list("cmbaccount")->currentText(), QStringLiteral("000003"));
-    QCOMPARE(list("cmbname")->currentIndex(), list("cmbaccount")->currentIndex());
+    QVERIFY(m_driver->items("cmbname").contains(name));
+    QCOMPARE(m_driver->list("cmbaccount")->currentText(), QStringLiteral("000003"));
+    QCOMPARE(m_driver->list("cmbname")->currentIndex(),
+             m_driver->list("cmbaccount")->currentIndex());
 }
 
 void TestCustomer::duesChecksInOrder_data()
@@ -603,12 +508,12 @@ void TestCustomer::duesChecksInOrder()
     QFETCH(QString, message);
 
     open();
-    bringForward(2);
+    m_driver->showTab(2);
     if (chosen)
-        choose("cmbname", 0);
+        m_driver->stepTo("cmbname", 0);
     if (!pasted.isEmpty())
-        paste("txtdues", pasted);
-    checkRefusal([&] { click(qPrintable(button)); },
+        m_driver->pasteInto("txtdues", pasted);
+    checkRefusal([&] { m_driver->click(button); },
                  message,
                  chosen ? QStringLiteral("txtdues") : QStringLiteral("cmbaccount"),
                  {{"txtdues", pasted}});
@@ -617,17 +522,17 @@ void TestCustomer::duesChecksInOrder()
 void TestCustomer::fetchedDuesAreReplacedNotAdded()
 {
     open();
-    bringForward(2);
-    choose("cmbaccount", 0);
-    click("Command4");
-    QCOMPARE(box("txtdues")->text(), QStringLiteral("250"));
-    box("txtdues")->setFocus();
-    box("txtdues")->selectAll();
+    m_driver->showTab(2);
+    m_driver->stepTo("cmbaccount", 0);
+    m_driver->click("Command4");
+    QCOMPARE(m_driver->box("txtdues")->text(), QStringLiteral("250"));
+    m_driver->box("txtdues")->setFocus();
+    m_driver->box("txtdues")->selectAll();
     // A decimal point or a minus sign typed into the box has no effect.
-    QTest::keyClicks(box("txtdues"), QStringLiteral("-1.00"));
-    QCOMPARE(box("txtdues")->text(), QStringLiteral("100"));
+    QTest::keyClicks(m_driver->box("txtdues"), QStringLiteral("-1.00"));
+    QCOMPARE(m_driver->box("txtdues")->text(), QStringLiteral("100"));
     m_shop->messages().expect(notice(QStringLiteral("Customer Dues Saved Successfully!")));
-    click("Command3");
+    m_driver->click("Command3");
     QCOMPARE(m_shop->messages().unanswered(), QString());
 
     // Only the customer with both the code and the name chosen changes.
@@ -635,17 +540,17 @@ void TestCustomer::fetchedDuesAreReplacedNotAdded()
              QStringList({"000001|Ann|1 Road|0123|1000000",
                           "000002|Bob|2 Lane|555|0",
                           "000003|Ann|3 Street|777|125000"}));
-    QCOMPARE(box("txtdues")->text(), QString());
-    QCOMPARE(list("cmbaccount")->currentIndex(), -1);
-    QCOMPARE(list("cmbname")->count(), 3);
-    QCOMPARE(focus(), QStringLiteral("cmbname"));
+    QCOMPARE(m_driver->box("txtdues")->text(), QString());
+    QCOMPARE(m_driver->list("cmbaccount")->currentIndex(), -1);
+    QCOMPARE(m_driver->list("cmbname")->count(), 3);
+    QCOMPARE(m_driver->focus(), QStringLiteral("cmbname"));
 
     // Dues of 0 are accepted. The lists come in the order the engine returns the rows.
-    choose("cmbaccount", list("cmbaccount")->findText(QStringLiteral("000001")));
-    box("txtdues")->setFocus();
-    QTest::keyClicks(box("txtdues"), QStringLiteral("0"));
+    m_driver->stepTo("cmbaccount", m_driver->list("cmbaccount")->findText(QStringLiteral("000001")));
+    m_driver->box("txtdues")->setFocus();
+    QTest::keyClicks(m_driver->box("txtdues"), QStringLiteral("0"));
     m_shop->messages().expect(notice(QStringLiteral("Customer Dues Saved Successfully!")));
-    click("Command3");
+    m_driver->click("Command3");
     QCOMPARE(table().first(), QStringLiteral("000001|Ann|1 Road|0123|0"));
 }
 
@@ -653,51 +558,51 @@ void TestCustomer::anotherTillsChangeMeanwhileIsNeverOverwritten()
 {
     open();
     // Edit Customer: another till renames Ann after she was chosen.
-    bringForward(1);
-    choose("Combo1", 0);
-    QCOMPARE(box("Text1")->text(), QStringLiteral("Ann"));
+    m_driver->showTab(1);
+    m_driver->stepTo("Combo1", 0);
+    QCOMPARE(m_driver->box("Text1")->text(), QStringLiteral("Ann"));
     m_shop->column(QStringLiteral("update customer set name = ? where customerid = ?"),
                    {},
                    {QStringLiteral("Anne"), QStringLiteral("000001")});
-    box("Text3")->setFocus();
-    QTest::keyClicks(box("Text3"), QStringLiteral("9"));
+    m_driver->box("Text3")->setFocus();
+    QTest::keyClicks(m_driver->box("Text3"), QStringLiteral("9"));
     const QStringList renamed = table();
     m_shop->messages().expect(
         refusal(QStringLiteral("This customer was renamed or removed at another till meanwhile: "
                                "nothing was saved. Please choose the customer again.")));
-    click("Command6");
+    m_driver->click("Command6");
     QCOMPARE(m_shop->messages().unanswered(), QString());
     QCOMPARE(table(), renamed);
-    QVERIFY(items("Combo2").contains(QStringLiteral("Anne")));
-    QCOMPARE(list("Combo1")->currentIndex(), -1);
-    QCOMPARE(box("Text1")->text(), QString());
+    QVERIFY(m_driver->items("Combo2").contains(QStringLiteral("Anne")));
+    QCOMPARE(m_driver->list("Combo1")->currentIndex(), -1);
+    QCOMPARE(m_driver->box("Text1")->text(), QString());
 
     // Customer Due: another till changes the dues Get Dues showed.
-    bringForward(2);
-    choose("cmbaccount", list("cmbaccount")->findText(QStringLiteral("000003")));
-    click("Command4");
-    const QString shown = box("txtdues")->text();
+    m_driver->showTab(2);
+    m_driver->stepTo("cmbaccount", m_driver->list("cmbaccount")->findText(QStringLiteral("000003")));
+    m_driver->click("Command4");
+    const QString shown = m_driver->box("txtdues")->text();
     m_shop->column(QStringLiteral("update customer set dues = ? where customerid = ?"),
                    {},
                    {qint64(3000000), QStringLiteral("000003")});
-    box("txtdues")->setFocus();
-    box("txtdues")->selectAll();
-    QTest::keyClicks(box("txtdues"), QStringLiteral("100"));
+    m_driver->box("txtdues")->setFocus();
+    m_driver->box("txtdues")->selectAll();
+    QTest::keyClicks(m_driver->box("txtdues"), QStringLiteral("100"));
     const QStringList changed = table();
     m_shop->messages().expect(
         refusal(QStringLiteral("The dues of this customer changed to 300 at another till "
                                "meanwhile: nothing was saved. Check the amount, then press Save "
                                "again.")));
-    click("Command3");
+    m_driver->click("Command3");
     QCOMPARE(m_shop->messages().unanswered(), QString());
     QCOMPARE(table(), changed);
-    QCOMPARE(box("txtdues")->text(), QStringLiteral("100"));
-    QCOMPARE(focus(), QStringLiteral("txtdues"));
+    QCOMPARE(m_driver->box("txtdues")->text(), QStringLiteral("100"));
+    QCOMPARE(m_driver->focus(), QStringLiteral("txtdues"));
     QVERIFY(shown != QStringLiteral("300"));
 
     // Saved again, the keeper's amount replaces the dues as they are now.
     m_shop->messages().expect(notice(QStringLiteral("Customer Dues Saved Successfully!")));
-    click("Command3");
+    m_driver->click("Command3");
     QCOMPARE(m_shop->messages().unanswered(), QString());
     QCOMPARE(table().last(), QStringLiteral("000003|Ann|3 Street|777|1000000"));
 }
@@ -710,34 +615,34 @@ void TestCustomer::editAndDuesFromTheKeyboardAlone()
     };
     // Edit Customer: Tab walks the screen in its order, code, name, then the boxes.
     press(Qt::Key_Tab, Qt::ControlModifier);
-    QCOMPARE(focus(), QStringLiteral("Combo1"));
+    QCOMPARE(m_driver->focus(), QStringLiteral("Combo1"));
     press(Qt::Key_Down);
-    QCOMPARE(box("Text1")->text(), QStringLiteral("Ann"));
+    QCOMPARE(m_driver->box("Text1")->text(), QStringLiteral("Ann"));
     QStringList walked;
     for (int step = 0; step < 4; ++step) {
         press(Qt::Key_Tab);
-        walked << focus();
+        walked << m_driver->focus();
     }
     QCOMPARE(walked, QStringList({"Combo2", "Text1", "Text2", "Text3"}));
     // Enter in the phone box moves to Update and is discarded; Enter there presses it.
     press(Qt::Key_Return);
-    QCOMPARE(focus(), QStringLiteral("Command6"));
+    QCOMPARE(m_driver->focus(), QStringLiteral("Command6"));
     m_shop->messages().expect(notice(QStringLiteral("Customer Update Saved Successfully!")));
     press(Qt::Key_Return);
     QCOMPARE(m_shop->messages().unanswered(), QString());
 
     // Customer Due: the same order, and Get Dues by Enter.
-    bringForward(2);
-    QCOMPARE(focus(), QStringLiteral("cmbaccount"));
+    m_driver->showTab(2);
+    QCOMPARE(m_driver->focus(), QStringLiteral("cmbaccount"));
     press(Qt::Key_Down);
     walked.clear();
     for (int step = 0; step < 3; ++step) {
         press(Qt::Key_Tab);
-        walked << focus();
+        walked << m_driver->focus();
     }
     QCOMPARE(walked, QStringList({"cmbname", "txtdues", "Command4"}));
     press(Qt::Key_Return);
-    QCOMPARE(box("txtdues")->text(), QStringLiteral("250"));
+    QCOMPARE(m_driver->box("txtdues")->text(), QStringLiteral("250"));
 }
 
 void TestCustomer::fetchedDuesSaveBackUnchanged_data()
@@ -761,19 +666,19 @@ void TestCustomer::fetchedDuesSaveBackUnchanged()
                    {},
                    {units, QStringLiteral("000003")});
     open();
-    bringForward(2);
-    choose("cmbaccount", 2);
-    click("Command4");
-    QCOMPARE(box("txtdues")->text(), shown);
+    m_driver->showTab(2);
+    m_driver->stepTo("cmbaccount", 2);
+    m_driver->click("Command4");
+    QCOMPARE(m_driver->box("txtdues")->text(), shown);
     m_shop->messages().expect(notice(QStringLiteral("Customer Dues Saved Successfully!")));
-    click("Command3");
+    m_driver->click("Command3");
     QCOMPARE(table().last(), QStringLiteral("000003|Ann|3 Street|777|%1").arg(units));
 
     // Typing is held to eight digits again.
-    choose("cmbaccount", 0);
-    box("txtdues")->setFocus();
-    QTest::keyClicks(box("txtdues"), QStringLiteral("1234567890"));
-    QCOMPARE(box("txtdues")->text(), QStringLiteral("12345678"));
+    m_driver->stepTo("cmbaccount", 0);
+    m_driver->box("txtdues")->setFocus();
+    QTest::keyClicks(m_driver->box("txtdues"), QStringLiteral("1234567890"));
+    QCOMPARE(m_driver->box("txtdues")->text(), QStringLiteral("12345678"));
 }
 
 void TestCustomer::tabActivation_data()
@@ -802,28 +707,28 @@ void TestCustomer::tabActivation()
     QFETCH(Texts, after);
 
     open();
-    fill({{"txtname", "Cy"}});
-    bringForward(1);
-    choose("Combo2", 1);
-    bringForward(2);
-    choose("cmbname", 0);
-    fill({{"txtdues", "75"}});
+    m_driver->fill({{"txtname", "Cy"}});
+    m_driver->showTab(1);
+    m_driver->stepTo("Combo2", 1);
+    m_driver->showTab(2);
+    m_driver->stepTo("cmbname", 0);
+    m_driver->fill({{"txtdues", "75"}});
     if (tab == 2) {
         // Come from another tab, with dues in the box again.
-        bringForward(0);
-        box("txtdues")->setText(QStringLiteral("75"));
+        m_driver->showTab(0);
+        m_driver->box("txtdues")->setText(QStringLiteral("75"));
     }
-    bringForward(tab);
+    m_driver->showTab(tab);
 
-    QCOMPARE(this->focus(), focus);
+    QCOMPARE(m_driver->focus(), focus);
     Texts expected;
-    for (const QString& name : texts().keys())
+    for (const QString& name : m_driver->texts().keys())
         expected.insert(name, after.value(name));
-    expected[QStringLiteral("txtaccount")] = box("txtaccount")->text();
-    QCOMPARE(texts(), expected);
+    expected[QStringLiteral("txtaccount")] = m_driver->box("txtaccount")->text();
+    QCOMPARE(m_driver->texts(), expected);
     // The choices stay.
-    QCOMPARE(list("Combo1")->currentText(), QStringLiteral("000002"));
-    QCOMPARE(list("cmbaccount")->currentText(), QStringLiteral("000001"));
+    QCOMPARE(m_driver->list("Combo1")->currentText(), QStringLiteral("000002"));
+    QCOMPARE(m_driver->list("cmbaccount")->currentText(), QStringLiteral("000001"));
 }
 
 void TestCustomer::exitButtonsCloseTheScreen_data()
@@ -847,10 +752,10 @@ void TestCustomer::exitButtonsCloseTheScreen()
     QFETCH(QString, caption);
 
     open();
-    bringForward(tab);
+    m_driver->showTab(tab);
     auto* exit = m_screen->findChild<QPushButton*>(button);
     QCOMPARE(exit->text(), caption);
-    click(qPrintable(button));
+    m_driver->click(button);
     QVERIFY(!m_screen->isVisible());
 }
 
@@ -858,8 +763,8 @@ void TestCustomer::exitButtonsCloseTheScreen()
 void TestCustomer::codeBoxLooksDisabled()
 {
     open();
-    QLineEdit* code = box("txtaccount");
-    QLineEdit* name = box("txtname");
+    QLineEdit* code = m_driver->box("txtaccount");
+    QLineEdit* name = m_driver->box("txtname");
     QVERIFY(!code->isEnabled());
     const QImage codeLook = code->grab().toImage();
     const QImage nameLook = name->grab().toImage();

@@ -1,6 +1,7 @@
 #include "data/databaseconfig.h"
 #include "data/session.h"
 #include "environment/settings.h"
+#include "testserver.h"
 #include "testshop.h"
 
 #include <QFile>
@@ -66,7 +67,7 @@ void TestDatabaseConfig::sslModeIsSetAndReachesTheServer()
     QCOMPARE(DatabaseConfig::fromSettings(settings, m_folder.path()).sslMode,
              QStringLiteral("require"));
 
-    if (!qEnvironmentVariableIsSet("KVT_TEST_PG_HOST"))
+    if (!testserver::named())
         QSKIP("needs the PostgreSQL test server");
     const auto shop = TestShop::make(Backend::PostgreSql);
     QVERIFY(shop);
@@ -85,7 +86,7 @@ void TestDatabaseConfig::sslModeIsSetAndReachesTheServer()
 
 void TestDatabaseConfig::aPasswordFileOpensTheServer()
 {
-    if (!qEnvironmentVariableIsSet("KVT_TEST_PG_HOST"))
+    if (!testserver::named())
         QSKIP("needs the PostgreSQL test server");
     const auto shop = TestShop::make(Backend::PostgreSql);
     QVERIFY(shop);

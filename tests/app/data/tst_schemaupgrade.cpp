@@ -1,9 +1,7 @@
-#include "data/dialect.h"
 #include "data/schema.h"
+#include "testserver.h"
 #include "testshop.h"
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
 
@@ -13,37 +11,12 @@ using namespace kvt::data;
 
 namespace {
 
-// Runs statements on a connection of the test's own, outside the program's session.
-bool execute(const DatabaseConfig& config, const QStringList& statements)
-{
-    const QString name = QStringLiteral("test-direct");
-    bool ok = false;
-    {
-        const Dialect dialect(config.backend);
-        QSqlDatabase database = QSqlDatabase::addDatabase(dialect.driverName(), name);
-        dialect.configure(database, config, false);
-        ok = database.open();
-        for (const QString& statement : statements)
-            ok = ok && QSqlQuery(database).exec(statement);
-        database.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
-}
-
 bool sellingHasCost(const DatabaseConfig& config)
 {
-    const QString name = QStringLiteral("test-direct");
     bool has = false;
-    {
-        const Dialect dialect(config.backend);
-        QSqlDatabase database = QSqlDatabase::addDatabase(dialect.driverName(), name);
-        dialect.configure(database, config, false);
-        has = database.open()
-              && database.record(QStringLiteral("selling")).contains(QStringLiteral("costprice"));
-        database.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    testserver::withConnection(config, [&](QSqlDatabase& database) {
+        has = database.record(QStringLiteral("selling")).contains(QStringLiteral("costprice"));
+    });
     return has;
 }
 
@@ -91,15 +64,7 @@ void TestSchemaUpgrade::anEarlierShopGetsTheCostColumnAndKeepsItsSales()
     QVERIFY(shop);
 
     // The tables as the earlier version made them, with a sale in them.
-    QVERIFY(execute(shop->config(),
-                    {QStringLiteral("drop table selling"),
-                     QStringLiteral("create table selling (invoice varchar(8), serialno "
-                                    "varchar(10), customerid varchar(6), qty integer, price "
-                                    "bigint, Dated date)"),
-                     QStringLiteral("insert into selling values ('00000001', '0000000001', "
-                                    "'000001', 2, 550000, '2025-03-04')"),
-                     backend == Backend::Sqlite ? QStringLiteral("pragma user_version = 0")
-                                                : QStringLiteral("drop table schemaversion")}));
+    QVERIFY(testserver::run(shop->config(), earlierVersionTables(backend)));
     QCOMPARE(schemaVersion(shop->config()), std::optional<int>(0));
     QVERIFY(!sellingHasCost(shop->config()));
 

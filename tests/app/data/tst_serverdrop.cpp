@@ -3,10 +3,9 @@
 #include "data/storedvalue.h"
 #include "data/transaction.h"
 #include "selling/sellingstore.h"
+#include "testserver.h"
 #include "testshop.h"
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTest>
 #include <QThread>
 
@@ -131,37 +130,14 @@ private:
     std::thread m_thread;
 };
 
-// Runs statements on the server itself, past the line the session uses.
-QVariant onServer(const DatabaseConfig& config, const QString& statement)
-{
-    QVariant result;
-    {
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"),
-                                                          QStringLiteral("beside"));
-        database.setHostName(config.host);
-        database.setPort(config.port);
-        database.setUserName(config.user);
-        database.setPassword(config.password);
-        database.setDatabaseName(config.databaseName);
-        if (database.open()) {
-            QSqlQuery query(database);
-            if (query.exec(statement) && query.next())
-                result = query.value(0);
-        }
-        database.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("beside"));
-    return result;
-}
-
 // The server ends a till's connection, as an administrator would, and the till's backend is
 // gone when this returns.
 void endConnection(const DatabaseConfig& config, int backend)
 {
-    onServer(config, QStringLiteral("select pg_terminate_backend(%1)").arg(backend));
+    testserver::value(config, QStringLiteral("select pg_terminate_backend(%1)").arg(backend));
     const QString stillThere
         = QStringLiteral("select count(*) from pg_stat_activity where pid = %1").arg(backend);
-    for (int round = 0; round < 500 && onServer(config, stillThere).toInt() > 0; ++round)
+    for (int round = 0; round < 500 && testserver::value(config, stillThere).toInt() > 0; ++round)
         QThread::msleep(10);
 }
 
@@ -199,7 +175,7 @@ private:
 
 void TestServerDrop::init()
 {
-    if (!qEnvironmentVariableIsSet("KVT_TEST_PG_HOST"))
+    if (!testserver::named())
         QSKIP("needs the PostgreSQL test server");
     m_shop = TestShop::make(Backend::PostgreSql);
     QVERIFY(m_shop);
@@ -208,11 +184,12 @@ void TestServerDrop::init()
     m_throughLine = m_shop->config();
     m_throughLine.port = m_line->port();
     configureSession({m_throughLine, &m_shop->messages(), &m_shop->programEnd()});
-    onServer(m_shop->config(),
-             QStringLiteral("insert into clothes values ('0000000001', 'Coat', 'Wool', 10, "
-                            "500000, true)"));
-    onServer(m_shop->config(),
-             QStringLiteral("insert into customer values ('000001', 'Ann', 'Road', '1', 0)"));
+    testserver::run(m_shop->config(),
+                    {QStringLiteral(
+                         "insert into clothes values ('0000000001', 'Coat', 'Wool', 10, 500000, "
+                         "true)"),
+                     QStringLiteral(
+                         "insert into customer values ('000001', 'Ann', 'Road', '1', 0)")});
 }
 
 void TestServerDrop::cleanup()
@@ -240,7 +217,8 @@ std::optional<kvt::selling::SavedLine> TestServerDrop::sellOne(const QString& in
 
 int TestServerDrop::count(const QString& table) const
 {
-    return onServer(m_shop->config(), QStringLiteral("select count(*) from ") + table).toInt();
+    return testserver::value(m_shop->config(), QStringLiteral("select count(*) from ") + table)
+        .toInt();
 }
 
 QVariant TestServerDrop::sessionBackend()
@@ -260,9 +238,9 @@ void TestServerDrop::aKeptConnectionServesEveryOperation()
     QCOMPARE(sessionBackend(), backend);
     QCOMPARE(sessionLinksOpened(), before + 1);
     // The logical close still ends what the session began: no transaction stays open.
-    QCOMPARE(onServer(m_shop->config(),
-                      QStringLiteral("select state from pg_stat_activity where pid = %1")
-                          .arg(backend.toInt()))
+    QCOMPARE(testserver::value(m_shop->config(),
+                               QStringLiteral("select state from pg_stat_activity where pid = %1")
+                                   .arg(backend.toInt()))
                  .toString(),
              QStringLiteral("idle"));
 }
@@ -276,8 +254,9 @@ void TestServerDrop::aServerGoneBetweenOperationsIsFatal()
     QVERIFY(!sellOne(QStringLiteral("00000002")));
     QVERIFY(m_shop->programEnd().ended());
     QCOMPARE(count(QStringLiteral("selling")), 1);
-    QCOMPARE(onServer(m_shop->config(),
-                      QStringLiteral("select qty from clothes where serialno = '0000000001'"))
+    QCOMPARE(testserver::value(m_shop->config(),
+                               QStringLiteral(
+                                   "select qty from clothes where serialno = '0000000001'"))
                  .toInt(),
              7);
 
@@ -300,8 +279,9 @@ void TestServerDrop::aConnectionEndedMidSaleLeavesNothingHalfWritten()
     QVERIFY(m_shop->programEnd().ended());
     QCOMPARE(count(QStringLiteral("selling")), 0);
     QCOMPARE(count(QStringLiteral("invoicenumber")), 0);
-    QCOMPARE(onServer(m_shop->config(),
-                      QStringLiteral("select qty from clothes where serialno = '0000000001'"))
+    QCOMPARE(testserver::value(m_shop->config(),
+                               QStringLiteral(
+                                   "select qty from clothes where serialno = '0000000001'"))
                  .toInt(),
              10);
 

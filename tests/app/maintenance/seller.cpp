@@ -10,6 +10,7 @@
 #include "dialogs/messageboxes.h"
 #include "process/programend.h"
 #include "selling/sellingstore.h"
+#include "testserver.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -35,22 +36,6 @@ public:
     }
 };
 
-data::DatabaseConfig configFor(const QString& database)
-{
-    data::DatabaseConfig config;
-    if (!qEnvironmentVariableIsSet("KVT_TEST_PG_HOST") || database.endsWith(QStringLiteral(".db"))) {
-        config.filePath = database;
-        return config;
-    }
-    config.backend = data::Backend::PostgreSql;
-    config.host = qEnvironmentVariable("KVT_TEST_PG_HOST");
-    config.port = qEnvironmentVariableIntValue("KVT_TEST_PG_PORT");
-    config.user = qEnvironmentVariable("KVT_TEST_PG_USER");
-    config.password = qEnvironmentVariable("KVT_TEST_PG_PASSWORD");
-    config.databaseName = database;
-    return config;
-}
-
 // The test closes our standard input to stop us: readable then, at its end.
 bool toldToStop()
 {
@@ -69,7 +54,7 @@ int main(int argc, char* argv[])
 
     dialogs::PrintedMessageBoxes boxes;
     ExitingEnd end;
-    data::configureSession({configFor(arguments[1]), &boxes, &end});
+    data::configureSession({testserver::fileOrDatabase(arguments[1]), &boxes, &end});
 
     for (int number = 1; !toldToStop(); ++number) {
         const std::optional<selling::SavedLine> saved

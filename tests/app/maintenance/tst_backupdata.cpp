@@ -63,7 +63,16 @@ bool damage(const QString& path)
     return file.write(QByteArray(4096, '\x5a')) == 4096;
 }
 
+// How the shop's database is spoilt before a backup.
+enum class Spoil { Damage, DropATable, Remove };
+
+// A backup that is no shop's database.
+enum class BadBackup { Damaged, Text, Foreign };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Spoil)
+Q_DECLARE_METATYPE(BadBackup)
 
 class TestBackupData final : public QObject
 {
@@ -144,24 +153,29 @@ void TestBackupData::backupThenRestoreBringsBackTheBackedUpRows()
 
 void TestBackupData::aFailedBackupLeavesTheLastOne_data()
 {
-    QTest::addColumn<QString>("spoil");
-    QTest::newRow("database damaged half-way") << QStringLiteral("damage");
-    QTest::newRow("shop table missing") << QStringLiteral("drop");
-    QTest::newRow("database gone") << QStringLiteral("remove");
+    QTest::addColumn<Spoil>("spoil");
+    QTest::newRow("database damaged half-way") << Spoil::Damage;
+    QTest::newRow("shop table missing") << Spoil::DropATable;
+    QTest::newRow("database gone") << Spoil::Remove;
 }
 
 void TestBackupData::aFailedBackupLeavesTheLastOne()
 {
-    QFETCH(QString, spoil);
+    QFETCH(Spoil, spoil);
     QCOMPARE(BackupDatabase(m_shop->config()).reason(), QString());
     const QByteArray last = contents(backupFile(m_shop->config()));
 
-    if (spoil == QStringLiteral("damage"))
+    switch (spoil) {
+    case Spoil::Damage:
         QVERIFY(damage(database()));
-    else if (spoil == QStringLiteral("drop"))
+        break;
+    case Spoil::DropATable:
         m_shop->column(QStringLiteral("drop table users"), {});
-    else
+        break;
+    case Spoil::Remove:
         QVERIFY(QFile::remove(database()));
+        break;
+    }
 
     QVERIFY(!BackupDatabase(m_shop->config()).reason().isEmpty());
     QCOMPARE(contents(backupFile(m_shop->config())), last);
@@ -171,22 +185,25 @@ void TestBackupData::aFailedBackupLeavesTheLastOne()
 
 void TestBackupData::restoreRefusesABackupThatIsNoShopDatabase_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::newRow("damaged backup") << QStringLiteral("damaged");
-    QTest::newRow("text file") << QStringLiteral("text");
-    QTest::newRow("database of something else") << QStringLiteral("foreign");
+    QTest::addColumn<BadBackup>("kind");
+    QTest::newRow("damaged backup") << BadBackup::Damaged;
+    QTest::newRow("text file") << BadBackup::Text;
+    QTest::newRow("database of something else") << BadBackup::Foreign;
 }
 
 void TestBackupData::restoreRefusesABackupThatIsNoShopDatabase()
 {
-    QFETCH(QString, kind);
+    QFETCH(BadBackup, kind);
     const QString backup = backupFile(m_shop->config());
-    if (kind == QStringLiteral("damaged")) {
+    switch (kind) {
+    case BadBackup::Damaged:
         QCOMPARE(BackupDatabase(m_shop->config()).reason(), QString());
         QVERIFY(damage(backup));
-    } else if (kind == QStringLiteral("text")) {
+        break;
+    case BadBackup::Text:
         QVERIFY(writeFile(backup, QByteArray(20000, 'x')));
-    } else {
+        break;
+    case BadBackup::Foreign: {
         QVERIFY(QDir().mkpath(backupFolder(m_shop->config())));
         const QString name = QUuid::createUuid().toString();
         {
@@ -196,6 +213,8 @@ void TestBackupData::restoreRefusesABackupThatIsNoShopDatabase()
             QSqlQuery(QStringLiteral("create table clothes (serialno text)"), other);
         }
         QSqlDatabase::removeDatabase(name);
+        break;
+    }
     }
     addCloth(QStringLiteral("0000000900"));
     const QByteArray before = contents(database());

@@ -2,6 +2,7 @@
 #include "maintenance/backup_restore.h"
 #include "maintenance/backupdata.h"
 #include "maintenance/yearend.h"
+#include "screendriver.h"
 #include "testshop.h"
 
 #include <QApplication>
@@ -86,7 +87,12 @@ QVariant count(TestShop& shop, const QString& table)
         .value(0);
 }
 
+// Where the keeper put the focus before pressing a key.
+enum class Focus { AsOpened, TabStrip, Button };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Focus)
 
 class TestMaintenanceScreens final : public QObject
 {
@@ -312,6 +318,7 @@ void TestMaintenanceScreens::yearEndHeadingBlinksAndNoKeepsEverything()
 {
     addYear();
     Yearend screen(m_shop->messages());
+    ScreenDriver driver(screen, m_shop->messages());
     QVERIFY(screen.adoCon().isOpen());
     const auto colour = [&] { return screen.heading()->palette().color(QPalette::WindowText); };
     QCOMPARE(colour(), QColor(255, 0, 0));
@@ -338,7 +345,7 @@ void TestMaintenanceScreens::yearEndHeadingBlinksAndNoKeepsEverything()
     QVERIFY(screen.Timer1()->isActive() && !screen.Timer3()->isActive());
 
     m_shop->messages().expect(kYearEndQuestion, Answer::No);
-    QTest::mouseClick(screen.findChild<QPushButton*>(QStringLiteral("CmdProcess")), Qt::LeftButton);
+    driver.click(QStringLiteral("CmdProcess"));
     QVERIFY(screen.isVisible());
     QVERIFY(screen.Timer1()->isActive());
     QCOMPARE(count(*m_shop, QStringLiteral("invoicenumber")), QVariant(1));
@@ -348,6 +355,7 @@ void TestMaintenanceScreens::yearEndProcessClearsTheYearAndCloses()
 {
     addYear();
     Yearend screen(m_shop->messages());
+    ScreenDriver driver(screen, m_shop->messages());
     screen.show();
     const QString archive = yearEndArchive(m_shop->config(), QDate::currentDate());
     m_shop->messages().expect(kYearEndQuestion, Answer::Yes);
@@ -358,7 +366,7 @@ void TestMaintenanceScreens::yearEndProcessClearsTheYearAndCloses()
          Icon::Information,
          Buttons::Ok,
          QStringLiteral("Information")});
-    QTest::mouseClick(screen.findChild<QPushButton*>(QStringLiteral("CmdProcess")), Qt::LeftButton);
+    driver.click(QStringLiteral("CmdProcess"));
     QVERIFY(!screen.isVisible());
     for (const char* table : {"selling", "income", "invoicenumber"})
         QCOMPARE(count(*m_shop, QString::fromLatin1(table)), QVariant(0));
@@ -368,34 +376,43 @@ void TestMaintenanceScreens::yearEndProcessClearsTheYearAndCloses()
 
 void TestMaintenanceScreens::yearEndEnterPressesTheFocusedButtonElseCancel_data()
 {
-    QTest::addColumn<QString>("focus");
+    QTest::addColumn<Focus>("focus");
+    QTest::addColumn<QString>("control");
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("closes");
-    QTest::newRow("as the screen opens") << QStringLiteral("opened") << int(Qt::Key_Return) << true;
-    QTest::newRow("on the tab strip") << QStringLiteral("XTab1") << int(Qt::Key_Return) << true;
+    QTest::newRow("as the screen opens")
+        << Focus::AsOpened << QString() << int(Qt::Key_Return) << true;
+    QTest::newRow("on the tab strip")
+        << Focus::TabStrip << QStringLiteral("XTab1") << int(Qt::Key_Return) << true;
     QTest::newRow("keypad Enter on the tab strip")
-        << QStringLiteral("XTab1") << int(Qt::Key_Enter) << true;
-    QTest::newRow("on Cancel") << QStringLiteral("CmdExit") << int(Qt::Key_Return) << true;
+        << Focus::TabStrip << QStringLiteral("XTab1") << int(Qt::Key_Enter) << true;
+    QTest::newRow("on Cancel") << Focus::Button << QStringLiteral("CmdExit") << int(Qt::Key_Return)
+                               << true;
     QTest::newRow("on Process: its question")
-        << QStringLiteral("CmdProcess") << int(Qt::Key_Return) << false;
+        << Focus::Button << QStringLiteral("CmdProcess") << int(Qt::Key_Return) << false;
 }
 
 void TestMaintenanceScreens::yearEndEnterPressesTheFocusedButtonElseCancel()
 {
-    QFETCH(QString, focus);
+    QFETCH(Focus, focus);
+    QFETCH(QString, control);
     QFETCH(int, key);
     QFETCH(bool, closes);
     addYear();
     Yearend screen(m_shop->messages());
-    screen.show();
-    screen.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    ScreenDriver(screen, m_shop->messages()).show();
     // The keeper sees where the focus is from the start: on Cancel, the default.
     QCOMPARE(QApplication::focusWidget(), screen.findChild<QPushButton*>(QStringLiteral("CmdExit")));
-    if (focus == QStringLiteral("XTab1"))
-        screen.findChild<QTabWidget*>(focus)->tabBar()->setFocus();
-    else if (focus != QStringLiteral("opened"))
-        screen.findChild<QPushButton*>(focus)->setFocus();
+    switch (focus) {
+    case Focus::AsOpened:
+        break;
+    case Focus::TabStrip:
+        screen.findChild<QTabWidget*>(control)->tabBar()->setFocus();
+        break;
+    case Focus::Button:
+        screen.findChild<QPushButton*>(control)->setFocus();
+        break;
+    }
     if (!closes)
         m_shop->messages().expect(kYearEndQuestion, Answer::No);
     const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier
@@ -412,6 +429,7 @@ void TestMaintenanceScreens::yearEndWithoutAnArchiveDeletesNothing()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     Yearend screen(m_shop->messages());
+    ScreenDriver driver(screen, m_shop->messages());
     screen.show();
     m_shop->messages().expect(kYearEndQuestion, Answer::Yes);
     m_shop->messages().expect(
@@ -421,7 +439,7 @@ void TestMaintenanceScreens::yearEndWithoutAnArchiveDeletesNothing()
          Icon::Critical,
          Buttons::Ok,
          QStringLiteral("Warning")});
-    QTest::mouseClick(screen.findChild<QPushButton*>(QStringLiteral("CmdProcess")), Qt::LeftButton);
+    driver.click(QStringLiteral("CmdProcess"));
     QVERIFY(screen.isVisible());
     QCOMPARE(count(*m_shop, QStringLiteral("invoicenumber")), QVariant(1));
 }

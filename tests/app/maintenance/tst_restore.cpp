@@ -3,6 +3,7 @@
 #include "maintenance/backupdata.h"
 #include "selling/sellingstore.h"
 #include "sqlitefile.h"
+#include "testserver.h"
 #include "testshop.h"
 
 #include <QFileInfo>
@@ -35,14 +36,12 @@ QList<int> pricesIn(const QString& file)
     return prices;
 }
 
-bool runOnFile(const QString& file, const QStringList& statements)
+// The shop's backup, an embedded database whichever database the shop is on.
+kvt::data::DatabaseConfig backupDatabase(const kvt::data::DatabaseConfig& shop)
 {
-    bool ok = true;
-    const bool opened = sqlitefile::withDatabase(file, [&](QSqlDatabase& database) {
-        for (const QString& statement : statements)
-            ok = ok && QSqlQuery(database).exec(statement);
-    });
-    return opened && ok;
+    kvt::data::DatabaseConfig backup;
+    backup.filePath = backupFile(shop);
+    return backup;
 }
 
 // The numbers of the lines the seller has said it saved since the last call.
@@ -149,14 +148,7 @@ void TestRestore::aBackupOfAnEarlierVersionIsBroughtUpToDate()
     const kvt::data::DatabaseConfig& config = m_shop->config();
     QCOMPARE(BackupDatabase(config).reason(), QString());
     // The backup as the earlier version wrote it: sale lines without their cost.
-    QVERIFY(runOnFile(backupFile(config),
-                      {QStringLiteral("drop table selling"),
-                       QStringLiteral("create table selling (invoice varchar(8), serialno "
-                                      "varchar(10), customerid varchar(6), qty integer, price "
-                                      "bigint, Dated date)"),
-                       QStringLiteral("insert into selling values ('00000001', '0000000001', "
-                                      "'000001', 2, 550000, '2025-03-04')"),
-                       QStringLiteral("pragma user_version = 0")}));
+    QVERIFY(testserver::run(backupDatabase(config), earlierVersionTables(Backend::Sqlite)));
 
     QCOMPARE(RestoreDatabase(config).reason(), QString());
     if (config.backend == Backend::Sqlite)
@@ -186,9 +178,9 @@ void TestRestore::aBackupOfANewerVersionIsRefusedAndNothingChanges()
     const kvt::data::DatabaseConfig& config = m_shop->config();
     QCOMPARE(BackupDatabase(config).reason(), QString());
     const int newer = kvt::data::kSchemaVersion + 1;
-    QVERIFY(runOnFile(backupFile(config),
-                      {QStringLiteral("delete from clothes"),
-                       QStringLiteral("pragma user_version = %1").arg(newer)}));
+    QVERIFY(testserver::run(backupDatabase(config),
+                            {QStringLiteral("delete from clothes"),
+                             QStringLiteral("pragma user_version = %1").arg(newer)}));
 
     QCOMPARE(RestoreDatabase(config).reason(),
              QStringLiteral("The backup %1 was made by a newer version of KVT (data version %2; "

@@ -1,9 +1,9 @@
-#include "data/dialect.h"
 #include "data/schema.h"
 #include "data/session.h"
 #include "filecopy/filecopy.h"
 #include "maintenance/backupdata.h"
 #include "maintenance/shopcopy.h"
+#include "testserver.h"
 #include "testshop.h"
 
 #include <QDate>
@@ -14,7 +14,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
-#include <QUuid>
 
 #include <functional>
 #include <memory>
@@ -24,22 +23,6 @@ using kvt::data::Backend;
 using kvt::data::DatabaseConfig;
 
 namespace {
-
-// Runs `work` on a connection of its own to the database.
-void withDatabase(const DatabaseConfig& config, const std::function<void(QSqlDatabase&)>& work)
-{
-    const QString name = QUuid::createUuid().toString();
-    {
-        const kvt::data::Dialect dialect(config.backend);
-        QSqlDatabase database = QSqlDatabase::addDatabase(dialect.driverName(), name);
-        dialect.configure(database, config, false);
-        if (database.open())
-            work(database);
-        else
-            qWarning() << database.lastError().text();
-    }
-    QSqlDatabase::removeDatabase(name);
-}
 
 DatabaseConfig fileConfig(const QString& path)
 {
@@ -53,7 +36,7 @@ DatabaseConfig fileConfig(const QString& path)
 QStringList dump(const DatabaseConfig& config)
 {
     QStringList rows;
-    withDatabase(config, [&](QSqlDatabase& database) {
+    testserver::withConnection(config, [&](QSqlDatabase& database) {
         for (const QString& table : shopTables()) {
             QSqlQuery query(QStringLiteral("select * from %1").arg(table), database);
             while (query.next()) {
@@ -80,7 +63,7 @@ QStringList dump(const DatabaseConfig& config)
 bool run(const DatabaseConfig& config, const QString& statement, const QVariantList& values = {})
 {
     bool ok = false;
-    withDatabase(config, [&](QSqlDatabase& database) {
+    testserver::withConnection(config, [&](QSqlDatabase& database) {
         QSqlQuery query(database);
         query.prepare(statement);
         for (const QVariant& value : values)
@@ -109,7 +92,7 @@ bool fillShop(const DatabaseConfig& config)
         if (!run(config, statement))
             return false;
     bool ok = true;
-    withDatabase(config, [&](QSqlDatabase& database) {
+    testserver::withConnection(config, [&](QSqlDatabase& database) {
         database.transaction();
         QSqlQuery insert(database);
         insert.prepare(QStringLiteral("insert into selling values (?, ?, ?, ?, ?, ?, ?)"));
@@ -138,7 +121,12 @@ bool makeShopFile(const QString& path)
     return kvt::data::createShopTables(fileConfig(path), false).isEmpty();
 }
 
+// A backup that is no shop's database.
+enum class BadBackup { Damaged, Text };
+
 } // namespace
+
+Q_DECLARE_METATYPE(BadBackup)
 
 class TestServerShop final : public QObject
 {
@@ -166,8 +154,8 @@ private:
 
 void TestServerShop::initTestCase()
 {
-    if (!qEnvironmentVariableIsSet("KVT_TEST_PG_HOST")) {
-        if (qEnvironmentVariableIsSet("KVT_TEST_PG_REQUIRED"))
+    if (!testserver::named()) {
+        if (testserver::required())
             QFAIL("The PostgreSQL test server is required but not configured.");
         QSKIP("No PostgreSQL test server (KVT_TEST_PG_HOST): a server shop cannot be tested.");
     }
@@ -216,23 +204,26 @@ void TestServerShop::backupThenRestoreBringsBackExactlyTheRows()
 
 void TestServerShop::aDamagedBackupIsRefusedWithTheServerUnchanged_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::newRow("damaged backup") << QStringLiteral("damaged");
-    QTest::newRow("text file") << QStringLiteral("text");
+    QTest::addColumn<BadBackup>("kind");
+    QTest::newRow("damaged backup") << BadBackup::Damaged;
+    QTest::newRow("text file") << BadBackup::Text;
 }
 
 void TestServerShop::aDamagedBackupIsRefusedWithTheServerUnchanged()
 {
-    QFETCH(QString, kind);
+    QFETCH(BadBackup, kind);
     QCOMPARE(BackupDatabase(server()).reason(), QString());
     QFile backup(backupFile(server()));
-    if (kind == QStringLiteral("damaged")) {
+    switch (kind) {
+    case BadBackup::Damaged:
         QVERIFY(backup.open(QIODevice::ReadWrite));
         backup.seek(backup.size() / 2);
         backup.write(QByteArray(8192, '\x5a'));
-    } else {
+        break;
+    case BadBackup::Text:
         QVERIFY(backup.open(QIODevice::WriteOnly | QIODevice::Truncate));
         backup.write(QByteArray(20000, 'x'));
+        break;
     }
     backup.close();
     QVERIFY(run(server(), QStringLiteral("delete from selling where qty = 0")));

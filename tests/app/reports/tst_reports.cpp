@@ -4,6 +4,7 @@
 #include "environment/dayformat.h"
 #include "messagerecorder.h"
 #include "reportengine/reportengine.h"
+#include "screendriver.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -72,11 +73,10 @@ private slots:
     void buttonsAndHeading();
 
 private:
-    void click(const char* button);
-
     MessageRecorder m_messages;
     QStringList m_log;
     std::unique_ptr<reports> m_screen;
+    std::unique_ptr<ScreenDriver> m_driver;
 };
 
 void TestReports::init()
@@ -94,20 +94,15 @@ void TestReports::init()
                                          [this, made]() mutable {
                                              return std::make_unique<RecordingEngine>(++made, m_log);
                                          }});
+    m_driver = std::make_unique<ScreenDriver>(*m_screen, m_messages);
     m_screen->show();
 }
 
 void TestReports::cleanup()
 {
     QVERIFY2(m_messages.unanswered().isEmpty(), qPrintable(m_messages.unanswered()));
+    m_driver.reset();
     m_screen.reset();
-}
-
-void TestReports::click(const char* button)
-{
-    auto* found = m_screen->findChild<QPushButton*>(QLatin1String(button));
-    QVERIFY2(found, button);
-    QTest::mouseClick(found, Qt::LeftButton);
 }
 
 void TestReports::plainLaunches_data()
@@ -154,9 +149,9 @@ void TestReports::plainLaunches()
     QFETCH(QString, file);
     QFETCH(QString, title);
 
-    auto* text1 = m_screen->findChild<QLineEdit*>(QStringLiteral("Text1"));
+    auto* text1 = m_driver->box(QStringLiteral("Text1"));
     QTest::keyClicks(text1, QStringLiteral("00000012"));
-    auto* found = m_screen->findChild<QPushButton*>(button);
+    auto* found = m_driver->button(button);
     QVERIFY(found);
     QCOMPARE(found->text(), caption);
     QTest::mouseClick(found, Qt::LeftButton);
@@ -216,28 +211,28 @@ void TestReports::statements()
     // the year in full; a launch at once covers today alone.
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy,M,d"));
     for (const char* name : {"dtfrom", "dtto", "dtfrom1", "dtto2"}) {
-        const auto* picker = m_screen->findChild<QDateEdit*>(QLatin1String(name));
+        const auto* picker = m_driver->picker(QLatin1String(name));
         QCOMPARE(picker->date(), QDate::currentDate());
         QCOMPARE(picker->text(), QDate::currentDate().toString(kvt::environment::dayFormat()));
     }
-    click(qPrintable(button));
+    m_driver->click(button);
     QVERIFY2(m_log.join('\n').contains(
                  QStringLiteral("{Selling.Dated} in Date(%1) to Date(%1)").arg(today)),
              qPrintable(m_log.join('\n')));
 
     m_log.clear();
-    auto* text1 = m_screen->findChild<QLineEdit*>(QStringLiteral("Text1"));
+    auto* text1 = m_driver->box(QStringLiteral("Text1"));
     QTest::keyClicks(text1, QStringLiteral("12"));
-    m_screen->findChild<QDateEdit*>(from)->setDate(QDate(2008, 1, 5));
-    m_screen->findChild<QDateEdit*>(to)->setDate(QDate(2008, 1, 31));
-    click(qPrintable(button));
+    m_driver->picker(from)->setDate(QDate(2008, 1, 5));
+    m_driver->picker(to)->setDate(QDate(2008, 1, 31));
+    m_driver->click(button);
     QCOMPARE(m_log, expected);
     QCOMPARE(text1->text(), QString());
 }
 
 void TestReports::invoice()
 {
-    auto* text1 = m_screen->findChild<QLineEdit*>(QStringLiteral("Text1"));
+    auto* text1 = m_driver->box(QStringLiteral("Text1"));
     QCOMPARE(text1->maxLength(), 8);
     // Letters, a point and a quote are kept out; the digits stay as typed, not padded.
     QTest::keyClicks(text1, QStringLiteral("0a0.0'00012"));
@@ -249,7 +244,7 @@ void TestReports::invoice()
                              "Cr4 title  Selling Invoice",
                              "Cr4 prepare",
                              "Cr4 action 1"};
-    click("Command12");
+    m_driver->click(QStringLiteral("Command12"));
     QCOMPARE(m_log, launch);
     QCOMPARE(text1->text(), QStringLiteral("00000012"));
 
@@ -264,13 +259,13 @@ void TestReports::invoice()
 
 void TestReports::emptyInvoiceNumber()
 {
-    auto* text1 = m_screen->findChild<QLineEdit*>(QStringLiteral("Text1"));
+    auto* text1 = m_driver->box(QStringLiteral("Text1"));
     QApplication::setActiveWindow(m_screen.get());
     QVERIFY(QTest::qWaitForWindowActive(m_screen.get()));
     const RecordedBox box{QStringLiteral("Please Enter Invoice Number..!"),
                           kvt::dialogs::Icon::Exclamation};
     m_messages.expect(box);
-    click("Command12");
+    m_driver->click(QStringLiteral("Command12"));
     m_messages.expect(box);
     QTest::keyClick(text1, Qt::Key_Enter);
     QCOMPARE(m_log, QStringList{});
@@ -279,7 +274,7 @@ void TestReports::emptyInvoiceNumber()
 
 void TestReports::exitCloses()
 {
-    auto* exit = m_screen->findChild<QPushButton*>(QStringLiteral("Command6"));
+    auto* exit = m_driver->button(QStringLiteral("Command6"));
     QCOMPARE(exit->text(), QStringLiteral("&Exit "));
     QTest::mouseClick(exit, Qt::LeftButton);
     QVERIFY(!m_screen->isVisible());
@@ -301,7 +296,7 @@ void TestReports::enterOnAFocusedButtonPressesIt()
                          [](const QString& entry) { return entry.endsWith(u"action 1"); }),
              qPrintable(report->objectName() + u' ' + m_log.join(u'|')));
 
-    auto* exit = m_screen->findChild<QPushButton*>(QStringLiteral("Command6"));
+    auto* exit = m_driver->button(QStringLiteral("Command6"));
     exit->setFocus(Qt::TabFocusReason);
     QTest::keyClick(exit, Qt::Key_Enter, Qt::KeypadModifier);
     QVERIFY(!m_screen->isVisible());

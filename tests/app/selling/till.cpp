@@ -12,6 +12,7 @@
 #include "process/programend.h"
 #include "selling/sellingstore.h"
 #include "stock/clothesstore.h"
+#include "testserver.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -37,22 +38,6 @@ public:
 void say(const QString& line)
 {
     std::fputs(qPrintable(line + u'\n'), stdout);
-}
-
-data::DatabaseConfig configFor(const QString& database)
-{
-    data::DatabaseConfig config;
-    if (!qEnvironmentVariableIsSet("KVT_TEST_PG_HOST") || database.endsWith(QStringLiteral(".db"))) {
-        config.filePath = database;
-        return config;
-    }
-    config.backend = data::Backend::PostgreSql;
-    config.host = qEnvironmentVariable("KVT_TEST_PG_HOST");
-    config.port = qEnvironmentVariableIntValue("KVT_TEST_PG_PORT");
-    config.user = qEnvironmentVariable("KVT_TEST_PG_USER");
-    config.password = qEnvironmentVariable("KVT_TEST_PG_PASSWORD");
-    config.databaseName = database;
-    return config;
 }
 
 // Registers a customer under the code the screen would show, as the screen does.
@@ -86,7 +71,7 @@ int main(int argc, char* argv[])
 
     dialogs::PrintedMessageBoxes boxes;
     ExitingEnd end;
-    data::configureSession({configFor(arguments[1]), &boxes, &end});
+    data::configureSession({testserver::fileOrDatabase(arguments[1]), &boxes, &end});
 
     QStringList customers;
     for (int number = 1; number <= 3; ++number) {

@@ -1,10 +1,10 @@
 #include "data/currency.h"
 #include "data/storedvalue.h"
+#include "screendriver.h"
 #include "selling/sale.h"
 #include "testshop.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -23,8 +23,6 @@ using kvt::data::Currency;
 using kvt::dialogs::Answer;
 using kvt::dialogs::Buttons;
 using kvt::dialogs::Icon;
-
-using Texts = QMap<QString, QString>;
 
 namespace {
 
@@ -48,7 +46,12 @@ QString units(qint64 whole)
     return QString::number(whole * Currency::kScale);
 }
 
+// The box a case pastes its text into, past the keys the box lets through.
+enum class Pasted { Nothing, Quantity, Price, Amount };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Pasted)
 
 namespace {
 
@@ -115,15 +118,6 @@ private slots:
 
 private:
     void open();
-    QLineEdit* box(const QString& name) const;
-    QComboBox* list(const QString& name) const;
-    QPushButton* button(const QString& name) const;
-    QDateEdit* picker(const QString& name) const;
-    void typeInto(const QString& name, const QString& text);
-    void pasteInto(const QString& name, const QString& text);
-    void chooseRow(const QString& listName, int row);
-    void showTab(int index);
-    QString focus() const;
     QStringList sellingRows() const;
     QStringList invoiceRows() const;
     int stock(const QString& serial) const;
@@ -132,9 +126,12 @@ private:
     // Where the cloth stands in the lists now: a server gives changed rows back elsewhere.
     int clothRow(const QString& serial) const;
     void fillLine(int cloth, int customer, const QString& qty, const QString& price);
+    // Pastes the text over the box, or types it in.
+    void enter(const QString& box, const QString& text, bool paste);
 
     std::unique_ptr<TestShop> m_shop;
     std::unique_ptr<sale> m_screen;
+    std::unique_ptr<ScreenDriver> m_driver;
     QStringList m_printed;
 };
 
@@ -158,6 +155,7 @@ void TestSale::cleanup()
 {
     QCOMPARE(m_shop->messages().unanswered(), QString());
     QVERIFY(!m_shop->programEnd().ended());
+    m_driver.reset();
     m_screen.reset();
     m_shop.reset();
 }
@@ -169,73 +167,8 @@ void TestSale::open()
     m_screen->setInvoiceEngine(std::make_unique<RecordingEngine>(m_printed),
                                QStringLiteral("/opt/kvt/Reports/"),
                                QStringLiteral("s3cret"));
-    m_screen->show();
-    m_screen->activateWindow();
-    if (!QTest::qWaitForWindowActive(m_screen.get()))
-        QTest::qFail("the screen did not become active", __FILE__, __LINE__);
-}
-
-QLineEdit* TestSale::box(const QString& name) const
-{
-    auto* found = m_screen->findChild<QLineEdit*>(name);
-    if (!found)
-        qFatal("no box %s", qPrintable(name));
-    return found;
-}
-
-QComboBox* TestSale::list(const QString& name) const
-{
-    return m_screen->findChild<QComboBox*>(name);
-}
-
-QPushButton* TestSale::button(const QString& name) const
-{
-    return m_screen->findChild<QPushButton*>(name);
-}
-
-QDateEdit* TestSale::picker(const QString& name) const
-{
-    return m_screen->findChild<QDateEdit*>(name);
-}
-
-void TestSale::typeInto(const QString& name, const QString& text)
-{
-    QLineEdit* target = box(name);
-    target->setFocus();
-    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(target, Qt::Key_Backspace);
-    QTest::keyClicks(target, text);
-}
-
-void TestSale::pasteInto(const QString& name, const QString& text)
-{
-    QLineEdit* target = box(name);
-    target->setFocus();
-    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
-    QApplication::clipboard()->setText(text);
-    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(target->text(), text);
-}
-
-void TestSale::chooseRow(const QString& listName, int row)
-{
-    QComboBox* target = list(listName);
-    target->setFocus();
-    QTest::keyClick(target, Qt::Key_Home);
-    for (int step = 0; step < row; ++step)
-        QTest::keyClick(target, Qt::Key_Down);
-}
-
-void TestSale::showTab(int index)
-{
-    auto* strip = m_screen->findChild<QTabWidget*>(QStringLiteral("XTab1"));
-    QTest::mouseClick(strip->tabBar(), Qt::LeftButton, {}, strip->tabBar()->tabRect(index).center());
-    QCOMPARE(strip->currentIndex(), index);
-}
-
-QString TestSale::focus() const
-{
-    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+    m_driver = std::make_unique<ScreenDriver>(*m_screen, m_shop->messages());
+    m_driver->show();
 }
 
 QStringList TestSale::sellingRows() const
@@ -281,19 +214,27 @@ int TestSale::stock(const QString& serial) const
 
 int TestSale::clothRow(const QString& serial) const
 {
-    return list(QStringLiteral("cmbserial"))->findText(serial);
+    return m_driver->list(QStringLiteral("cmbserial"))->findText(serial);
 }
 
 void TestSale::fillLine(int cloth, int customer, const QString& qty, const QString& price)
 {
     if (cloth >= 0)
-        chooseRow(QStringLiteral("cmbserial"), cloth);
+        m_driver->chooseRow(QStringLiteral("cmbserial"), cloth);
     if (customer >= 0)
-        chooseRow(QStringLiteral("cmbaccount2"), customer);
+        m_driver->chooseRow(QStringLiteral("cmbaccount2"), customer);
     if (!qty.isNull())
-        typeInto(QStringLiteral("txtqty2"), qty);
+        m_driver->typeInto(QStringLiteral("txtqty2"), qty);
     if (!price.isNull())
-        typeInto(QStringLiteral("txtprice"), price);
+        m_driver->typeInto(QStringLiteral("txtprice"), price);
+}
+
+void TestSale::enter(const QString& box, const QString& text, bool paste)
+{
+    if (paste)
+        m_driver->pasteInto(box, text);
+    else
+        m_driver->typeInto(box, text);
 }
 
 void TestSale::openingShowsTheNextInvoiceNumberAndFillsTheLists()
@@ -304,38 +245,39 @@ void TestSale::openingShowsTheNextInvoiceNumberAndFillsTheLists()
                        {QStringLiteral("%1").arg(number, 8, 10, QChar(u'0')),
                         kvt::data::storedValue(QDate(2025, 1, number))});
     open();
-    QCOMPARE(box(QStringLiteral("TxtInvoice"))->text(), QStringLiteral("00000008"));
-    QVERIFY(!box(QStringLiteral("TxtInvoice"))->isEnabled());
-    QVERIFY(!button(QStringLiteral("Command5"))->isEnabled());
-    QVERIFY(!button(QStringLiteral("Command6"))->isEnabled());
-    QVERIFY(!button(QStringLiteral("Command4"))->isVisible());
-    QCOMPARE(picker(QStringLiteral("dt1"))->date(), QDate::currentDate());
-    QCOMPARE(picker(QStringLiteral("dt2"))->date(), QDate::currentDate());
+    QCOMPARE(m_driver->box(QStringLiteral("TxtInvoice"))->text(), QStringLiteral("00000008"));
+    QVERIFY(!m_driver->box(QStringLiteral("TxtInvoice"))->isEnabled());
+    QVERIFY(!m_driver->button(QStringLiteral("Command5"))->isEnabled());
+    QVERIFY(!m_driver->button(QStringLiteral("Command6"))->isEnabled());
+    QVERIFY(!m_driver->button(QStringLiteral("Command4"))->isVisible());
+    QCOMPARE(m_driver->picker(QStringLiteral("dt1"))->date(), QDate::currentDate());
+    QCOMPARE(m_driver->picker(QStringLiteral("dt2"))->date(), QDate::currentDate());
     for (const char* name : {"cmbserial", "cmbcloth", "cmbdescription"})
-        QCOMPARE(list(QString::fromLatin1(name))->count(), 2);
+        QCOMPARE(m_driver->list(QString::fromLatin1(name))->count(), 2);
     for (const char* name : {"cmbaccount2", "cmbname2", "cmbaccount", "cmbname"}) {
-        QCOMPARE(list(QString::fromLatin1(name))->count(), 2);
-        QCOMPARE(list(QString::fromLatin1(name))->currentIndex(), -1);
+        QCOMPARE(m_driver->list(QString::fromLatin1(name))->count(), 2);
+        QCOMPARE(m_driver->list(QString::fromLatin1(name))->currentIndex(), -1);
     }
 
     // Choosing a cloth fetches it and asks for the customer next; the customer asks for the
     // quantity.
-    chooseRow(QStringLiteral("cmbdescription"), clothRow("0000000002"));
-    QCOMPARE(list(QStringLiteral("cmbserial"))->currentText(), QStringLiteral("0000000002"));
-    QCOMPARE(box(QStringLiteral("txtname"))->text(), QStringLiteral("Men's Coat"));
-    QCOMPARE(box(QStringLiteral("txtdescription"))->text(), QStringLiteral("Grey"));
-    QCOMPARE(box(QStringLiteral("txtqty"))->text(), QStringLiteral("10"));
-    QCOMPARE(box(QStringLiteral("txtcost"))->text(), QStringLiteral("100"));
-    QCOMPARE(box(QStringLiteral("isstiched"))->text(), QStringLiteral("Un-Stiched"));
-    QCOMPARE(focus(), QStringLiteral("cmbaccount2"));
-    chooseRow(QStringLiteral("cmbname2"), 1);
-    QCOMPARE(list(QStringLiteral("cmbaccount2"))->currentIndex(), 1);
-    QCOMPARE(focus(), QStringLiteral("txtqty2"));
+    m_driver->chooseRow(QStringLiteral("cmbdescription"), clothRow("0000000002"));
+    QCOMPARE(m_driver->list(QStringLiteral("cmbserial"))->currentText(),
+             QStringLiteral("0000000002"));
+    QCOMPARE(m_driver->box(QStringLiteral("txtname"))->text(), QStringLiteral("Men's Coat"));
+    QCOMPARE(m_driver->box(QStringLiteral("txtdescription"))->text(), QStringLiteral("Grey"));
+    QCOMPARE(m_driver->box(QStringLiteral("txtqty"))->text(), QStringLiteral("10"));
+    QCOMPARE(m_driver->box(QStringLiteral("txtcost"))->text(), QStringLiteral("100"));
+    QCOMPARE(m_driver->box(QStringLiteral("isstiched"))->text(), QStringLiteral("Un-Stiched"));
+    QCOMPARE(m_driver->focus(), QStringLiteral("cmbaccount2"));
+    m_driver->chooseRow(QStringLiteral("cmbname2"), 1);
+    QCOMPARE(m_driver->list(QStringLiteral("cmbaccount2"))->currentIndex(), 1);
+    QCOMPARE(m_driver->focus(), QStringLiteral("txtqty2"));
 
     // Closed without a sale and opened again: the same number.
     m_screen.reset();
     open();
-    QCOMPARE(box(QStringLiteral("TxtInvoice"))->text(), QStringLiteral("00000008"));
+    QCOMPARE(m_driver->box(QStringLiteral("TxtInvoice"))->text(), QStringLiteral("00000008"));
 }
 
 void TestSale::saveChecksInOrder_data()
@@ -343,71 +285,69 @@ void TestSale::saveChecksInOrder_data()
     QTest::addColumn<int>("cloth"); // -1: none chosen
     QTest::addColumn<bool>("fetched");
     QTest::addColumn<int>("customer");
-    QTest::addColumn<QString>("qty");   // typed; a leading '=' pastes the rest
-    QTest::addColumn<QString>("price"); // likewise
+    QTest::addColumn<QString>("qty");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<Pasted>("pasted"); // the box pasted into; the other is typed into
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QString>("priceAfter");
 
     // Row 0 is the first cloth the table gives back; both cost at least 40.
-    QTest::newRow("no cloth, no customer") << -1 << false << -1 << "1"
-                                           << "50"
-                                           << "Please Select A Cloth To Sell!"
-                                           << "cmbserial"
-                                           << "50";
-    QTest::newRow("details emptied by the other tab") << 0 << false << 0 << "1"
-                                                      << "500"
-                                                      << "Please Click The Get Details Button!"
-                                                      << "cmdsave2" // where the click left it
-                                                      << "500";
+    QTest::newRow("no cloth, no customer")
+        << -1 << false << -1 << "1"
+        << "50" << Pasted::Nothing << "Please Select A Cloth To Sell!"
+        << "cmbserial"
+        << "50";
+    QTest::newRow("details emptied by the other tab")
+        << 0 << false << 0 << "1"
+        << "500" << Pasted::Nothing << "Please Click The Get Details Button!"
+        << "cmdsave2" // where the click left it
+        << "500";
     QTest::newRow("no customer") << 0 << true << -1 << "1"
-                                 << "500"
-                                 << "Please Select A Customer!"
+                                 << "500" << Pasted::Nothing << "Please Select A Customer!"
                                  << "cmbaccount2"
                                  << "500";
     QTest::newRow("no quantity") << 0 << true << 0 << ""
-                                 << "500"
+                                 << "500" << Pasted::Nothing
                                  << "Please Enter Quantity To Sell or Enter 0 in it!"
                                  << "txtqty2"
                                  << "500";
-    QTest::newRow("pasted words as quantity") << 0 << true << 0 << "=two"
-                                              << "500"
-                                              << "Quantity to Sell Has to be Number Format!"
-                                              << "txtqty2"
-                                              << "500";
-    QTest::newRow("pasted negative quantity") << 0 << true << 0 << "=-1"
-                                              << "500"
-                                              << "Cannot Enter Negative Values In Quantity!"
-                                              << "txtqty2"
-                                              << "500";
-    QTest::newRow("pasted fraction as quantity") << 0 << true << 0 << "=1.5"
-                                                 << "500"
-                                                 << "1.5 is not a whole number."
-                                                 << "txtqty2"
-                                                 << "500";
+    QTest::newRow("pasted words as quantity")
+        << 0 << true << 0 << "two"
+        << "500" << Pasted::Quantity << "Quantity to Sell Has to be Number Format!"
+        << "txtqty2"
+        << "500";
+    QTest::newRow("pasted negative quantity")
+        << 0 << true << 0 << "-1"
+        << "500" << Pasted::Quantity << "Cannot Enter Negative Values In Quantity!"
+        << "txtqty2"
+        << "500";
+    QTest::newRow("pasted fraction as quantity")
+        << 0 << true << 0 << "1.5"
+        << "500" << Pasted::Quantity << "1.5 is not a whole number."
+        << "txtqty2"
+        << "500";
     QTest::newRow("no price") << 0 << true << 0 << "1"
-                              << ""
-                              << "Please Enter Selling Price!"
+                              << "" << Pasted::Nothing << "Please Enter Selling Price!"
                               << "txtprice"
                               << "";
-    QTest::newRow("pasted words as price") << 0 << true << 0 << "1"
-                                           << "=cheap"
-                                           << "Selling Price Has to be Number Format!"
-                                           << "txtprice"
-                                           << "cheap";
-    QTest::newRow("pasted negative price") << 0 << true << 0 << "1"
-                                           << "=-5"
-                                           << "Cannot Enter Negative Values In Price!"
-                                           << "txtprice"
-                                           << "-5";
-    QTest::newRow("pasted number that is no amount") << 0 << true << 0 << "1"
-                                                     << "=1e3"
-                                                     << "1e3 is not an amount of money."
-                                                     << "txtprice"
-                                                     << "1e3";
+    QTest::newRow("pasted words as price")
+        << 0 << true << 0 << "1"
+        << "cheap" << Pasted::Price << "Selling Price Has to be Number Format!"
+        << "txtprice"
+        << "cheap";
+    QTest::newRow("pasted negative price")
+        << 0 << true << 0 << "1"
+        << "-5" << Pasted::Price << "Cannot Enter Negative Values In Price!"
+        << "txtprice"
+        << "-5";
+    QTest::newRow("pasted number that is no amount")
+        << 0 << true << 0 << "1"
+        << "1e3" << Pasted::Price << "1e3 is not an amount of money."
+        << "txtprice"
+        << "1e3";
     QTest::newRow("one below the cost") << 0 << true << 0 << "1"
-                                        << "39"
-                                        << ""
+                                        << "39" << Pasted::Nothing << ""
                                         << "txtprice"
                                         << "";
 }
@@ -419,6 +359,7 @@ void TestSale::saveChecksInOrder()
     QFETCH(int, customer);
     QFETCH(QString, qty);
     QFETCH(QString, price);
+    QFETCH(Pasted, pasted);
     QFETCH(QString, message);
     QFETCH(QString, focus);
     QFETCH(QString, priceAfter);
@@ -427,33 +368,28 @@ void TestSale::saveChecksInOrder()
     open();
     fillLine(cloth, customer, {}, {});
     if (!fetched && cloth >= 0) {
-        showTab(1);
-        showTab(0);
+        m_driver->showTab(1);
+        m_driver->showTab(0);
     }
-    for (auto [name, text] : {std::pair{QStringLiteral("txtqty2"), qty},
-                              std::pair{QStringLiteral("txtprice"), price}}) {
-        if (text.startsWith(u'='))
-            pasteInto(name, text.mid(1));
-        else
-            typeInto(name, text);
-    }
-    const QString qtyAfter = box(QStringLiteral("txtqty2"))->text();
+    enter(QStringLiteral("txtqty2"), qty, pasted == Pasted::Quantity);
+    enter(QStringLiteral("txtprice"), price, pasted == Pasted::Price);
+    const QString qtyAfter = m_driver->box(QStringLiteral("txtqty2"))->text();
     const QStringList stockBefore{QString::number(stock("0000000001")),
                                   QString::number(stock("0000000002"))};
 
     m_shop->messages().expect(
         {message.isEmpty() ? kBelowCost : message, Icon::Critical, Buttons::Ok});
-    QTest::mouseClick(button(QStringLiteral("cmdsave2")), Qt::LeftButton);
+    m_driver->click(QStringLiteral("cmdsave2"));
     QCOMPARE(m_shop->messages().unanswered(), QString());
-    QCOMPARE(this->focus(), focus);
-    QCOMPARE(box(QStringLiteral("txtqty2"))->text(), qtyAfter);
-    QCOMPARE(box(QStringLiteral("txtprice"))->text(), priceAfter);
+    QCOMPARE(m_driver->focus(), focus);
+    QCOMPARE(m_driver->box(QStringLiteral("txtqty2"))->text(), qtyAfter);
+    QCOMPARE(m_driver->box(QStringLiteral("txtprice"))->text(), priceAfter);
     QCOMPARE(sellingRows(), QStringList());
     QCOMPARE(invoiceRows(), QStringList());
     QCOMPARE((QStringList{QString::number(stock("0000000001")),
                           QString::number(stock("0000000002"))}),
              stockBefore);
-    QVERIFY(list(QStringLiteral("cmbaccount2"))->isEnabled());
+    QVERIFY(m_driver->list(QStringLiteral("cmbaccount2"))->isEnabled());
 }
 
 void TestSale::quantityAgainstTheShownStock_data()
@@ -487,17 +423,17 @@ void TestSale::quantityAgainstTheShownStock()
         m_shop->messages().expect({asked ? kSaved + kOverStockNote : kSaved,
                                    asked ? Icon::Exclamation : Icon::Information,
                                    Buttons::Ok});
-    QTest::mouseClick(button(QStringLiteral("cmdsave2")), Qt::LeftButton);
+    m_driver->click(QStringLiteral("cmdsave2"));
     QCOMPARE(m_shop->messages().unanswered(), QString());
     QCOMPARE(stock("0000000001"), stockAfter);
     if (!saved) {
-        QCOMPARE(focus(), QStringLiteral("txtqty2"));
-        QCOMPARE(box(QStringLiteral("txtqty2"))->text(), qty);
+        QCOMPARE(m_driver->focus(), QStringLiteral("txtqty2"));
+        QCOMPARE(m_driver->box(QStringLiteral("txtqty2"))->text(), qty);
         QCOMPARE(sellingRows(), QStringList());
         QCOMPARE(invoiceRows(), QStringList());
         return;
     }
-    const QString customer = list(QStringLiteral("cmbaccount2"))->currentText();
+    const QString customer = m_driver->list(QStringLiteral("cmbaccount2"))->currentText();
     QCOMPARE(sellingRows(),
              QStringList(
                  {QStringLiteral("00000001|0000000001|%1|%2|%3|%4|%3")
@@ -511,50 +447,50 @@ void TestSale::threeLinesMakeOneInvoiceOfOneCustomerAndNewInvoiceStartsTheNext()
 
     // The first line, by keys: Enter moves from the quantity to the price, and saves there.
     fillLine(clothRow("0000000002"), 1, {}, {});
-    const QString customer = list(QStringLiteral("cmbaccount2"))->currentText();
-    QCOMPARE(focus(), QStringLiteral("txtqty2"));
-    QTest::keyClicks(box(QStringLiteral("txtqty2")), QStringLiteral("2"));
-    QTest::keyClick(box(QStringLiteral("txtqty2")), Qt::Key_Return);
-    QCOMPARE(focus(), QStringLiteral("txtprice"));
-    QTest::keyClicks(box(QStringLiteral("txtprice")), QStringLiteral("150"));
+    const QString customer = m_driver->list(QStringLiteral("cmbaccount2"))->currentText();
+    QCOMPARE(m_driver->focus(), QStringLiteral("txtqty2"));
+    QTest::keyClicks(m_driver->box(QStringLiteral("txtqty2")), QStringLiteral("2"));
+    QTest::keyClick(m_driver->box(QStringLiteral("txtqty2")), Qt::Key_Return);
+    QCOMPARE(m_driver->focus(), QStringLiteral("txtprice"));
+    QTest::keyClicks(m_driver->box(QStringLiteral("txtprice")), QStringLiteral("150"));
     m_shop->messages().expect({kSaved, Icon::Information, Buttons::Ok});
-    QTest::keyClick(box(QStringLiteral("txtprice")), Qt::Key_Return);
+    QTest::keyClick(m_driver->box(QStringLiteral("txtprice")), Qt::Key_Return);
     QCOMPARE(m_shop->messages().unanswered(), QString());
 
     // Lines saved: everything emptied but the invoice and its locked customer.
-    QCOMPARE(focus(), QStringLiteral("cmbserial"));
+    QCOMPARE(m_driver->focus(), QStringLiteral("cmbserial"));
     for (const char* name :
          {"txtname", "txtdescription", "txtqty", "txtcost", "isstiched", "txtqty2", "txtprice"})
-        QCOMPARE(box(QString::fromLatin1(name))->text(), QString());
-    QCOMPARE(list(QStringLiteral("cmbserial"))->currentIndex(), -1);
-    QCOMPARE(list(QStringLiteral("cmbserial"))->count(), 2);
-    QCOMPARE(box(QStringLiteral("TxtInvoice"))->text(), QStringLiteral("00000001"));
-    QVERIFY(!list(QStringLiteral("cmbaccount2"))->isEnabled());
-    QVERIFY(!list(QStringLiteral("cmbname2"))->isEnabled());
-    QCOMPARE(list(QStringLiteral("cmbaccount2"))->currentText(), customer);
-    QVERIFY(button(QStringLiteral("Command5"))->isEnabled());
-    QVERIFY(button(QStringLiteral("Command6"))->isEnabled());
-    QCOMPARE(list(QStringLiteral("cmbaccount"))->count(), 0);
-    QCOMPARE(list(QStringLiteral("cmbname"))->count(), 0);
+        QCOMPARE(m_driver->box(QString::fromLatin1(name))->text(), QString());
+    QCOMPARE(m_driver->list(QStringLiteral("cmbserial"))->currentIndex(), -1);
+    QCOMPARE(m_driver->list(QStringLiteral("cmbserial"))->count(), 2);
+    QCOMPARE(m_driver->box(QStringLiteral("TxtInvoice"))->text(), QStringLiteral("00000001"));
+    QVERIFY(!m_driver->list(QStringLiteral("cmbaccount2"))->isEnabled());
+    QVERIFY(!m_driver->list(QStringLiteral("cmbname2"))->isEnabled());
+    QCOMPARE(m_driver->list(QStringLiteral("cmbaccount2"))->currentText(), customer);
+    QVERIFY(m_driver->button(QStringLiteral("Command5"))->isEnabled());
+    QVERIFY(m_driver->button(QStringLiteral("Command6"))->isEnabled());
+    QCOMPARE(m_driver->list(QStringLiteral("cmbaccount"))->count(), 0);
+    QCOMPARE(m_driver->list(QStringLiteral("cmbname"))->count(), 0);
 
     // The second line: the cloth leads straight to the quantity, and the lowered stock shows.
-    chooseRow(QStringLiteral("cmbserial"), clothRow("0000000002"));
-    QCOMPARE(box(QStringLiteral("txtqty"))->text(), QStringLiteral("8"));
-    QCOMPARE(focus(), QStringLiteral("txtqty2"));
+    m_driver->chooseRow(QStringLiteral("cmbserial"), clothRow("0000000002"));
+    QCOMPARE(m_driver->box(QStringLiteral("txtqty"))->text(), QStringLiteral("8"));
+    QCOMPARE(m_driver->focus(), QStringLiteral("txtqty2"));
     fillLine(-1, -1, QStringLiteral("1"), QStringLiteral("100"));
     m_shop->messages().expect({kSaved, Icon::Information, Buttons::Ok});
-    QTest::mouseClick(button(QStringLiteral("cmdsave2")), Qt::LeftButton);
+    m_driver->click(QStringLiteral("cmdsave2"));
 
     // The third, on a day that is not today; the cost changed since it was fetched.
-    chooseRow(QStringLiteral("cmbserial"), clothRow("0000000001"));
+    m_driver->chooseRow(QStringLiteral("cmbserial"), clothRow("0000000001"));
     m_shop->column(QStringLiteral("update clothes set costprice = ? where serialno = '0000000001'"),
                    {},
                    {money(45)});
-    picker(QStringLiteral("dt2"))->setDate(QDate(2024, 2, 29));
+    m_driver->picker(QStringLiteral("dt2"))->setDate(QDate(2024, 2, 29));
     fillLine(-1, -1, QStringLiteral("1"), QStringLiteral("60"));
     m_shop->messages().expect({kSaved, Icon::Information, Buttons::Ok});
-    QTest::mouseClick(button(QStringLiteral("cmdsave2")), Qt::LeftButton);
-    QCOMPARE(picker(QStringLiteral("dt2"))->date(), QDate::currentDate());
+    m_driver->click(QStringLiteral("cmdsave2"));
+    QCOMPARE(m_driver->picker(QStringLiteral("dt2"))->date(), QDate::currentDate());
 
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     QCOMPARE(sellingRows(),
@@ -568,16 +504,16 @@ void TestSale::threeLinesMakeOneInvoiceOfOneCustomerAndNewInvoiceStartsTheNext()
     QCOMPARE(stock("0000000002"), 7);
 
     // No income while the lists are empty.
-    showTab(1);
-    typeInto(QStringLiteral("txtamount"), QStringLiteral("10"));
+    m_driver->showTab(1);
+    m_driver->typeInto(QStringLiteral("txtamount"), QStringLiteral("10"));
     m_shop->messages().expect(
         {QStringLiteral("Please Select A Customer!"), Icon::Critical, Buttons::Ok});
-    QTest::mouseClick(button(QStringLiteral("Command3")), Qt::LeftButton);
-    QCOMPARE(focus(), QStringLiteral("cmbaccount"));
-    showTab(0);
+    m_driver->click(QStringLiteral("Command3"));
+    QCOMPARE(m_driver->focus(), QStringLiteral("cmbaccount"));
+    m_driver->showTab(0);
 
     // Print shows the invoice elsewhere and changes nothing here.
-    QTest::mouseClick(button(QStringLiteral("Command6")), Qt::LeftButton);
+    m_driver->click(QStringLiteral("Command6"));
     QCOMPARE(m_printed,
              QStringList({"file /opt/kvt/Reports/Invoice.rpt",
                           "selection {selling.invoice}='00000001'",
@@ -586,29 +522,29 @@ void TestSale::threeLinesMakeOneInvoiceOfOneCustomerAndNewInvoiceStartsTheNext()
                           "title  Selling Invoice",
                           "prepare",
                           "action 1"}));
-    QVERIFY(button(QStringLiteral("Command5"))->isEnabled());
+    QVERIFY(m_driver->button(QStringLiteral("Command5"))->isEnabled());
 
-    QTest::mouseClick(button(QStringLiteral("Command5")), Qt::LeftButton);
-    QCOMPARE(box(QStringLiteral("TxtInvoice"))->text(), QStringLiteral("00000002"));
-    QVERIFY(list(QStringLiteral("cmbaccount2"))->isEnabled());
-    QVERIFY(list(QStringLiteral("cmbname2"))->isEnabled());
-    QCOMPARE(list(QStringLiteral("cmbaccount2"))->currentIndex(), -1);
-    QCOMPARE(list(QStringLiteral("cmbaccount2"))->count(), 2);
-    QVERIFY(!button(QStringLiteral("Command5"))->isEnabled());
-    QVERIFY(!button(QStringLiteral("Command6"))->isEnabled());
-    QCOMPARE(list(QStringLiteral("cmbaccount"))->count(), 2);
+    m_driver->click(QStringLiteral("Command5"));
+    QCOMPARE(m_driver->box(QStringLiteral("TxtInvoice"))->text(), QStringLiteral("00000002"));
+    QVERIFY(m_driver->list(QStringLiteral("cmbaccount2"))->isEnabled());
+    QVERIFY(m_driver->list(QStringLiteral("cmbname2"))->isEnabled());
+    QCOMPARE(m_driver->list(QStringLiteral("cmbaccount2"))->currentIndex(), -1);
+    QCOMPARE(m_driver->list(QStringLiteral("cmbaccount2"))->count(), 2);
+    QVERIFY(!m_driver->button(QStringLiteral("Command5"))->isEnabled());
+    QVERIFY(!m_driver->button(QStringLiteral("Command6"))->isEnabled());
+    QCOMPARE(m_driver->list(QStringLiteral("cmbaccount"))->count(), 2);
 
     // The next invoice is another customer's.
     fillLine(clothRow("0000000001"), 0, QStringLiteral("1"), QStringLiteral("45"));
     m_shop->messages().expect({kSaved, Icon::Information, Buttons::Ok});
-    QTest::mouseClick(button(QStringLiteral("cmdsave2")), Qt::LeftButton);
+    m_driver->click(QStringLiteral("cmdsave2"));
     QCOMPARE(invoiceRows().last(), QStringLiteral("00000002"));
 }
 
 void TestSale::aNumberTakenByAnotherTillMovesTheInvoiceOn()
 {
     open();
-    QCOMPARE(box(QStringLiteral("TxtInvoice"))->text(), QStringLiteral("00000001"));
+    QCOMPARE(m_driver->box(QStringLiteral("TxtInvoice"))->text(), QStringLiteral("00000001"));
     // Another till saved its first line under the same number meanwhile.
     m_shop->column(QStringLiteral("insert into selling (invoice, serialno, customerid, qty, price, "
                                   "Dated) values ('00000001', '0000000002', '000002', 1, ?, ?)"),
@@ -619,7 +555,7 @@ void TestSale::aNumberTakenByAnotherTillMovesTheInvoiceOn()
                    {},
                    {kvt::data::storedValue(QDate::currentDate())});
 
-    const int ana = list(QStringLiteral("cmbaccount2"))->findText(QStringLiteral("000001"));
+    const int ana = m_driver->list(QStringLiteral("cmbaccount2"))->findText(QStringLiteral("000001"));
     fillLine(clothRow("0000000001"), ana, QStringLiteral("1"), QStringLiteral("40"));
     m_shop->messages().expect(
         {kSaved
@@ -628,13 +564,13 @@ void TestSale::aNumberTakenByAnotherTillMovesTheInvoiceOn()
                               "00000002."),
          Icon::Information,
          Buttons::Ok});
-    QTest::mouseClick(button(QStringLiteral("cmdsave2")), Qt::LeftButton);
-    QCOMPARE(box(QStringLiteral("TxtInvoice"))->text(), QStringLiteral("00000002"));
+    m_driver->click(QStringLiteral("cmdsave2"));
+    QCOMPARE(m_driver->box(QStringLiteral("TxtInvoice"))->text(), QStringLiteral("00000002"));
 
     // The invoice's further lines stay on its number.
     fillLine(clothRow("0000000001"), -1, QStringLiteral("1"), QStringLiteral("40"));
     m_shop->messages().expect({kSaved, Icon::Information, Buttons::Ok});
-    QTest::mouseClick(button(QStringLiteral("cmdsave2")), Qt::LeftButton);
+    m_driver->click(QStringLiteral("cmdsave2"));
     const QString invoiceOf = QStringLiteral(
         "select distinct customerid from selling where invoice = ?");
     QCOMPARE(m_shop->column(invoiceOf, QStringLiteral("customerid"), {"00000001"}),
@@ -647,22 +583,22 @@ void TestSale::bringingATabForwardEmptiesTheOtherTabsBoxes()
 {
     open();
     fillLine(0, 0, QStringLiteral("1"), QStringLiteral("500"));
-    showTab(1);
-    QCOMPARE(focus(), QStringLiteral("cmbaccount"));
+    m_driver->showTab(1);
+    QCOMPARE(m_driver->focus(), QStringLiteral("cmbaccount"));
     for (const char* name :
          {"txtname", "txtdescription", "txtqty", "txtcost", "isstiched", "txtqty2", "txtprice"})
-        QCOMPARE(box(QString::fromLatin1(name))->text(), QString());
-    typeInto(QStringLiteral("txtamount"), QStringLiteral("25"));
-    showTab(0);
-    QCOMPARE(focus(), QStringLiteral("cmbserial"));
-    QCOMPARE(box(QStringLiteral("txtamount"))->text(), QString());
+        QCOMPARE(m_driver->box(QString::fromLatin1(name))->text(), QString());
+    m_driver->typeInto(QStringLiteral("txtamount"), QStringLiteral("25"));
+    m_driver->showTab(0);
+    QCOMPARE(m_driver->focus(), QStringLiteral("cmbserial"));
+    QCOMPARE(m_driver->box(QStringLiteral("txtamount"))->text(), QString());
     // The choices stay; the details must be fetched again.
-    QCOMPARE(list(QStringLiteral("cmbserial"))->currentIndex(), 0);
-    QCOMPARE(list(QStringLiteral("cmbaccount2"))->currentIndex(), 0);
+    QCOMPARE(m_driver->list(QStringLiteral("cmbserial"))->currentIndex(), 0);
+    QCOMPARE(m_driver->list(QStringLiteral("cmbaccount2"))->currentIndex(), 0);
     fillLine(-1, -1, QStringLiteral("1"), QStringLiteral("500"));
     m_shop->messages().expect(
         {QStringLiteral("Please Click The Get Details Button!"), Icon::Critical, Buttons::Ok});
-    QTest::mouseClick(button(QStringLiteral("cmdsave2")), Qt::LeftButton);
+    m_driver->click(QStringLiteral("cmdsave2"));
     QCOMPARE(sellingRows(), QStringList());
 }
 
@@ -708,12 +644,12 @@ void TestSale::aSaleFromTheKeyboardAlone()
 {
     open();
     // The screen opens ready for the first cloth.
-    QCOMPARE(focus(), QStringLiteral("cmbserial"));
+    QCOMPARE(m_driver->focus(), QStringLiteral("cmbserial"));
     press(Qt::Key_Down);
-    QCOMPARE(box(QStringLiteral("txtname"))->text(), QStringLiteral("Shirt"));
+    QCOMPARE(m_driver->box(QStringLiteral("txtname"))->text(), QStringLiteral("Shirt"));
     QVERIFY(tabTo(QStringLiteral("cmbaccount2")));
     press(Qt::Key_Down);
-    QCOMPARE(focus(), QStringLiteral("txtqty2"));
+    QCOMPARE(m_driver->focus(), QStringLiteral("txtqty2"));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1"));
     press(Qt::Key_Return);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("50"));
@@ -724,9 +660,9 @@ void TestSale::aSaleFromTheKeyboardAlone()
 
     QVERIFY(tabTo(QStringLiteral("Command5")));
     press(Qt::Key_Return);
-    QVERIFY(!button(QStringLiteral("Command5"))->isEnabled());
-    QVERIFY(list(QStringLiteral("cmbaccount2"))->isEnabled());
-    QCOMPARE(box(QStringLiteral("TxtInvoice"))->text(), QStringLiteral("00000002"));
+    QVERIFY(!m_driver->button(QStringLiteral("Command5"))->isEnabled());
+    QVERIFY(m_driver->list(QStringLiteral("cmbaccount2"))->isEnabled());
+    QCOMPARE(m_driver->box(QStringLiteral("TxtInvoice"))->text(), QStringLiteral("00000002"));
 
     QVERIFY(tabTo(QStringLiteral("Command1")));
     press(Qt::Key_Return);
@@ -737,26 +673,26 @@ void TestSale::theTabStripTakingTheFocusRunsItsHandler()
 {
     open();
     auto* strip = m_screen->findChild<QTabWidget*>(QStringLiteral("XTab1"));
-    typeInto(QStringLiteral("txtqty2"), QStringLiteral("4"));
+    m_driver->typeInto(QStringLiteral("txtqty2"), QStringLiteral("4"));
 
     // A click on the tab already in front runs the handler as a change of tab does.
-    QTest::mouseClick(strip->tabBar(), Qt::LeftButton, {}, strip->tabBar()->tabRect(0).center());
+    m_driver->showTab(0);
     QCOMPARE(strip->currentIndex(), 0);
-    QCOMPARE(focus(), QStringLiteral("cmbserial"));
+    QCOMPARE(m_driver->focus(), QStringLiteral("cmbserial"));
 
     // So does the keyboard arriving on the strip.
-    showTab(1);
-    QTest::keyClicks(box(QStringLiteral("txtamount")), QStringLiteral("7"));
+    m_driver->showTab(1);
+    QTest::keyClicks(m_driver->box(QStringLiteral("txtamount")), QStringLiteral("7"));
     strip->tabBar()->setFocus(Qt::TabFocusReason);
-    QCOMPARE(focus(), QStringLiteral("cmbaccount"));
+    QCOMPARE(m_driver->focus(), QStringLiteral("cmbaccount"));
 }
 
 void TestSale::shownFiguresReadWell()
 {
     open();
-    chooseRow(QStringLiteral("cmbserial"), clothRow("0000000002"));
+    m_driver->chooseRow(QStringLiteral("cmbserial"), clothRow("0000000002"));
     for (const char* name : {"txtqty", "txtcost", "TxtInvoice"}) {
-        QLineEdit* shown = box(QString::fromLatin1(name));
+        QLineEdit* shown = m_driver->box(QString::fromLatin1(name));
         QVERIFY(!shown->isEnabled());
         QVERIFY(!shown->text().isEmpty());
         const QImage look = shown->grab().toImage();
@@ -779,46 +715,44 @@ void TestSale::shownFiguresReadWell()
 void TestSale::incomeChecksInOrder_data()
 {
     QTest::addColumn<int>("customer");
-    QTest::addColumn<QString>("amount"); // a leading '=' pastes the rest
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<Pasted>("pasted");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
 
-    QTest::newRow("no customer") << -1 << "5"
-                                 << "Please Select A Customer!"
+    QTest::newRow("no customer") << -1 << "5" << Pasted::Nothing << "Please Select A Customer!"
                                  << "cmbaccount";
-    QTest::newRow("no amount") << 0 << ""
+    QTest::newRow("no amount") << 0 << "" << Pasted::Nothing
                                << "Please Enter Amount or Enter 0 in it!"
                                << "txtamount";
-    QTest::newRow("pasted words") << 0 << "=ten"
+    QTest::newRow("pasted words") << 0 << "ten" << Pasted::Amount
                                   << "Customer Amount Has to be Number Format!"
                                   << "txtamount";
-    QTest::newRow("pasted negative") << 0 << "=-10"
-                                     << "Cannot Enter Negative Values In Amount!"
-                                     << "txtamount";
-    QTest::newRow("pasted number that is no amount") << 0 << "=1e30"
-                                                     << "1e30 is not an amount of money."
-                                                     << "txtamount";
+    QTest::newRow("pasted negative")
+        << 0 << "-10" << Pasted::Amount << "Cannot Enter Negative Values In Amount!"
+        << "txtamount";
+    QTest::newRow("pasted number that is no amount")
+        << 0 << "1e30" << Pasted::Amount << "1e30 is not an amount of money."
+        << "txtamount";
 }
 
 void TestSale::incomeChecksInOrder()
 {
     QFETCH(int, customer);
     QFETCH(QString, amount);
+    QFETCH(Pasted, pasted);
     QFETCH(QString, message);
     QFETCH(QString, focus);
 
     open();
-    showTab(1);
+    m_driver->showTab(1);
     if (customer >= 0)
-        chooseRow(QStringLiteral("cmbaccount"), customer);
-    if (amount.startsWith(u'='))
-        pasteInto(QStringLiteral("txtamount"), amount.mid(1));
-    else
-        typeInto(QStringLiteral("txtamount"), amount);
+        m_driver->chooseRow(QStringLiteral("cmbaccount"), customer);
+    enter(QStringLiteral("txtamount"), amount, pasted == Pasted::Amount);
     m_shop->messages().expect({message, Icon::Critical, Buttons::Ok});
-    QTest::mouseClick(button(QStringLiteral("Command3")), Qt::LeftButton);
+    m_driver->click(QStringLiteral("Command3"));
     QCOMPARE(m_shop->messages().unanswered(), QString());
-    QCOMPARE(this->focus(), focus);
+    QCOMPARE(m_driver->focus(), focus);
     QCOMPARE(m_shop->column(QStringLiteral("select amount from income"), QStringLiteral("amount")),
              QVariantList());
 }
@@ -826,29 +760,29 @@ void TestSale::incomeChecksInOrder()
 void TestSale::incomeIsStoredForTheChosenDayAndRefillsItsLists()
 {
     open();
-    showTab(1);
+    m_driver->showTab(1);
     // Only digits are typed; choosing another customer empties the amount.
-    chooseRow(QStringLiteral("cmbname"), 0);
-    typeInto(QStringLiteral("txtamount"), QStringLiteral("-1.5x"));
-    QCOMPARE(box(QStringLiteral("txtamount"))->text(), QStringLiteral("15"));
-    chooseRow(QStringLiteral("cmbname"), 1);
-    QCOMPARE(box(QStringLiteral("txtamount"))->text(), QString());
-    QCOMPARE(list(QStringLiteral("cmbaccount"))->currentIndex(), 1);
-    const QString customer = list(QStringLiteral("cmbaccount"))->currentText();
+    m_driver->chooseRow(QStringLiteral("cmbname"), 0);
+    m_driver->typeInto(QStringLiteral("txtamount"), QStringLiteral("-1.5x"));
+    QCOMPARE(m_driver->box(QStringLiteral("txtamount"))->text(), QStringLiteral("15"));
+    m_driver->chooseRow(QStringLiteral("cmbname"), 1);
+    QCOMPARE(m_driver->box(QStringLiteral("txtamount"))->text(), QString());
+    QCOMPARE(m_driver->list(QStringLiteral("cmbaccount"))->currentIndex(), 1);
+    const QString customer = m_driver->list(QStringLiteral("cmbaccount"))->currentText();
 
-    typeInto(QStringLiteral("txtamount"), QStringLiteral("0"));
-    picker(QStringLiteral("dt1"))->setDate(QDate(2023, 12, 31));
+    m_driver->typeInto(QStringLiteral("txtamount"), QStringLiteral("0"));
+    m_driver->picker(QStringLiteral("dt1"))->setDate(QDate(2023, 12, 31));
     m_shop->messages().expect({kSaved, Icon::Information, Buttons::Ok});
-    QTest::mouseClick(button(QStringLiteral("Command3")), Qt::LeftButton);
+    m_driver->click(QStringLiteral("Command3"));
 
     const QString select = QStringLiteral("select customerid, amount, Dated from income");
     QCOMPARE(m_shop->column(select, QStringLiteral("customerid")), QVariantList({customer}));
     QCOMPARE(m_shop->column(select, QStringLiteral("amount")).value(0).toLongLong(), 0);
     QCOMPARE(m_shop->column(select, QStringLiteral("Dated")).value(0).toDate(), QDate(2023, 12, 31));
-    QCOMPARE(picker(QStringLiteral("dt1"))->date(), QDate(2023, 12, 31));
-    QCOMPARE(box(QStringLiteral("txtamount"))->text(), QString());
-    QCOMPARE(list(QStringLiteral("cmbaccount"))->count(), 2);
-    QCOMPARE(list(QStringLiteral("cmbaccount"))->currentIndex(), -1);
+    QCOMPARE(m_driver->picker(QStringLiteral("dt1"))->date(), QDate(2023, 12, 31));
+    QCOMPARE(m_driver->box(QStringLiteral("txtamount"))->text(), QString());
+    QCOMPARE(m_driver->list(QStringLiteral("cmbaccount"))->count(), 2);
+    QCOMPARE(m_driver->list(QStringLiteral("cmbaccount"))->currentIndex(), -1);
     // Dues are the customer screen's alone.
     QCOMPARE(m_shop->column(QStringLiteral("select dues from customer order by customerid"),
                             QStringLiteral("dues")),

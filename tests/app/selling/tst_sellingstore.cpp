@@ -1,14 +1,12 @@
 #include "data/currency.h"
-#include "data/dialect.h"
 #include "data/session.h"
 #include "data/storedvalue.h"
 #include "data/transaction.h"
 #include "selling/sellingstore.h"
+#include "testserver.h"
 #include "testshop.h"
 
 #include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTest>
 
 #include <atomic>
@@ -71,22 +69,6 @@ QVariant stock(TestShop& shop, const QString& serial)
                 QStringLiteral("qty"),
                 {serial})
         .value(0);
-}
-
-// A change of the tables themselves, which the server does not take as a prepared statement.
-bool alterTables(const kvt::data::DatabaseConfig& config, const QString& statement)
-{
-    const QString name = QStringLiteral("test-direct");
-    bool ok = false;
-    {
-        const kvt::data::Dialect dialect(config.backend);
-        QSqlDatabase database = QSqlDatabase::addDatabase(dialect.driverName(), name);
-        dialect.configure(database, config, false);
-        ok = database.open() && QSqlQuery(database).exec(statement);
-        database.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
 }
 
 // Money as stored: ten-thousandths.
@@ -247,14 +229,14 @@ void TestSellingStore::noNumberLeftWritesNothing()
 void TestSellingStore::aFailureBetweenTheWritesLeavesNothingOfTheLine()
 {
     // The stock change, the second write, fails: the first must not stay.
-    QVERIFY(alterTables(m_shop->config(),
-                        QStringLiteral("alter table clothes rename to clothes_away")));
+    QVERIFY(testserver::run(m_shop->config(),
+                            {QStringLiteral("alter table clothes rename to clothes_away")}));
     m_shop->messages().expectMatching(QRegularExpression(QStringLiteral("clothes")));
     QVERIFY(!sellingstore::saveLine(line("00000001", "000001", 3), true));
     QVERIFY(m_shop->programEnd().ended());
 
-    QVERIFY(alterTables(m_shop->config(),
-                        QStringLiteral("alter table clothes_away rename to clothes")));
+    QVERIFY(testserver::run(m_shop->config(),
+                            {QStringLiteral("alter table clothes_away rename to clothes")}));
     QCOMPARE(sellingRows(*m_shop), QStringList());
     QCOMPARE(invoiceRows(*m_shop), QStringList());
     QCOMPARE(stock(*m_shop, "0000000001").toInt(), 10);

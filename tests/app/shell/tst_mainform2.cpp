@@ -40,7 +40,12 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// What keeps the safety copy from being made.
+enum class Obstacle { NoDatabase, NoParentFolder, ReadOnlyCopy };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Obstacle)
 
 class TestMainForm2 final : public QObject
 {
@@ -132,29 +137,33 @@ void TestMainForm2::loadsHiddenAndMakesTheSafetyCopy()
 
 void TestMainForm2::safetyCopyGivesUpSilently_data()
 {
-    QTest::addColumn<QString>("situation");
-    QTest::newRow("no database file") << "no database";
-    QTest::newRow("the folder's parent is missing") << "no parent";
-    QTest::newRow("the old copy is read-only") << "read-only";
+    QTest::addColumn<Obstacle>("situation");
+    QTest::newRow("no database file") << Obstacle::NoDatabase;
+    QTest::newRow("the folder's parent is missing") << Obstacle::NoParentFolder;
+    QTest::newRow("the old copy is read-only") << Obstacle::ReadOnlyCopy;
 }
 
 void TestMainForm2::safetyCopyGivesUpSilently()
 {
-    QFETCH(QString, situation);
+    QFETCH(Obstacle, situation);
     const QString database = m_root.filePath(QStringLiteral("shop/KVT.db"));
     QString folder = m_root.filePath(QStringLiteral("BackupKVT"));
     const QString locked = m_root.filePath(QStringLiteral("BackupKVT/KVT.db"));
-    if (situation == u"no database")
+    switch (situation) {
+    case Obstacle::NoDatabase:
         QVERIFY(QFile::remove(database));
-    if (situation == u"no parent")
+        break;
+    case Obstacle::NoParentFolder:
         folder = m_root.filePath(QStringLiteral("no-such-drive/BackupKVT"));
-    if (situation == u"read-only") {
+        break;
+    case Obstacle::ReadOnlyCopy:
         QVERIFY(sqlitefile::write(locked, QStringLiteral("yesterday")));
         QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner));
+        break;
     }
 
     QVERIFY(!makeSafetyCopy(database, folder));
-    if (situation == u"read-only") {
+    if (situation == Obstacle::ReadOnlyCopy) {
         // Deleting it without forcing fails: no new copy, and yesterday's stays as it was.
         QCOMPARE(sqlitefile::read(locked), QStringLiteral("yesterday"));
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"KVT.db"});

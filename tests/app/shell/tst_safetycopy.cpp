@@ -34,7 +34,12 @@ QDateTime day(int n)
     return QDateTime(QDate(2026, 12, n), QTime(13, 45, 10));
 }
 
+// Folders the safety copy must not be made in.
+enum class Folder { Shop, InsideTheShop, HoldingTheShop, LinkToTheShop, Home, Root };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Folder)
 
 class TestSafetyCopy final : public QObject
 {
@@ -65,18 +70,18 @@ void TestSafetyCopy::init()
 
 void TestSafetyCopy::refusesFoldersItDoesNotOwn_data()
 {
-    QTest::addColumn<QString>("situation");
-    QTest::newRow("the shop folder") << "shop";
-    QTest::newRow("a folder inside the shop folder") << "inside";
-    QTest::newRow("a folder holding the shop folder") << "holding";
-    QTest::newRow("a link to the shop folder") << "link";
-    QTest::newRow("the home folder") << "home";
-    QTest::newRow("the root folder") << "root";
+    QTest::addColumn<Folder>("situation");
+    QTest::newRow("the shop folder") << Folder::Shop;
+    QTest::newRow("a folder inside the shop folder") << Folder::InsideTheShop;
+    QTest::newRow("a folder holding the shop folder") << Folder::HoldingTheShop;
+    QTest::newRow("a link to the shop folder") << Folder::LinkToTheShop;
+    QTest::newRow("the home folder") << Folder::Home;
+    QTest::newRow("the root folder") << Folder::Root;
 }
 
 void TestSafetyCopy::refusesFoldersItDoesNotOwn()
 {
-    QFETCH(QString, situation);
+    QFETCH(Folder, situation);
     const QString home = m_root->filePath(QStringLiteral("home"));
     writeText(home + QStringLiteral("/letter.txt"), "dear customer");
     writeText(shop() + QStringLiteral("/Backup/notes.txt"), "not ours");
@@ -84,19 +89,27 @@ void TestSafetyCopy::refusesFoldersItDoesNotOwn()
     qputenv("HOME", QFile::encodeName(home));
 
     QString folder;
-    if (situation == u"shop")
+    switch (situation) {
+    case Folder::Shop:
         folder = shop();
-    else if (situation == u"inside")
+        break;
+    case Folder::InsideTheShop:
         folder = shop() + QStringLiteral("/Backup");
-    else if (situation == u"holding")
+        break;
+    case Folder::HoldingTheShop:
         folder = m_root->path();
-    else if (situation == u"link") {
+        break;
+    case Folder::LinkToTheShop:
         folder = m_root->filePath(QStringLiteral("BackupKVT"));
         QVERIFY(QFile::link(shop(), folder));
-    } else if (situation == u"home")
+        break;
+    case Folder::Home:
         folder = home;
-    else
+        break;
+    case Folder::Root:
         folder = QStringLiteral("/");
+        break;
+    }
     const QStringList before = filesIn(folder);
 
     const bool copied = makeSafetyCopy(database(), folder);

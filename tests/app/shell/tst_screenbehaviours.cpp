@@ -51,7 +51,11 @@ public:
     }
 };
 
+enum class Screen { About, CreditsNotice, Working };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Screen)
 
 class TestScreenBehaviours final : public QObject
 {
@@ -258,30 +262,37 @@ void TestScreenBehaviours::titleBarKeepsExactlyItsBoxes()
 
 void TestScreenBehaviours::screensAskForTheirWindowFunctions_data()
 {
-    QTest::addColumn<QString>("screen");
+    QTest::addColumn<Screen>("screen");
+    QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("minimise");
 
-    QTest::newRow("about") << "About" << false;
-    QTest::newRow("credits notice") << "Frm_Copyright" << false;
-    QTest::newRow("working screen") << "purchase" << true;
+    QTest::newRow("about") << Screen::About << "About" << false;
+    QTest::newRow("credits notice") << Screen::CreditsNotice << "Frm_Copyright" << false;
+    QTest::newRow("working screen") << Screen::Working << "purchase" << true;
 }
 
 void TestScreenBehaviours::screensAskForTheirWindowFunctions()
 {
-    QFETCH(QString, screen);
+    QFETCH(Screen, screen);
+    QFETCH(QString, name);
     QFETCH(bool, minimise);
 
     std::unique_ptr<QWidget> made;
-    if (screen == u"About")
+    switch (screen) {
+    case Screen::About:
         made = std::make_unique<About>(
             AboutEnvironment{AboutContacts{}, QString(), [](const QUrl&) { return true; }});
-    else if (screen == u"Frm_Copyright")
+        break;
+    case Screen::CreditsNotice:
         made = std::make_unique<Frm_Copyright>(QString());
-    else
+        break;
+    case Screen::Working:
         made = std::make_unique<ClothesLike>();
+        break;
+    }
     made->show();
     QVERIFY(QTest::qWaitForWindowExposed(made.get()));
-    QCOMPARE(made->objectName(), screen);
+    QCOMPARE(made->objectName(), name);
     QCOMPARE(made->windowFlags().testFlag(Qt::WindowMinimizeButtonHint), minimise);
     QCOMPARE(kvt::desktop::requestedWindowFunctions(*made),
              std::optional(minimise ? WindowFunctions(WindowFunction::Minimise)

@@ -1,16 +1,14 @@
 #include "data/currency.h"
 #include "data/storedvalue.h"
+#include "screendriver.h"
 #include "stock/purchase.h"
 #include "testshop.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QTest>
 
 #include <memory>
@@ -20,8 +18,6 @@ using kvt::data::Backend;
 using kvt::data::Currency;
 using kvt::dialogs::Buttons;
 using kvt::dialogs::Icon;
-
-using Texts = QMap<QString, QString>;
 
 namespace {
 
@@ -102,15 +98,6 @@ private slots:
 
 private:
     void open();
-    QLineEdit* box(const QString& name) const;
-    QComboBox* list(const QString& name) const;
-    QRadioButton* option(const QString& pair, int element) const;
-    void typeInto(const QString& name, const QString& text);
-    void pasteInto(const QString& name, const QString& text);
-    void chooseRow(const QString& listName, int row);
-    void showTab(int index);
-    QString focus() const;
-    Texts texts() const;
     void checkRefusal(const QString& button,
                       const QString& message,
                       const QString& focus,
@@ -118,6 +105,7 @@ private:
 
     std::unique_ptr<TestShop> m_shop;
     std::unique_ptr<purchase> m_screen;
+    std::unique_ptr<ScreenDriver> m_driver;
 };
 
 void TestPurchase::init()
@@ -131,6 +119,7 @@ void TestPurchase::cleanup()
 {
     QCOMPARE(m_shop->messages().unanswered(), QString());
     QVERIFY(!m_shop->programEnd().ended());
+    m_driver.reset();
     m_screen.reset();
     m_shop.reset();
 }
@@ -138,79 +127,8 @@ void TestPurchase::cleanup()
 void TestPurchase::open()
 {
     m_screen = std::make_unique<purchase>(m_shop->messages());
-    m_screen->show();
-    m_screen->activateWindow();
-    if (!QTest::qWaitForWindowActive(m_screen.get()))
-        QTest::qFail("the screen did not become active", __FILE__, __LINE__);
-}
-
-QLineEdit* TestPurchase::box(const QString& name) const
-{
-    auto* found = m_screen->findChild<QLineEdit*>(name);
-    if (!found)
-        qFatal("no box %s", qPrintable(name));
-    return found;
-}
-
-QComboBox* TestPurchase::list(const QString& name) const
-{
-    return m_screen->findChild<QComboBox*>(name);
-}
-
-QRadioButton* TestPurchase::option(const QString& pair, int element) const
-{
-    return m_screen->findChild<QRadioButton*>(QStringLiteral("%1_%2").arg(pair).arg(element));
-}
-
-// Typing replaces what the box holds, as a user selecting all first would.
-void TestPurchase::typeInto(const QString& name, const QString& text)
-{
-    QLineEdit* target = box(name);
-    target->setFocus();
-    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(target, Qt::Key_Backspace);
-    QTest::keyClicks(target, text);
-}
-
-void TestPurchase::pasteInto(const QString& name, const QString& text)
-{
-    QLineEdit* target = box(name);
-    target->setFocus();
-    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
-    QApplication::clipboard()->setText(text);
-    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(target->text(), text);
-}
-
-// Chooses the entry with the keyboard, one step down at a time from nothing chosen.
-void TestPurchase::chooseRow(const QString& listName, int row)
-{
-    QComboBox* target = list(listName);
-    target->setFocus();
-    QTest::keyClick(target, Qt::Key_Home);
-    for (int step = 0; step < row; ++step)
-        QTest::keyClick(target, Qt::Key_Down);
-}
-
-void TestPurchase::showTab(int index)
-{
-    auto* strip = m_screen->findChild<QTabWidget*>(QStringLiteral("XTab1"));
-    QTest::mouseClick(strip->tabBar(), Qt::LeftButton, {}, strip->tabBar()->tabRect(index).center());
-    QCOMPARE(strip->currentIndex(), index);
-}
-
-QString TestPurchase::focus() const
-{
-    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
-}
-
-Texts TestPurchase::texts() const
-{
-    Texts result;
-    for (const QLineEdit* each : m_screen->findChildren<QLineEdit*>())
-        if (!each->objectName().isEmpty())
-            result.insert(each->objectName(), each->text());
-    return result;
+    m_driver = std::make_unique<ScreenDriver>(*m_screen, m_shop->messages());
+    m_driver->show();
 }
 
 // Presses the button, expects the one refusal, and checks the focus, every box (those not
@@ -221,14 +139,10 @@ void TestPurchase::checkRefusal(const QString& button,
                                 const Texts& after)
 {
     const QStringList before = clothes(*m_shop);
-    m_shop->messages().expect({message, Icon::Critical, Buttons::Ok});
-    QTest::mouseClick(m_screen->findChild<QPushButton*>(button), Qt::LeftButton);
-    QCOMPARE(m_shop->messages().unanswered(), QString());
-    QCOMPARE(focus(), focusName);
-    Texts expected;
-    for (const QString& name : texts().keys())
-        expected.insert(name, after.value(name));
-    QCOMPARE(texts(), expected);
+    m_driver->checkRefusal([&] { m_driver->click(button); },
+                           {message, Icon::Critical, Buttons::Ok},
+                           focusName,
+                           after);
     QCOMPARE(clothes(*m_shop), before);
 }
 
@@ -300,44 +214,44 @@ void TestPurchase::saveChecksInOrder()
 
     open();
     for (auto it = typed.begin(); it != typed.end(); ++it)
-        typeInto(it.key(), it.value());
+        m_driver->typeInto(it.key(), it.value());
     for (auto it = pasted.begin(); it != pasted.end(); ++it)
-        pasteInto(it.key(), it.value());
+        m_driver->pasteInto(it.key(), it.value());
     if (type >= 0)
-        QTest::mouseClick(option(QStringLiteral("Option1"), type), Qt::LeftButton);
+        QTest::mouseClick(m_driver->option(QStringLiteral("Option1"), type), Qt::LeftButton);
 
     Texts after = typed;
     after.insert(pasted);
     after.insert(QStringLiteral("txtserial"), QStringLiteral("0000000001"));
     checkRefusal(QStringLiteral("cmdsave1"), message, focus, after);
     // The typed values and the chosen type stay for the user to correct.
-    QCOMPARE(option(QStringLiteral("Option1"), 0)->isChecked(), type == 0);
-    QCOMPARE(option(QStringLiteral("Option1"), 1)->isChecked(), type == 1);
+    QCOMPARE(m_driver->option(QStringLiteral("Option1"), 0)->isChecked(), type == 0);
+    QCOMPARE(m_driver->option(QStringLiteral("Option1"), 1)->isChecked(), type == 1);
 }
 
 void TestPurchase::saveStoresTheClothAsTypedAndNumbersOnward()
 {
     open();
-    QCOMPARE(focus(), QStringLiteral("txtname"));
-    QCOMPARE(box(QStringLiteral("txtserial"))->text(), QStringLiteral("0000000001"));
-    QVERIFY(!box(QStringLiteral("txtserial"))->isEnabled());
-    QVERIFY(box(QStringLiteral("txtserial"))->isReadOnly());
+    QCOMPARE(m_driver->focus(), QStringLiteral("txtname"));
+    QCOMPARE(m_driver->box(QStringLiteral("txtserial"))->text(), QStringLiteral("0000000001"));
+    QVERIFY(!m_driver->box(QStringLiteral("txtserial"))->isEnabled());
+    QVERIFY(m_driver->box(QStringLiteral("txtserial"))->isReadOnly());
 
     // Quantity and cost 0 pass; Enter in the cost box saves.
-    typeInto(QStringLiteral("txtname"), kApostrophes);
-    typeInto(QStringLiteral("txtdescription"), QStringLiteral(" 'x' "));
-    typeInto(QStringLiteral("txtqty"), QStringLiteral("0"));
-    typeInto(QStringLiteral("txtcost"), QStringLiteral("0"));
-    QTest::mouseClick(option(QStringLiteral("Option1"), 1), Qt::LeftButton);
+    m_driver->typeInto(QStringLiteral("txtname"), kApostrophes);
+    m_driver->typeInto(QStringLiteral("txtdescription"), QStringLiteral(" 'x' "));
+    m_driver->typeInto(QStringLiteral("txtqty"), QStringLiteral("0"));
+    m_driver->typeInto(QStringLiteral("txtcost"), QStringLiteral("0"));
+    QTest::mouseClick(m_driver->option(QStringLiteral("Option1"), 1), Qt::LeftButton);
     m_shop->messages().expect(
         {QStringLiteral("Cloth Entry Saved Successfully!"), Icon::Information, Buttons::Ok});
-    QTest::keyClick(box(QStringLiteral("txtcost")), Qt::Key_Return);
+    QTest::keyClick(m_driver->box(QStringLiteral("txtcost")), Qt::Key_Return);
     QCOMPARE(m_shop->messages().unanswered(), QString());
     QCOMPARE(clothes(*m_shop),
              QStringList{QStringLiteral("0000000001|%1| 'x' |0|0|0").arg(kApostrophes)});
 
     // The tab is fresh again under the next number, and needs a new type.
-    QCOMPARE(texts(),
+    QCOMPARE(m_driver->texts(),
              (Texts{{"txtserial", "0000000002"},
                     {"txtname", ""},
                     {"txtdescription", ""},
@@ -347,88 +261,88 @@ void TestPurchase::saveStoresTheClothAsTypedAndNumbersOnward()
                     {"txtdescription2", ""},
                     {"txtqty2", ""},
                     {"txtcost2", ""}}));
-    QVERIFY(!option(QStringLiteral("Option1"), 0)->isChecked());
-    QVERIFY(!option(QStringLiteral("Option1"), 1)->isChecked());
-    QCOMPARE(focus(), QStringLiteral("txtname"));
+    QVERIFY(!m_driver->option(QStringLiteral("Option1"), 0)->isChecked());
+    QVERIFY(!m_driver->option(QStringLiteral("Option1"), 1)->isChecked());
+    QCOMPARE(m_driver->focus(), QStringLiteral("txtname"));
     // The edit lists are refilled only by an update or the next opening.
-    QCOMPARE(list(QStringLiteral("cmbserial"))->count(), 0);
+    QCOMPARE(m_driver->list(QStringLiteral("cmbserial"))->count(), 0);
 
-    typeInto(QStringLiteral("txtname"), QStringLiteral("Kurta"));
-    typeInto(QStringLiteral("txtdescription"), QStringLiteral("Silk"));
-    typeInto(QStringLiteral("txtqty"), QStringLiteral("999999"));
-    typeInto(QStringLiteral("txtcost"), QStringLiteral("9999999999"));
-    QTest::mouseClick(option(QStringLiteral("Option1"), 0), Qt::LeftButton);
+    m_driver->typeInto(QStringLiteral("txtname"), QStringLiteral("Kurta"));
+    m_driver->typeInto(QStringLiteral("txtdescription"), QStringLiteral("Silk"));
+    m_driver->typeInto(QStringLiteral("txtqty"), QStringLiteral("999999"));
+    m_driver->typeInto(QStringLiteral("txtcost"), QStringLiteral("9999999999"));
+    QTest::mouseClick(m_driver->option(QStringLiteral("Option1"), 0), Qt::LeftButton);
     m_shop->messages().expect(
         {QStringLiteral("Cloth Entry Saved Successfully!"), Icon::Information, Buttons::Ok});
-    QTest::mouseClick(m_screen->findChild<QPushButton*>(QStringLiteral("cmdsave1")), Qt::LeftButton);
+    m_driver->click(QStringLiteral("cmdsave1"));
     QCOMPARE(clothes(*m_shop).last(), QStringLiteral("0000000002|Kurta|Silk|999999|9999999999|1"));
-    QCOMPARE(box(QStringLiteral("txtserial"))->text(), QStringLiteral("0000000003"));
+    QCOMPARE(m_driver->box(QStringLiteral("txtserial"))->text(), QStringLiteral("0000000003"));
 
     // A later opening lists both.
     open();
-    QCOMPARE(list(QStringLiteral("cmbserial"))->count(), 2);
+    QCOMPARE(m_driver->list(QStringLiteral("cmbserial"))->count(), 2);
 }
 
 void TestPurchase::keysWalkTheBoxesAndDigitsOnlyAreTyped()
 {
     open();
-    box(QStringLiteral("txtname"))->setFocus();
+    m_driver->box(QStringLiteral("txtname"))->setFocus();
     for (const char* next : {"txtdescription", "txtqty", "txtcost"}) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCOMPARE(focus(), QString::fromLatin1(next));
+        QCOMPARE(m_driver->focus(), QString::fromLatin1(next));
     }
     for (const char* name : {"txtqty", "txtcost", "txtqty2", "txtcost2"}) {
-        QLineEdit* target = box(QString::fromLatin1(name));
+        QLineEdit* target = m_driver->box(QString::fromLatin1(name));
         target->setFocus();
         QTest::keyClicks(target, QStringLiteral("1.5-2 a"));
         QTest::keyClick(target, Qt::Key_Backspace);
         QCOMPARE(target->text(), QStringLiteral("15"));
     }
-    QCOMPARE(box(QStringLiteral("txtqty"))->maxLength(), 6);
-    QCOMPARE(box(QStringLiteral("txtcost2"))->maxLength(), 10);
-    QCOMPARE(box(QStringLiteral("txtname2"))->maxLength(), 40);
+    QCOMPARE(m_driver->box(QStringLiteral("txtqty"))->maxLength(), 6);
+    QCOMPARE(m_driver->box(QStringLiteral("txtcost2"))->maxLength(), 10);
+    QCOMPARE(m_driver->box(QStringLiteral("txtname2"))->maxLength(), 40);
 
     // Enter in the quantity box leaves nothing behind; the name boxes take any key.
-    box(QStringLiteral("txtqty"))->setFocus();
-    QTest::keyClick(box(QStringLiteral("txtqty")), Qt::Key_Enter, Qt::KeypadModifier);
-    QCOMPARE(box(QStringLiteral("txtqty"))->text(), QStringLiteral("15"));
-    QCOMPARE(focus(), QStringLiteral("txtcost"));
-    typeInto(QStringLiteral("txtname"), QStringLiteral("-1.5 a"));
-    QCOMPARE(box(QStringLiteral("txtname"))->text(), QStringLiteral("-1.5 a"));
+    m_driver->box(QStringLiteral("txtqty"))->setFocus();
+    QTest::keyClick(m_driver->box(QStringLiteral("txtqty")), Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(m_driver->box(QStringLiteral("txtqty"))->text(), QStringLiteral("15"));
+    QCOMPARE(m_driver->focus(), QStringLiteral("txtcost"));
+    m_driver->typeInto(QStringLiteral("txtname"), QStringLiteral("-1.5 a"));
+    QCOMPARE(m_driver->box(QStringLiteral("txtname"))->text(), QStringLiteral("-1.5 a"));
 }
 
 void TestPurchase::serialTakenByAnotherTillGoesToTheNextFreeNumber()
 {
     open();
     addCloth(*m_shop, "0000000001", "Other till", "Coat", 1, 1, true);
-    typeInto(QStringLiteral("txtname"), QStringLiteral("Shirt"));
-    typeInto(QStringLiteral("txtdescription"), QStringLiteral("Blue"));
-    typeInto(QStringLiteral("txtqty"), QStringLiteral("3"));
-    typeInto(QStringLiteral("txtcost"), QStringLiteral("40"));
-    QTest::mouseClick(option(QStringLiteral("Option1"), 0), Qt::LeftButton);
+    m_driver->typeInto(QStringLiteral("txtname"), QStringLiteral("Shirt"));
+    m_driver->typeInto(QStringLiteral("txtdescription"), QStringLiteral("Blue"));
+    m_driver->typeInto(QStringLiteral("txtqty"), QStringLiteral("3"));
+    m_driver->typeInto(QStringLiteral("txtcost"), QStringLiteral("40"));
+    QTest::mouseClick(m_driver->option(QStringLiteral("Option1"), 0), Qt::LeftButton);
     m_shop->messages().expect(
         {QStringLiteral("Cloth Entry Saved Successfully!\r\n\r\nCloth Number 0000000001 was "
                         "given to another cloth meanwhile: this cloth was saved as Cloth Number "
                         "0000000002."),
          Icon::Information,
          Buttons::Ok});
-    QTest::mouseClick(m_screen->findChild<QPushButton*>(QStringLiteral("cmdsave1")), Qt::LeftButton);
+    m_driver->click(QStringLiteral("cmdsave1"));
     QCOMPARE(clothes(*m_shop),
              QStringList({QStringLiteral("0000000001|Other till|Coat|1|1|1"),
                           QStringLiteral("0000000002|Shirt|Blue|3|40|1")}));
-    QCOMPARE(box(QStringLiteral("txtserial"))->text(), QStringLiteral("0000000003"));
+    QCOMPARE(m_driver->box(QStringLiteral("txtserial"))->text(), QStringLiteral("0000000003"));
 }
 
 void TestPurchase::noSaveOnceTheSerialNumbersRunOut()
 {
     addCloth(*m_shop, "2147483647", "Last", "Coat", 1, 1, true);
     open();
-    QCOMPARE(box(QStringLiteral("txtserial"))->text(), QString());
-    typeInto(QStringLiteral("txtname"), QStringLiteral("Shirt"));
-    typeInto(QStringLiteral("txtdescription"), QStringLiteral("Blue"));
-    typeInto(QStringLiteral("txtqty"), QStringLiteral("3"));
-    typeInto(QStringLiteral("txtcost"), QStringLiteral("40"));
-    QTest::mouseClick(option(QStringLiteral("Option1"), 1), Qt::LeftButton);
+    QCOMPARE(m_driver->box(QStringLiteral("txtserial"))->text(), QString());
+    m_driver->typeInto(QStringLiteral("txtname"), QStringLiteral("Shirt"));
+    m_driver->typeInto(QStringLiteral("txtdescription"), QStringLiteral("Blue"));
+    m_driver->typeInto(QStringLiteral("txtqty"), QStringLiteral("3"));
+    m_driver->typeInto(QStringLiteral("txtcost"), QStringLiteral("40"));
+    QTest::mouseClick(m_driver->option(QStringLiteral("Option1"), 1), Qt::LeftButton);
     checkRefusal(QStringLiteral("cmdsave1"),
                  QStringLiteral("No new serial number can be given: the last one, 2147483647, is "
                                 "the largest this program can count to."),
@@ -455,30 +369,33 @@ void TestPurchase::listsFollowTheTableAndChoosingFetchesTheCloth()
     const QVariantList serials = m_shop->column(select, QStringLiteral("serialno"));
     QCOMPARE(serials.size(), 3);
     for (int row = 0; row < serials.size(); ++row)
-        QCOMPARE(list(QStringLiteral("cmbserial"))->itemText(row), serials[row].toString());
+        QCOMPARE(m_driver->list(QStringLiteral("cmbserial"))->itemText(row),
+                 serials[row].toString());
     for (const char* name : {"cmbserial", "cmbname", "cmbdescription"}) {
-        QCOMPARE(list(QString::fromLatin1(name))->currentIndex(), -1);
-        QVERIFY(!list(QString::fromLatin1(name))->isEditable());
+        QCOMPARE(m_driver->list(QString::fromLatin1(name))->currentIndex(), -1);
+        QVERIFY(!m_driver->list(QString::fromLatin1(name))->isEditable());
     }
 
-    showTab(1);
+    m_driver->showTab(1);
     for (int row = 0; row < serials.size(); ++row) {
-        chooseRow(QStringLiteral("cmbdescription"), row);
+        m_driver->chooseRow(QStringLiteral("cmbdescription"), row);
         const QString serial = serials[row].toString();
-        QCOMPARE(list(QStringLiteral("cmbserial"))->currentText(), serial);
+        QCOMPARE(m_driver->list(QStringLiteral("cmbserial"))->currentText(), serial);
         const QString expected = serial == u"0000000001"   ? QStringLiteral("Skirt|Red|-4|80|0")
                                  : serial == u"0000000002" ? kApostrophes + "|Blue|2|95|0"
                                                            : kApostrophes + "|Blue|7|120|1";
-        QCOMPARE(list(QStringLiteral("cmbname"))->currentText(), expected.section(u'|', 0, 0));
-        QCOMPARE(QStringList({box(QStringLiteral("txtname2"))->text(),
-                              box(QStringLiteral("txtdescription2"))->text(),
-                              box(QStringLiteral("txtqty2"))->text(),
-                              box(QStringLiteral("txtcost2"))->text(),
-                              option(QStringLiteral("Option2"), 0)->isChecked() ? "1" : "0"})
+        QCOMPARE(m_driver->list(QStringLiteral("cmbname"))->currentText(),
+                 expected.section(u'|', 0, 0));
+        QCOMPARE(QStringList(
+                     {m_driver->box(QStringLiteral("txtname2"))->text(),
+                      m_driver->box(QStringLiteral("txtdescription2"))->text(),
+                      m_driver->box(QStringLiteral("txtqty2"))->text(),
+                      m_driver->box(QStringLiteral("txtcost2"))->text(),
+                      m_driver->option(QStringLiteral("Option2"), 0)->isChecked() ? "1" : "0"})
                      .join(u'|'),
                  expected);
-        QCOMPARE(option(QStringLiteral("Option2"), 1)->isChecked(),
-                 !option(QStringLiteral("Option2"), 0)->isChecked());
+        QCOMPARE(m_driver->option(QStringLiteral("Option2"), 1)->isChecked(),
+                 !m_driver->option(QStringLiteral("Option2"), 0)->isChecked());
     }
 }
 
@@ -490,23 +407,23 @@ void TestPurchase::getDetailsNeedsAChoiceAndAStoredCloth()
     QCOMPARE(getDetails->text(), QStringLiteral("<< Get Details"));
     QVERIFY(getDetails->isHidden());
     QVERIFY(!getDetails->isEnabled());
-    showTab(1);
+    m_driver->showTab(1);
 
-    box(QStringLiteral("txtname2"))->setFocus();
+    m_driver->box(QStringLiteral("txtname2"))->setFocus();
     m_shop->messages().expect({QStringLiteral("Please Select A Cloth from the Drop Down Box!"),
                                Icon::Critical,
                                Buttons::Ok});
     m_screen->Command4_Click();
     QCOMPARE(m_shop->messages().unanswered(), QString());
-    QCOMPARE(focus(), QStringLiteral("cmbserial"));
+    QCOMPARE(m_driver->focus(), QStringLiteral("cmbserial"));
 
     // Another till renamed the cloth after the lists were filled.
     m_shop->column(QStringLiteral("update clothes set name = ?"), {}, {QStringLiteral("Frock")});
     m_shop->messages().expect({QStringLiteral("NO Cloth Selected"), Icon::Critical, Buttons::Ok});
-    chooseRow(QStringLiteral("cmbname"), 0);
+    m_driver->chooseRow(QStringLiteral("cmbname"), 0);
     QCOMPARE(m_shop->messages().unanswered(), QString());
-    QCOMPARE(box(QStringLiteral("txtname2"))->text(), QString());
-    QCOMPARE(box(QStringLiteral("txtqty2"))->text(), QString());
+    QCOMPARE(m_driver->box(QStringLiteral("txtname2"))->text(), QString());
+    QCOMPARE(m_driver->box(QStringLiteral("txtqty2"))->text(), QString());
 }
 
 void TestPurchase::updateChecksInOrder_data()
@@ -572,13 +489,13 @@ void TestPurchase::updateChecksInOrder()
     addCloth(*m_shop, "0000000001", "Skirt", "Red", -4, 80, false);
     addCloth(*m_shop, "0000000002", "Coat", "Wool", 5, 300, true);
     open();
-    showTab(1);
+    m_driver->showTab(1);
     if (row >= 0)
-        chooseRow(QStringLiteral("cmbserial"), row);
+        m_driver->chooseRow(QStringLiteral("cmbserial"), row);
     for (auto it = typed.begin(); it != typed.end(); ++it)
-        typeInto(it.key(), it.value());
+        m_driver->typeInto(it.key(), it.value());
     for (auto it = pasted.begin(); it != pasted.end(); ++it)
-        pasteInto(it.key(), it.value());
+        m_driver->pasteInto(it.key(), it.value());
 
     after.insert(QStringLiteral("txtserial"), QStringLiteral("0000000003"));
     checkRefusal(QStringLiteral("cmdsave2"), message, focus, after);
@@ -589,44 +506,44 @@ void TestPurchase::updateReplacesAllFiveColumnsAndRefillsTheLists()
     addCloth(*m_shop, "0000000001", "Skirt", "Red", -4, 80, false);
     addCloth(*m_shop, "0000000002", kApostrophes, "Wool", 5, 300, true);
     open();
-    showTab(1);
+    m_driver->showTab(1);
 
     // Zero replaces the stock; the type chosen is written too.
-    chooseRow(QStringLiteral("cmbserial"), 1);
-    typeInto(QStringLiteral("txtname2"), QStringLiteral("Coat 'long'"));
-    typeInto(QStringLiteral("txtqty2"), QStringLiteral("0"));
-    typeInto(QStringLiteral("txtcost2"), QStringLiteral("0"));
-    QTest::mouseClick(option(QStringLiteral("Option2"), 1), Qt::LeftButton);
+    m_driver->chooseRow(QStringLiteral("cmbserial"), 1);
+    m_driver->typeInto(QStringLiteral("txtname2"), QStringLiteral("Coat 'long'"));
+    m_driver->typeInto(QStringLiteral("txtqty2"), QStringLiteral("0"));
+    m_driver->typeInto(QStringLiteral("txtcost2"), QStringLiteral("0"));
+    QTest::mouseClick(m_driver->option(QStringLiteral("Option2"), 1), Qt::LeftButton);
     m_shop->messages().expect(
         {QStringLiteral("Cloth Update Saved Successfully!"), Icon::Information, Buttons::Ok});
-    QTest::mouseClick(m_screen->findChild<QPushButton*>(QStringLiteral("cmdsave2")), Qt::LeftButton);
+    m_driver->click(QStringLiteral("cmdsave2"));
     QCOMPARE(m_shop->messages().unanswered(), QString());
     QCOMPARE(clothes(*m_shop),
              (QStringList{QStringLiteral("0000000001|Skirt|Red|-4|80|0"),
                           QStringLiteral("0000000002|Coat 'long'|Wool|0|0|0")}));
 
     // Fresh lists with the new name, nothing chosen, empty boxes, the type left as it was.
-    QCOMPARE(list(QStringLiteral("cmbname"))->count(), 2);
-    QVERIFY(list(QStringLiteral("cmbname"))->findText(QStringLiteral("Coat 'long'")) >= 0);
-    QCOMPARE(list(QStringLiteral("cmbserial"))->currentIndex(), -1);
-    QCOMPARE(list(QStringLiteral("cmbdescription"))->currentIndex(), -1);
+    QCOMPARE(m_driver->list(QStringLiteral("cmbname"))->count(), 2);
+    QVERIFY(m_driver->list(QStringLiteral("cmbname"))->findText(QStringLiteral("Coat 'long'")) >= 0);
+    QCOMPARE(m_driver->list(QStringLiteral("cmbserial"))->currentIndex(), -1);
+    QCOMPARE(m_driver->list(QStringLiteral("cmbdescription"))->currentIndex(), -1);
     for (const char* name : {"txtname2", "txtdescription2", "txtqty2", "txtcost2"})
-        QCOMPARE(box(QString::fromLatin1(name))->text(), QString());
-    QVERIFY(option(QStringLiteral("Option2"), 1)->isChecked());
-    QCOMPARE(focus(), QStringLiteral("cmbserial"));
+        QCOMPARE(m_driver->box(QString::fromLatin1(name))->text(), QString());
+    QVERIFY(m_driver->option(QStringLiteral("Option2"), 1)->isChecked());
+    QCOMPARE(m_driver->focus(), QStringLiteral("cmbserial"));
     checkRefusal(QStringLiteral("cmdsave2"),
                  QStringLiteral("Please Select A Cloth To Edit!"),
                  QStringLiteral("cmbserial"),
                  {{"txtserial", "0000000003"}});
 
     // The negative stock is mended with 5, whatever it was; Stiched sets the flag.
-    chooseRow(QStringLiteral("cmbserial"), 0);
-    QCOMPARE(box(QStringLiteral("txtqty2"))->text(), QStringLiteral("-4"));
-    typeInto(QStringLiteral("txtqty2"), QStringLiteral("5"));
-    QTest::mouseClick(option(QStringLiteral("Option2"), 0), Qt::LeftButton);
+    m_driver->chooseRow(QStringLiteral("cmbserial"), 0);
+    QCOMPARE(m_driver->box(QStringLiteral("txtqty2"))->text(), QStringLiteral("-4"));
+    m_driver->typeInto(QStringLiteral("txtqty2"), QStringLiteral("5"));
+    QTest::mouseClick(m_driver->option(QStringLiteral("Option2"), 0), Qt::LeftButton);
     m_shop->messages().expect(
         {QStringLiteral("Cloth Update Saved Successfully!"), Icon::Information, Buttons::Ok});
-    QTest::mouseClick(m_screen->findChild<QPushButton*>(QStringLiteral("cmdsave2")), Qt::LeftButton);
+    m_driver->click(QStringLiteral("cmdsave2"));
     QCOMPARE(clothes(*m_shop).first(), QStringLiteral("0000000001|Skirt|Red|5|80|1"));
 }
 
@@ -634,16 +551,16 @@ void TestPurchase::updateNeverUndoesAnotherTillsSale()
 {
     addCloth(*m_shop, "0000000001", "Shirt", "Blue", 7, 120, true);
     open();
-    showTab(1);
-    chooseRow(QStringLiteral("cmbserial"), 0);
-    QCOMPARE(box(QStringLiteral("txtqty2"))->text(), QStringLiteral("7"));
+    m_driver->showTab(1);
+    m_driver->chooseRow(QStringLiteral("cmbserial"), 0);
+    QCOMPARE(m_driver->box(QStringLiteral("txtqty2"))->text(), QStringLiteral("7"));
 
     // Another till sells two while the keeper only corrects the description and the cost.
     m_shop->column(QStringLiteral("update clothes set qty = qty - 2 where serialno = ?"),
                    {},
                    {QStringLiteral("0000000001")});
-    typeInto(QStringLiteral("txtdescription2"), QStringLiteral("Navy"));
-    typeInto(QStringLiteral("txtcost2"), QStringLiteral("125"));
+    m_driver->typeInto(QStringLiteral("txtdescription2"), QStringLiteral("Navy"));
+    m_driver->typeInto(QStringLiteral("txtcost2"), QStringLiteral("125"));
     checkRefusal(QStringLiteral("cmdsave2"),
                  QStringLiteral("The stock of this cloth changed to 5 at another till meanwhile: "
                                 "nothing was saved. Check the quantity, then press Update again."),
@@ -658,7 +575,7 @@ void TestPurchase::updateNeverUndoesAnotherTillsSale()
     // Pressed again, the update writes what the keeper now sees.
     m_shop->messages().expect(
         {QStringLiteral("Cloth Update Saved Successfully!"), Icon::Information, Buttons::Ok});
-    QTest::mouseClick(m_screen->findChild<QPushButton*>(QStringLiteral("cmdsave2")), Qt::LeftButton);
+    m_driver->click(QStringLiteral("cmdsave2"));
     QCOMPARE(m_shop->messages().unanswered(), QString());
     QCOMPARE(clothes(*m_shop), QStringList{QStringLiteral("0000000001|Shirt|Navy|5|125|1")});
 }
@@ -667,29 +584,29 @@ void TestPurchase::aLargeNegativeStockIsShownWhole()
 {
     addCloth(*m_shop, "0000000001", "Shirt", "Blue", -123456, 120, true);
     open();
-    showTab(1);
-    chooseRow(QStringLiteral("cmbserial"), 0);
-    QCOMPARE(box(QStringLiteral("txtqty2"))->text(), QStringLiteral("-123456"));
+    m_driver->showTab(1);
+    m_driver->chooseRow(QStringLiteral("cmbserial"), 0);
+    QCOMPARE(m_driver->box(QStringLiteral("txtqty2"))->text(), QStringLiteral("-123456"));
 
     // Emptied, the box takes six typed characters again.
-    typeInto(QStringLiteral("txtqty2"), QStringLiteral("12345678"));
-    QCOMPARE(box(QStringLiteral("txtqty2"))->text(), QStringLiteral("123456"));
+    m_driver->typeInto(QStringLiteral("txtqty2"), QStringLiteral("12345678"));
+    QCOMPARE(m_driver->box(QStringLiteral("txtqty2"))->text(), QStringLiteral("123456"));
 }
 
 void TestPurchase::bringingATabForwardMovesTheFocusAndEmptiesTheEditBoxes()
 {
     addCloth(*m_shop, "0000000001", "Skirt", "Red", 4, 80, true);
     open();
-    typeInto(QStringLiteral("txtname"), QStringLiteral("Half typed"));
-    showTab(1);
-    QCOMPARE(focus(), QStringLiteral("cmbserial"));
-    chooseRow(QStringLiteral("cmbserial"), 0);
-    QCOMPARE(box(QStringLiteral("txtqty2"))->text(), QStringLiteral("4"));
-    QVERIFY(option(QStringLiteral("Option2"), 0)->isChecked());
+    m_driver->typeInto(QStringLiteral("txtname"), QStringLiteral("Half typed"));
+    m_driver->showTab(1);
+    QCOMPARE(m_driver->focus(), QStringLiteral("cmbserial"));
+    m_driver->chooseRow(QStringLiteral("cmbserial"), 0);
+    QCOMPARE(m_driver->box(QStringLiteral("txtqty2"))->text(), QStringLiteral("4"));
+    QVERIFY(m_driver->option(QStringLiteral("Option2"), 0)->isChecked());
 
-    showTab(0);
-    QCOMPARE(focus(), QStringLiteral("txtname"));
-    QCOMPARE(texts(),
+    m_driver->showTab(0);
+    QCOMPARE(m_driver->focus(), QStringLiteral("txtname"));
+    QCOMPARE(m_driver->texts(),
              (Texts{{"txtserial", "0000000002"},
                     {"txtname", "Half typed"},
                     {"txtdescription", ""},
@@ -699,10 +616,10 @@ void TestPurchase::bringingATabForwardMovesTheFocusAndEmptiesTheEditBoxes()
                     {"txtdescription2", ""},
                     {"txtqty2", ""},
                     {"txtcost2", ""}}));
-    QVERIFY(!option(QStringLiteral("Option2"), 0)->isChecked());
-    QVERIFY(!option(QStringLiteral("Option2"), 1)->isChecked());
+    QVERIFY(!m_driver->option(QStringLiteral("Option2"), 0)->isChecked());
+    QVERIFY(!m_driver->option(QStringLiteral("Option2"), 1)->isChecked());
     // The choice in the lists stays.
-    QCOMPARE(list(QStringLiteral("cmbserial"))->currentIndex(), 0);
+    QCOMPARE(m_driver->list(QStringLiteral("cmbserial"))->currentIndex(), 0);
 }
 
 QTEST_MAIN(TestPurchase)

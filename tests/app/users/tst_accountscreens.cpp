@@ -1,4 +1,5 @@
 #include "desktop/windowfunctions.h"
+#include "screendriver.h"
 #include "testshop.h"
 #include "users/changepass.h"
 #include "users/credential.h"
@@ -7,11 +8,9 @@
 #include "users/passwordhash.h"
 #include "users/userstore.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -21,8 +20,6 @@ using namespace kvt::users;
 using kvt::data::Backend;
 using kvt::dialogs::Buttons;
 using kvt::dialogs::Icon;
-
-using Texts = QMap<QString, QString>;
 
 namespace {
 
@@ -42,7 +39,11 @@ void addAccount(TestShop& shop, const QString& userId, const QString& password, 
 const QString kWrongAdministrator = QStringLiteral(
     "Wrong Administrator Password! Try Again With Correct Administrator Password");
 
+enum class Screen { NewUser, ChangePassword, DeleteUser };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Screen)
 
 class TestAccountScreens final : public QObject
 {
@@ -72,9 +73,7 @@ private slots:
 private:
     template<typename Screen>
     Screen* open();
-    void fill(const Texts& texts);
     void press();
-    Texts texts() const;
     void checkRefusal(const QString& message,
                       const QString& title,
                       const QString& focus,
@@ -82,6 +81,7 @@ private:
 
     std::unique_ptr<TestShop> m_shop;
     std::unique_ptr<AccountScreen> m_screen;
+    std::unique_ptr<ScreenDriver> m_driver;
 };
 
 void TestAccountScreens::init()
@@ -97,6 +97,7 @@ void TestAccountScreens::cleanup()
 {
     QCOMPARE(m_shop->messages().unanswered(), QString());
     QVERIFY(!m_shop->programEnd().ended());
+    m_driver.reset();
     m_screen.reset();
     m_shop.reset();
 }
@@ -105,35 +106,17 @@ template<typename Screen>
 Screen* TestAccountScreens::open()
 {
     auto* screen = new Screen(m_shop->messages());
+    m_driver.reset();
     m_screen.reset(screen);
-    screen->show();
-    screen->activateWindow();
-    if (!QTest::qWaitForWindowActive(screen))
-        QTest::qFail("the screen did not become active", __FILE__, __LINE__);
+    m_driver = std::make_unique<ScreenDriver>(*screen, m_shop->messages());
+    m_driver->show();
     return screen;
-}
-
-void TestAccountScreens::fill(const Texts& texts)
-{
-    for (auto it = texts.begin(); it != texts.end(); ++it) {
-        auto* box = m_screen->findChild<QLineEdit*>(it.key());
-        QVERIFY2(box, qPrintable(it.key()));
-        QTest::keyClicks(box, it.value());
-    }
 }
 
 void TestAccountScreens::press()
 {
     // Enter in a box presses the screen's default button.
     QTest::keyClick(m_screen->findChildren<QLineEdit*>().first(), Qt::Key_Return);
-}
-
-Texts TestAccountScreens::texts() const
-{
-    Texts result;
-    for (const QLineEdit* box : m_screen->findChildren<QLineEdit*>())
-        result.insert(box->objectName(), box->text());
-    return result;
 }
 
 void TestAccountScreens::checkRefusal(const QString& message,
@@ -145,16 +128,12 @@ void TestAccountScreens::checkRefusal(const QString& message,
                                    ->column(QStringLiteral("select loginid from users"),
                                             QStringLiteral("loginid"))
                                    .size();
-    m_shop->messages().expect({message, Icon::Critical, Buttons::Ok, title});
-    press();
-    QCOMPARE(m_shop->messages().unanswered(), QString());
-    QVERIFY(m_screen->isVisible());
-    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
     // Every box is checked: those not listed are empty.
-    Texts expected;
-    for (const QString& box : texts().keys())
-        expected.insert(box, after.value(box));
-    QCOMPARE(texts(), expected);
+    m_driver->checkRefusal([&] { press(); },
+                           {message, Icon::Critical, Buttons::Ok, title},
+                           focus,
+                           after);
+    QVERIFY(m_screen->isVisible());
     QCOMPARE(m_shop->column(QStringLiteral("select loginid from users"), QStringLiteral("loginid"))
                  .size(),
              accounts);
@@ -247,7 +226,7 @@ void TestAccountScreens::newUserChecksInOrder()
     QFETCH(Texts, after);
 
     open<newuser>();
-    fill(typed);
+    m_driver->fill(typed);
     checkRefusal(message, title, focus, after);
 }
 
@@ -258,13 +237,14 @@ void TestAccountScreens::newUserCreatesAnAccount()
         const QString id = administrator ? QStringLiteral("boss") : QStringLiteral("anna");
         QVERIFY(screen->findChild<QLineEdit*>("txtadmin")->isEnabled());
         QVERIFY(!screen->findChild<QLabel*>("lblhint")->isVisible());
-        fill({{"txtlogin", id}, {"txtpass", "Pw1"}, {"txtpass2", "Pw1"}, {"txtadmin", "Secret1"}});
+        m_driver->fill(
+            {{"txtlogin", id}, {"txtpass", "Pw1"}, {"txtpass2", "Pw1"}, {"txtadmin", "Secret1"}});
         screen->findChild<QCheckBox*>("chkadmin")->setChecked(administrator);
         m_shop->messages().expect({QStringLiteral("New User Created Successfully!"),
                                    Icon::Information,
                                    Buttons::Ok,
                                    QStringLiteral("KVT")});
-        QTest::mouseClick(screen->findChild<QPushButton*>("cmdlogin"), Qt::LeftButton);
+        m_driver->click("cmdlogin");
         QVERIFY(!screen->isVisible());
 
         QCOMPARE(userstore::checkLogin(id, QStringLiteral("Pw1")), LoginCheck::Accepted);
@@ -279,7 +259,7 @@ void TestAccountScreens::firstAccountNeedsNoAdministrator()
     QVERIFY(!screen->findChild<QLineEdit*>("txtadmin")->isEnabled());
     QVERIFY(screen->findChild<QLabel*>("lblhint")->isVisible());
     QVERIFY(screen->findChild<QCheckBox*>("chkadmin")->isChecked());
-    fill({{"txtlogin", "owner"}, {"txtpass", "Start1"}, {"txtpass2", "Start1"}});
+    m_driver->fill({{"txtlogin", "owner"}, {"txtpass", "Start1"}, {"txtpass2", "Start1"}});
     m_shop->messages().expect({QStringLiteral("New User Created Successfully!"),
                                Icon::Information,
                                Buttons::Ok,
@@ -291,7 +271,7 @@ void TestAccountScreens::firstAccountNeedsNoAdministrator()
     open<newuser>();
     QVERIFY(m_screen->findChild<QLineEdit*>("txtadmin")->isEnabled());
     const Texts typed{{"txtlogin", "second"}, {"txtpass", "Pw1"}, {"txtpass2", "Pw1"}};
-    fill(typed);
+    m_driver->fill(typed);
     checkRefusal(QStringLiteral("Enter An Administrator Password:"), "KVT", "txtadmin", typed);
 }
 
@@ -303,7 +283,7 @@ void TestAccountScreens::firstAccountMadeMeanwhileByAnotherTill()
     addAccount(*m_shop, QStringLiteral("keeper"), QStringLiteral("Secret1"), true);
 
     const Texts typed{{"txtlogin", "owner"}, {"txtpass", "Start1"}, {"txtpass2", "Start1"}};
-    fill(typed);
+    m_driver->fill(typed);
     checkRefusal(QStringLiteral("Enter An Administrator Password:"), "KVT", "txtadmin", typed);
     QVERIFY(screen->findChild<QLineEdit*>("txtadmin")->isEnabled());
     QVERIFY(!screen->findChild<QCheckBox*>("chkadmin")->isChecked());
@@ -404,7 +384,7 @@ void TestAccountScreens::changePasswordChecksInOrder()
     QFETCH(Texts, after);
 
     open<changepass>();
-    fill(typed);
+    m_driver->fill(typed);
     checkRefusal(message, title, focus, after);
     QCOMPARE(userstore::checkLogin(QStringLiteral("clerk"), QStringLiteral("Pass2")),
              LoginCheck::Accepted);
@@ -413,7 +393,8 @@ void TestAccountScreens::changePasswordChecksInOrder()
 void TestAccountScreens::changedPasswordReplacesTheOld()
 {
     auto* screen = open<changepass>();
-    fill({{"Text1", "clerk"}, {"txtpass", "Pass2"}, {"txtpass2", "New3"}, {"txtpass3", "New3"}});
+    m_driver->fill(
+        {{"Text1", "clerk"}, {"txtpass", "Pass2"}, {"txtpass2", "New3"}, {"txtpass3", "New3"}});
     m_shop->messages().expect({QStringLiteral("Password Changed Successfully!"),
                                Icon::Information,
                                Buttons::Ok,
@@ -498,7 +479,7 @@ void TestAccountScreens::deleteRemovesTheAccountButKeepsTheLastAdministrator()
                               Buttons::Ok,
                               QStringLiteral("KVT")};
     auto* screen = open<deluser>();
-    fill({{"txtlogin", "clerk"}, {"txtadmin", "Secret1"}});
+    m_driver->fill({{"txtlogin", "clerk"}, {"txtadmin", "Secret1"}});
     m_shop->messages().expect(deleted);
     press();
     QVERIFY(!screen->isVisible());
@@ -507,7 +488,7 @@ void TestAccountScreens::deleteRemovesTheAccountButKeepsTheLastAdministrator()
     // With a second administrator, either may go.
     QVERIFY(userstore::addAccount(QStringLiteral("deputy"), QStringLiteral("Dep1"), true));
     open<deluser>();
-    fill({{"txtlogin", "keeper"}, {"txtadmin", "Dep1"}});
+    m_driver->fill({{"txtlogin", "keeper"}, {"txtadmin", "Dep1"}});
     m_shop->messages().expect(deleted);
     press();
     QVERIFY(!userstore::findAccount(QStringLiteral("keeper"))->exists);
@@ -517,12 +498,13 @@ void TestAccountScreens::deleteRemovesTheAccountButKeepsTheLastAdministrator()
 void TestAccountScreens::cancelChangesNothing()
 {
     open<newuser>();
-    fill({{"txtlogin", "anna"}, {"txtpass", "Pw1"}, {"txtpass2", "Pw1"}, {"txtadmin", "Secret1"}});
-    QTest::mouseClick(m_screen->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    m_driver->fill(
+        {{"txtlogin", "anna"}, {"txtpass", "Pw1"}, {"txtpass2", "Pw1"}, {"txtadmin", "Secret1"}});
+    m_driver->click("Command1");
     QVERIFY(!m_screen->isVisible());
     open<deluser>();
-    fill({{"txtlogin", "clerk"}, {"txtadmin", "Secret1"}});
-    QTest::mouseClick(m_screen->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    m_driver->fill({{"txtlogin", "clerk"}, {"txtadmin", "Secret1"}});
+    m_driver->click("Command1");
     QVERIFY(!m_screen->isVisible());
     QCOMPARE(userstore::countAccounts(), std::optional<int>(2));
     QVERIFY(m_shop->messages().shown().isEmpty());
@@ -530,27 +512,35 @@ void TestAccountScreens::cancelChangesNothing()
 
 void TestAccountScreens::screensAreFixedWithoutMinimiseOrClose_data()
 {
+    QTest::addColumn<Screen>("screen");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("width");
 
-    QTest::newRow("new user") << "newuser" << newuser::kTitle << 70;
-    QTest::newRow("change password") << "changepass" << changepass::kTitle << 70;
-    QTest::newRow("delete user") << "deluser" << deluser::kTitle << 80;
+    QTest::newRow("new user") << Screen::NewUser << "newuser" << newuser::kTitle << 70;
+    QTest::newRow("change password")
+        << Screen::ChangePassword << "changepass" << changepass::kTitle << 70;
+    QTest::newRow("delete user") << Screen::DeleteUser << "deluser" << deluser::kTitle << 80;
 }
 
 void TestAccountScreens::screensAreFixedWithoutMinimiseOrClose()
 {
+    QFETCH(Screen, screen);
     QFETCH(QString, name);
     QFETCH(QString, title);
     QFETCH(int, width);
 
-    if (name == u"newuser")
+    switch (screen) {
+    case Screen::NewUser:
         open<newuser>();
-    else if (name == u"changepass")
+        break;
+    case Screen::ChangePassword:
         open<changepass>();
-    else
+        break;
+    case Screen::DeleteUser:
         open<deluser>();
+        break;
+    }
     QCOMPARE(m_screen->objectName(), name);
     QCOMPARE(m_screen->size(), QSize(588, 296));
     QCOMPARE(m_screen->minimumSize(), m_screen->maximumSize());

@@ -35,8 +35,8 @@ const QString kDriverInstalled = QStringLiteral(
 const QString kDriverMissing = QStringLiteral("[SQLite]\nDriver=libsqliteodbc.so\n");
 const QString kDriverWithoutLibrary = QStringLiteral("[SQLite3]\nDriver=\n");
 
-// Stands for a flag file that cannot be written: a folder in its place.
-const QString kFlagIsFolder = QStringLiteral("<folder>");
+// The flag file as a text, or, so that it cannot be written, a folder in its place.
+enum class FlagFile { Text, Folder };
 
 const QString kListedSource = QStringLiteral(
     "[KorvelKVT]\nDriver=SQLite3\nDatabase=/elsewhere/KVT.db\n");
@@ -70,6 +70,8 @@ void write(const QString& path, const QString& text)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(FlagFile)
 
 class TestDataSourceCheck final : public QObject
 {
@@ -154,41 +156,48 @@ void TestDataSourceCheck::outcomes_data()
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QString>("flagAfter");
     QTest::addColumn<bool>("created");
+    QTest::addColumn<FlagFile>("flagKind"); // a folder: the flag texts are null
 
     const QString none;
     const QStringList quiet;
     QTest::newRow("first start") << none << kDriverInstalled << none << true << quiet << flag("1")
-                                 << true;
+                                 << true << FlagFile::Text;
     QTest::newRow("flag 1, listed: nothing written")
-        << flag("1") << kDriverInstalled << kListedSource << true << quiet << flag("1") << false;
+        << flag("1") << kDriverInstalled << kListedSource << true << quiet << flag("1") << false
+        << FlagFile::Text;
     QTest::newRow("flag 1, removed since: listed again")
-        << flag("1") << kDriverInstalled << none << true << quiet << flag("1") << true;
-    QTest::newRow("flag 0.0 is 0")
-        << flag("0.0") << kDriverInstalled << none << true << quiet << flag("1") << true;
+        << flag("1") << kDriverInstalled << none << true << quiet << flag("1") << true
+        << FlagFile::Text;
+    QTest::newRow("flag 0.0 is 0") << flag("0.0") << kDriverInstalled << none << true << quiet
+                                   << flag("1") << true << FlagFile::Text;
     QTest::newRow("not a number") << flag("yes") << kDriverInstalled << none << true << quiet
-                                  << flag("1") << true;
-    QTest::newRow("flag 2: left alone")
-        << flag("2") << kDriverMissing << none << true << quiet << flag("2") << false;
-    QTest::newRow("flag -1: left alone")
-        << flag(" -1 ") << kDriverMissing << none << true << quiet << flag(" -1 ") << false;
+                                  << flag("1") << true << FlagFile::Text;
+    QTest::newRow("flag 2: left alone") << flag("2") << kDriverMissing << none << true << quiet
+                                        << flag("2") << false << FlagFile::Text;
+    QTest::newRow("flag -1: left alone") << flag(" -1 ") << kDriverMissing << none << true << quiet
+                                         << flag(" -1 ") << false << FlagFile::Text;
     QTest::newRow("empty value: warning, then registered")
         << flag("") << kDriverInstalled << none << true << QStringList{kApiError} << flag("1")
-        << true;
+        << true << FlagFile::Text;
     QTest::newRow("driver missing, not listed")
         << flag("0") << kDriverMissing << none << true << QStringList{kInstall, kCantFind}
-        << flag("0") << false;
+        << flag("0") << false << FlagFile::Text;
     QTest::newRow("no driver list at all")
         << none << QString() << none << true << QStringList{kInstall, kCantFind} << flag("0")
-        << false;
-    QTest::newRow("driver missing, listed") << none << kDriverMissing << kListedSource << true
-                                            << QStringList{kInstall} << flag("0") << false;
-    QTest::newRow("driver without library") << none << kDriverWithoutLibrary << none << true
-                                            << QStringList{kCantFind} << flag("0") << false;
-    QTest::newRow("data sources not writable") << flag("1") << kDriverInstalled << none << false
-                                               << QStringList{kCantCreate} << flag("1") << false;
+        << false << FlagFile::Text;
+    QTest::newRow("driver missing, listed")
+        << none << kDriverMissing << kListedSource << true << QStringList{kInstall} << flag("0")
+        << false << FlagFile::Text;
+    QTest::newRow("driver without library")
+        << none << kDriverWithoutLibrary << none << true << QStringList{kCantFind} << flag("0")
+        << false << FlagFile::Text;
+    QTest::newRow("data sources not writable")
+        << flag("1") << kDriverInstalled << none << false << QStringList{kCantCreate} << flag("1")
+        << false << FlagFile::Text;
     QTest::newRow("flag file not writable")
-        << kFlagIsFolder << kDriverMissing << none << true
-        << QStringList{kInstall, kApiError, kCantFind, kApiError} << kFlagIsFolder << false;
+        << none << kDriverMissing << none << true
+        << QStringList{kInstall, kApiError, kCantFind, kApiError} << none << false
+        << FlagFile::Folder;
 }
 
 void TestDataSourceCheck::outcomes()
@@ -200,9 +209,10 @@ void TestDataSourceCheck::outcomes()
     QFETCH(QStringList, messages);
     QFETCH(QString, flagAfter);
     QFETCH(bool, created);
+    QFETCH(FlagFile, flagKind);
 
     installDrivers(drivers);
-    if (flagBefore == kFlagIsFolder)
+    if (flagKind == FlagFile::Folder)
         QVERIFY(QDir().mkpath(flagFile()));
     else if (!flagBefore.isNull())
         write(flagFile(), flagBefore);
@@ -220,7 +230,7 @@ void TestDataSourceCheck::outcomes()
     loadLogin();
 
     QCOMPARE(m_shop->messages().shown().size(), messages.size());
-    if (flagAfter == kFlagIsFolder)
+    if (flagKind == FlagFile::Folder)
         QVERIFY(QFileInfo(flagFile()).isDir());
     else
         QCOMPARE(contentOf(flagFile()), flagAfter);

@@ -1,5 +1,6 @@
 #include "data/session.h"
 #include "desktop/windowfunctions.h"
+#include "screendriver.h"
 #include "shell/hoverhighlight.h"
 #include "testshop.h"
 #include "users/credential.h"
@@ -54,6 +55,7 @@ private:
 
     std::unique_ptr<TestShop> m_shop;
     std::unique_ptr<Frmlogin> m_login;
+    std::unique_ptr<ScreenDriver> m_driver;
 };
 
 void TestFrmlogin::init()
@@ -70,21 +72,23 @@ void TestFrmlogin::init()
     // The timers are ticked by hand.
     control<QTimer>("Timer1")->stop();
     control<QTimer>("Scrolling")->stop();
-    m_login->show();
-    m_login->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_login.get()));
+    m_driver = std::make_unique<ScreenDriver>(*m_login, m_shop->messages());
+    m_driver->show();
 }
 
 void TestFrmlogin::cleanup()
 {
     QCOMPARE(m_shop->messages().unanswered(), QString());
+    m_driver.reset();
     m_login.reset();
     m_shop.reset();
 }
 
+// Types into the box and leaves the focus where it is, so that a test sees where the screen
+// itself puts it.
 void TestFrmlogin::typeInto(const char* box, const QString& text)
 {
-    auto* edit = control<QLineEdit>(box);
+    QLineEdit* edit = m_driver->box(QString::fromLatin1(box));
     edit->clear();
     // The test's key tables know ASCII only; other letters arrive as an input method's text.
     const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) {
@@ -106,9 +110,9 @@ void TestFrmlogin::loadHandlingStartsTheScreen()
              std::optional(kvt::desktop::WindowFunctions(kvt::desktop::WindowFunction::Minimise)));
     QCOMPARE(m_login->size(), QSize(588, 296));
     QCOMPARE(m_login->palette().color(QPalette::Window), QColor(192, 255, 192));
-    QCOMPARE(focused(), control<QLineEdit>("txtlogin"));
-    QCOMPARE(control<QLineEdit>("txtpass")->echoMode(), QLineEdit::Password);
-    QCOMPARE(control<QLineEdit>("txtpass")->maxLength(), 20);
+    QCOMPARE(focused(), m_driver->box(QStringLiteral("txtlogin")));
+    QCOMPARE(m_driver->box(QStringLiteral("txtpass"))->echoMode(), QLineEdit::Password);
+    QCOMPARE(m_driver->box(QStringLiteral("txtpass"))->maxLength(), 20);
 
     m_login->Scrolling_Timer();
     QCOMPARE(m_login->windowTitle(), QString(69, u' ') + QStringLiteral("Welcome To Velmora"));
@@ -164,12 +168,12 @@ void TestFrmlogin::checksRunInOrder()
     m_shop->messages().expect({message, Icon::Critical, Buttons::Ok, title});
     QSignalSpy accepted(m_login.get(), &Frmlogin::loginAccepted);
     // Enter in a box presses Login.
-    QTest::keyClick(control<QLineEdit>("txtpass"), Qt::Key_Return);
+    QTest::keyClick(m_driver->box(QStringLiteral("txtpass")), Qt::Key_Return);
 
     QCOMPARE(m_shop->messages().shown().size(), 1);
     QCOMPARE(focused()->objectName(), focus);
-    QCOMPARE(control<QLineEdit>("txtlogin")->text(), userId);
-    QCOMPARE(control<QLineEdit>("txtpass")->text(), password);
+    QCOMPARE(m_driver->box(QStringLiteral("txtlogin"))->text(), userId);
+    QCOMPARE(m_driver->box(QStringLiteral("txtpass"))->text(), password);
     QVERIFY(accepted.isEmpty());
     QVERIFY(m_login->isVisible());
 }
@@ -183,22 +187,22 @@ void TestFrmlogin::wrongPairEmptiesBothAndTheRightPairThenLogsIn()
     typeInto("txtlogin", QStringLiteral("Keeper"));
     typeInto("txtpass", QStringLiteral("Secret1"));
     m_shop->messages().expect(wrong);
-    QTest::keyClick(control<QLineEdit>("txtlogin"), Qt::Key_Return);
-    QCOMPARE(control<QLineEdit>("txtlogin")->text(), QString());
-    QCOMPARE(control<QLineEdit>("txtpass")->text(), QString());
-    QCOMPARE(focused(), control<QLineEdit>("txtlogin"));
+    QTest::keyClick(m_driver->box(QStringLiteral("txtlogin")), Qt::Key_Return);
+    QCOMPARE(m_driver->box(QStringLiteral("txtlogin"))->text(), QString());
+    QCOMPARE(m_driver->box(QStringLiteral("txtpass"))->text(), QString());
+    QCOMPARE(focused(), m_driver->box(QStringLiteral("txtlogin")));
 
     typeInto("txtlogin", QStringLiteral("keeper"));
     typeInto("txtpass", QStringLiteral("secret1"));
     m_shop->messages().expect(wrong);
-    QTest::mouseClick(control<QPushButton>("cmdlogin"), Qt::LeftButton);
+    m_driver->click(QStringLiteral("cmdlogin"));
     QCOMPARE(m_shop->messages().shown().size(), 2);
     QVERIFY(accepted.isEmpty());
 
     // Nothing is remembered of the failures.
     typeInto("txtlogin", QStringLiteral("keeper"));
     typeInto("txtpass", QStringLiteral("Secret1"));
-    QTest::keyClick(control<QLineEdit>("txtpass"), Qt::Key_Enter);
+    QTest::keyClick(m_driver->box(QStringLiteral("txtpass")), Qt::Key_Enter);
     QCOMPARE(accepted.size(), 1);
     QVERIFY(!m_login->isVisible());
     QVERIFY(!m_shop->programEnd().ended());
@@ -228,15 +232,15 @@ void TestFrmlogin::cancelAsksFirst()
                                QStringLiteral("KVT")};
     typeInto("txtpass", QStringLiteral("abc"));
     m_shop->messages().expect(question, Answer::No);
-    QTest::mouseClick(control<QPushButton>("cmdcancel"), Qt::LeftButton);
+    m_driver->click(QStringLiteral("cmdcancel"));
     QVERIFY(m_login->isVisible());
-    QCOMPARE(focused(), control<QLineEdit>("txtlogin"));
-    QCOMPARE(control<QLineEdit>("txtpass")->text(), QStringLiteral("abc"));
+    QCOMPARE(focused(), m_driver->box(QStringLiteral("txtlogin")));
+    QCOMPARE(m_driver->box(QStringLiteral("txtpass"))->text(), QStringLiteral("abc"));
     QVERIFY(cancelled.isEmpty());
     QVERIFY(!m_shop->programEnd().ended());
 
     m_shop->messages().expect(question, Answer::Yes);
-    QTest::mouseClick(control<QPushButton>("cmdcancel"), Qt::LeftButton);
+    m_driver->click(QStringLiteral("cmdcancel"));
     QCOMPARE(cancelled.size(), 1);
     QVERIFY(!m_login->isVisible());
     QCOMPARE(m_shop->programEnd().exitCode(), 0);
@@ -256,7 +260,7 @@ void TestFrmlogin::linksOpenTheAccountScreensModally()
     }
     // The login screen is as it was.
     QVERIFY(m_login->isVisible());
-    QCOMPARE(control<QLineEdit>("txtlogin")->text(), QStringLiteral("keeper"));
+    QCOMPARE(m_driver->box(QStringLiteral("txtlogin"))->text(), QStringLiteral("keeper"));
 }
 
 void TestFrmlogin::linksLightUpUnderTheMouse()
@@ -289,7 +293,7 @@ void TestFrmlogin::missingDatabaseEndsTheProgram()
                                               "QSQLITE\r\n\r\nPlease call me and tell me about "
                                               "this error & how it came")});
     QSignalSpy accepted(m_login.get(), &Frmlogin::loginAccepted);
-    QTest::keyClick(control<QLineEdit>("txtpass"), Qt::Key_Return);
+    QTest::keyClick(m_driver->box(QStringLiteral("txtpass")), Qt::Key_Return);
     QCOMPARE(m_shop->programEnd().exitCode(), 1);
     QVERIFY(accepted.isEmpty());
 }

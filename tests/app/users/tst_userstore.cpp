@@ -18,6 +18,9 @@ namespace {
 
 using Between = std::function<void()>;
 
+// The accounts a shop has before a case runs.
+enum class Accounts { None, Administrator };
+
 // How deleting and making the first account were done before: the check in one session, the
 // change in another. Kept here to show that the tills below really meet between the two.
 std::optional<Deletion> deleteCheckingFirst(const QString& userId,
@@ -96,6 +99,8 @@ struct TwoTills
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(Accounts)
 
 class TestUserStore final : public QObject
 {
@@ -270,23 +275,26 @@ void TestUserStore::twoTillsAddingTheSameUserIdGetOneAccount()
 void TestUserStore::hashingFailureIsReportedAndEndsTheProgram_data()
 {
     QTest::addColumn<std::function<bool()>>("operation");
+    QTest::addColumn<Accounts>("accounts");
     QTest::newRow("a new account") << std::function<bool()>([] {
         return userstore::addAccount(QStringLiteral("clerk"), QStringLiteral("Pass2"), false)
             .has_value();
-    });
+    }) << Accounts::Administrator;
     QTest::newRow("the first account") << std::function<bool()>([] {
         return userstore::addFirstAccount(QStringLiteral("clerk"), QStringLiteral("Pass2"))
             .has_value();
-    });
-    QTest::newRow("a new password") << std::function<bool()>(
-        [] { return userstore::setPassword(QStringLiteral("keeper"), QStringLiteral("Pass2")); });
+    }) << Accounts::None;
+    QTest::newRow("a new password") << std::function<bool()>([] {
+        return userstore::setPassword(QStringLiteral("keeper"), QStringLiteral("Pass2"));
+    }) << Accounts::Administrator;
 }
 
 void TestUserStore::hashingFailureIsReportedAndEndsTheProgram()
 {
     QFETCH(std::function<bool()>, operation);
+    QFETCH(Accounts, accounts);
     QFETCH_GLOBAL(Backend, backend);
-    if (QByteArray(QTest::currentDataTag()) != "the first account")
+    if (accounts == Accounts::Administrator)
         QCOMPARE(userstore::addAccount(QStringLiteral("keeper"), QStringLiteral("Secret1"), true),
                  std::optional(true));
     const QVariantList before = m_shop->column(QStringLiteral("select loginid, pass from users"),

@@ -1,0 +1,150 @@
+// The report files a shop may edit by hand: whatever a file holds, it is either refused with a
+// reason to show the keeper, or read into a report that lays out. Laid out over the same rows
+// once whole and once a row at a time, taking the pages as they fill (as the preview does), it
+// gives the same pages, and nothing on them is placed at a position that is no number.
+
+#include "fuzzcheck.h"
+#include "reportengine/reportdefinition.h"
+#include "reportengine/reportdocument.h"
+
+#include <QDate>
+#include <QGuiApplication>
+
+#include <bit>
+#include <cmath>
+
+using namespace kvt::reportengine;
+
+namespace {
+
+// Enough rows of a few days to fill more than one page and to open and close groups.
+constexpr int kRows = 70;
+constexpr int kRowsADay = 9;
+
+QVariant valueFor(ValueFormat format, int row)
+{
+    const int day = row / kRowsADay;
+    switch (format) {
+    case ValueFormat::Integer:
+        return row % 4 - 1;
+    case ValueFormat::Money:
+        return qint64(row) * 1234567 - 2500000;
+    case ValueFormat::Date:
+        return QDate(2026, 12, 1 + day);
+    case ValueFormat::Text:
+        break;
+    }
+    return QStringLiteral("Cloth %1, O'Brien's \"%2\"").arg(day).arg(row % 3);
+}
+
+// Every field the file names, each filled as its first mention formats it.
+ReportRows rowsFor(const ReportDefinition& definition)
+{
+    ReportRows rows;
+    QList<ValueFormat> formats;
+    const auto add = [&](const QString& field, ValueFormat format) {
+        if (!rows.fields.contains(field)) {
+            rows.fields.append(field);
+            formats.append(format);
+        }
+    };
+    for (const ReportColumn& column : definition.columns)
+        add(column.field, column.format);
+    for (const ReportGroup& group : definition.groups)
+        add(group.field, group.format);
+    for (int row = 0; row < kRows; ++row) {
+        QVariantList values;
+        for (const ValueFormat format : formats)
+            values.append(valueFor(format, row));
+        rows.rows.append(values);
+    }
+    return rows;
+}
+
+// The run day is fixed, so that two layouts on either side of midnight still agree.
+const ReportTexts kTexts{{QStringLiteral("date"), QStringLiteral("16/12/2026")},
+                         {QStringLiteral("shop.name"), QStringLiteral("The Shop")},
+                         {QStringLiteral("shop.address"), QString()}};
+
+ReportDocument laidOutRowByRow(const ReportDefinition& definition, const ReportRows& rows)
+{
+    ReportLayout layout(definition, rows.fields, kTexts);
+    QList<ReportPage> pages;
+    for (const QVariantList& row : rows.rows) {
+        layout.addRow(row);
+        pages.append(layout.takePages());
+    }
+    layout.finish();
+    pages.append(layout.takePages());
+    ReportDocument document = layout.frame();
+    document.pages = pages;
+    document.complete = true;
+    return document;
+}
+
+bool same(const PageItem& one, const PageItem& other)
+{
+    const auto bits = [](const QRectF& rect) {
+        return QList<quint64>{std::bit_cast<quint64>(rect.x()),
+                              std::bit_cast<quint64>(rect.y()),
+                              std::bit_cast<quint64>(rect.width()),
+                              std::bit_cast<quint64>(rect.height())};
+    };
+    return bits(one.rect) == bits(other.rect) && one.text == other.text
+           && one.alignment == other.alignment && one.role == other.role;
+}
+
+bool finite(const QRectF& rect)
+{
+    return std::isfinite(rect.x()) && std::isfinite(rect.y()) && std::isfinite(rect.width())
+           && std::isfinite(rect.height());
+}
+
+QString describe(const PageItem& item)
+{
+    return QStringLiteral("(%1, %2, %3 x %4) %5")
+        .arg(item.rect.x())
+        .arg(item.rect.y())
+        .arg(item.rect.width())
+        .arg(item.rect.height())
+        .arg(fuzz::shown(item.text));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    fuzz::application<QGuiApplication>();
+    const QByteArray file(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QString detail = fuzz::shown(QString::fromUtf8(file));
+    const LoadedDefinition loaded = parseReportDefinition(file);
+    if (!loaded.ok) {
+        FUZZ_CHECK(!loaded.error.isEmpty(), detail);
+        return 0;
+    }
+    FUZZ_CHECK(loaded.error.isEmpty(), detail + u' ' + loaded.error);
+
+    const ReportRows rows = rowsFor(loaded.definition);
+    const ReportDocument whole = layOutReport(loaded.definition, rows, kTexts);
+    const ReportDocument rowByRow = laidOutRowByRow(loaded.definition, rows);
+    FUZZ_CHECK(!whole.pages.isEmpty(), detail);
+    FUZZ_CHECK(whole.pages.size() == rowByRow.pages.size(),
+               detail
+                   + QStringLiteral(" %1 pages, then %2")
+                         .arg(whole.pages.size())
+                         .arg(rowByRow.pages.size()));
+    FUZZ_CHECK(whole.pageSize == rowByRow.pageSize && whole.footer == rowByRow.footer, detail);
+    for (int page = 0; page < whole.pages.size(); ++page) {
+        const QList<PageItem> first = pageItems(whole, page);
+        const QList<PageItem> second = pageItems(rowByRow, page);
+        FUZZ_CHECK(first.size() == second.size(), detail + QStringLiteral(" page %1").arg(page));
+        for (qsizetype item = 0; item < first.size(); ++item) {
+            FUZZ_CHECK(same(first[item], second[item]),
+                       detail + QStringLiteral(" page %1: ").arg(page) + describe(first[item])
+                           + QStringLiteral(", then ") + describe(second[item]));
+            FUZZ_CHECK(finite(first[item].rect),
+                       detail + QStringLiteral(" page %1: ").arg(page) + describe(first[item]));
+        }
+    }
+    return 0;
+}
