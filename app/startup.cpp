@@ -81,10 +81,8 @@ void Startup::showClothes()
 
 void Startup::showSelling()
 {
-    dialogs::MessageBoxes& messages = m_environment.menu.messages;
-    auto* screen = new selling::sale(messages);
-    const reports::ReportsEnvironment printing
-        = reports::shopReportsEnvironment(messages, m_environment.menu.installationFolder);
+    auto* screen = new selling::sale(m_environment.menu.messages);
+    const reports::ReportsEnvironment printing = reportsEnvironment();
     screen->setInvoiceEngine(printing.makeEngine(), printing.reportFolder, printing.password);
     screen->setAttribute(Qt::WA_DeleteOnClose);
     shell::openFromMenu(*m_menu, *screen, shell::MenuReturn::OnUnload);
@@ -106,11 +104,17 @@ void Startup::showYearEnd()
 
 void Startup::showReports()
 {
-    dialogs::MessageBoxes& messages = m_environment.menu.messages;
-    auto* screen = new reports::reports(
-        messages, reports::shopReportsEnvironment(messages, m_environment.menu.installationFolder));
+    auto* screen = new reports::reports(m_environment.menu.messages, reportsEnvironment());
     screen->setAttribute(Qt::WA_DeleteOnClose);
     shell::openFromMenu(*m_menu, *screen, shell::MenuReturn::OnUnload);
+}
+
+reports::ReportsEnvironment Startup::reportsEnvironment() const
+{
+    const shell::MenuEnvironment& shared = m_environment.menu;
+    return reports::withPreviewEngines(reports::shopReportsEnvironment(m_environment.database,
+                                                                       shared.installationFolder),
+                                       shared.messages);
 }
 
 void Startup::showCredits()
