@@ -32,7 +32,8 @@ void Startup::showLogin()
                                    shared.programEnd,
                                    shared.installationFolder,
                                    shared.openUrl,
-                                   m_environment.shopFolder});
+                                   m_environment.shopFolder,
+                                   m_environment.database});
     m_login->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_login, &users::Frmlogin::loginAccepted, this, &Startup::loginAccepted);
     connect(m_login, &users::Frmlogin::cancelConfirmed, this, &Startup::unloadMenu);
@@ -55,10 +56,12 @@ void Startup::loadMenu()
     m_menu->setAction(shell::MenuEntry::Clothes, [this] { showClothes(); });
     m_menu->setAction(shell::MenuEntry::Selling, [this] { showSelling(); });
     m_menu->setAction(shell::MenuEntry::Customers, [this] { showCustomers(); });
-    m_menu->setAction(shell::MenuEntry::Backup,
-                      [this] { maintenance::backupFlow(*m_menu, m_environment.menu.messages); });
-    m_menu->setAction(shell::MenuEntry::Restore,
-                      [this] { maintenance::restoreFlow(*m_menu, m_environment.menu.messages); });
+    m_menu->setAction(shell::MenuEntry::Backup, [this] {
+        maintenance::backupFlow(*m_menu, m_environment.menu.messages, m_environment.database);
+    });
+    m_menu->setAction(shell::MenuEntry::Restore, [this] {
+        maintenance::restoreFlow(*m_menu, m_environment.menu.messages, m_environment.database);
+    });
     m_menu->setAction(shell::MenuEntry::YearEnd, [this] { showYearEnd(); });
     m_menu->setAction(shell::MenuEntry::Reports, [this] { showReports(); });
 }
@@ -97,7 +100,7 @@ void Startup::showCustomers()
 
 void Startup::showYearEnd()
 {
-    auto* screen = new maintenance::Yearend(m_environment.menu.messages);
+    auto* screen = new maintenance::Yearend(m_environment.menu.messages, m_environment.database);
     screen->setAttribute(Qt::WA_DeleteOnClose);
     shell::openFromMenu(*m_menu, *screen, shell::MenuReturn::ByExitButtons);
 }

@@ -23,7 +23,8 @@ namespace kvt {
 struct StartupEnvironment
 {
     shell::MenuEnvironment menu;
-    // The shop's database, which the reports read.
+    // The shop's database: the login's data source names it, the backup, the restore and the
+    // year-end copy it, the reports read it.
     data::DatabaseConfig database = {};
     // Where the login screen's data-source check keeps its flag file; empty leaves it out.
     QString shopFolder = {};
