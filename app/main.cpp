@@ -8,7 +8,7 @@
 #include "environment/settings.h"
 #include "maintenance/shopcopy.h"
 #include "process/programend.h"
-#include "reports/reports.h"
+#include "reports/reportsstore.h"
 #include "shell/splash.h"
 #include "startup.h"
 
@@ -93,7 +93,8 @@ int writeReport(const kvt::CommandLine& commandLine,
     }
     kvt::data::configureSession({config, &messages, &programEnd});
     QString message;
-    const int status = kvt::reports::writeReportFiles(installationFolder,
+    const int status = kvt::reports::writeReportFiles(config,
+                                                      installationFolder,
                                                       commandLine.report,
                                                       commandLine.from,
                                                       commandLine.to,
@@ -176,6 +177,7 @@ int main(int argc, char* argv[])
                                    .databaseFile = databaseFile,
                                    .safetyCopyFolder = settings.safetyCopyFolder(),
                                    .safetyCopyKeep = settings.safetyCopyKeep()},
+                          .database = config,
                           .shopFolder = shopFolder,
                           .aboutContacts = kvt::shell::AboutContacts::fromSettings(settings)});
 

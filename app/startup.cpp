@@ -32,7 +32,8 @@ void Startup::showLogin()
                                    shared.programEnd,
                                    shared.installationFolder,
                                    shared.openUrl,
-                                   m_environment.shopFolder});
+                                   m_environment.shopFolder,
+                                   m_environment.database});
     m_login->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_login, &users::Frmlogin::loginAccepted, this, &Startup::loginAccepted);
     connect(m_login, &users::Frmlogin::cancelConfirmed, this, &Startup::unloadMenu);
@@ -55,10 +56,12 @@ void Startup::loadMenu()
     m_menu->setAction(shell::MenuEntry::Clothes, [this] { showClothes(); });
     m_menu->setAction(shell::MenuEntry::Selling, [this] { showSelling(); });
     m_menu->setAction(shell::MenuEntry::Customers, [this] { showCustomers(); });
-    m_menu->setAction(shell::MenuEntry::Backup,
-                      [this] { maintenance::backupFlow(*m_menu, m_environment.menu.messages); });
-    m_menu->setAction(shell::MenuEntry::Restore,
-                      [this] { maintenance::restoreFlow(*m_menu, m_environment.menu.messages); });
+    m_menu->setAction(shell::MenuEntry::Backup, [this] {
+        maintenance::backupFlow(*m_menu, m_environment.menu.messages, m_environment.database);
+    });
+    m_menu->setAction(shell::MenuEntry::Restore, [this] {
+        maintenance::restoreFlow(*m_menu, m_environment.menu.messages, m_environment.database);
+    });
     m_menu->setAction(shell::MenuEntry::YearEnd, [this] { showYearEnd(); });
     m_menu->setAction(shell::MenuEntry::Reports, [this] { showReports(); });
 }
@@ -81,10 +84,8 @@ void Startup::showClothes()
 
 void Startup::showSelling()
 {
-    dialogs::MessageBoxes& messages = m_environment.menu.messages;
-    auto* screen = new selling::sale(messages);
-    const reports::ReportsEnvironment printing
-        = reports::shopReportsEnvironment(messages, m_environment.menu.installationFolder);
+    auto* screen = new selling::sale(m_environment.menu.messages);
+    const reports::ReportsEnvironment printing = reportsEnvironment();
     screen->setInvoiceEngine(printing.makeEngine(), printing.reportFolder, printing.password);
     screen->setAttribute(Qt::WA_DeleteOnClose);
     shell::openFromMenu(*m_menu, *screen, shell::MenuReturn::OnUnload);
@@ -99,18 +100,24 @@ void Startup::showCustomers()
 
 void Startup::showYearEnd()
 {
-    auto* screen = new maintenance::Yearend(m_environment.menu.messages);
+    auto* screen = new maintenance::Yearend(m_environment.menu.messages, m_environment.database);
     screen->setAttribute(Qt::WA_DeleteOnClose);
     shell::openFromMenu(*m_menu, *screen, shell::MenuReturn::ByExitButtons);
 }
 
 void Startup::showReports()
 {
-    dialogs::MessageBoxes& messages = m_environment.menu.messages;
-    auto* screen = new reports::reports(
-        messages, reports::shopReportsEnvironment(messages, m_environment.menu.installationFolder));
+    auto* screen = new reports::reports(m_environment.menu.messages, reportsEnvironment());
     screen->setAttribute(Qt::WA_DeleteOnClose);
     shell::openFromMenu(*m_menu, *screen, shell::MenuReturn::OnUnload);
+}
+
+reports::ReportsEnvironment Startup::reportsEnvironment() const
+{
+    const shell::MenuEnvironment& shared = m_environment.menu;
+    return reports::withPreviewEngines(reports::shopReportsEnvironment(m_environment.database,
+                                                                       shared.installationFolder),
+                                       shared.messages);
 }
 
 void Startup::showCredits()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/databaseconfig.h"
 #include "shell/about.h"
 #include "shell/helpdocument.h"
 #include "shell/mainform2.h"
@@ -11,6 +12,10 @@
 
 #include <memory>
 
+namespace kvt::reports {
+struct ReportsEnvironment;
+}
+
 namespace kvt {
 
 // Everything the screens are made with: the main menu's environment, which the login, about
@@ -18,6 +23,9 @@ namespace kvt {
 struct StartupEnvironment
 {
     shell::MenuEnvironment menu;
+    // The shop's database: the login's data source names it, the backup, the restore and the
+    // year-end copy it, the reports read it.
+    data::DatabaseConfig database = {};
     // Where the login screen's data-source check keeps its flag file; empty leaves it out.
     QString shopFolder = {};
     shell::AboutContacts aboutContacts = {};
@@ -50,6 +58,7 @@ private:
     void showYearEnd();
     void showReports();
     void showCredits();
+    reports::ReportsEnvironment reportsEnvironment() const;
 
     StartupEnvironment m_environment;
     QPointer<users::Frmlogin> m_login;

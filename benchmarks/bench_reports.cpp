@@ -7,12 +7,13 @@
 // With few lines it is a quick check that both routes still work: it fails (exit 1) when a
 // report comes out without pages or a PDF file is not written, never on a time.
 #include "data/databaseconfig.h"
-#include "data/dialect.h"
 #include "data/schema.h"
+#include "data/scopedconnection.h"
 #include "dialogs/messageboxes.h"
 #include "reportengine/reportdocument.h"
 #include "reportengine/reportpreview.h"
 #include "reportengine/reportrun.h"
+#include "reports/reportsstore.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -58,29 +59,18 @@ public:
     }
 };
 
-DatabaseFactory factoryFor(const kvt::data::DatabaseConfig& config)
-{
-    return [config](const QString& name, const QString& password) {
-        const kvt::data::Dialect dialect(config.backend);
-        QSqlDatabase database = QSqlDatabase::addDatabase(dialect.driverName(), name);
-        kvt::data::DatabaseConfig withPassword = config;
-        withPassword.password = password;
-        dialect.configure(database, withPassword, false);
-        return database;
-    };
-}
-
 // A year of trading: 400 clothes, 60 customers, `lines` sale lines three to an invoice, all in
 // one transaction of bound inserts.
 bool fillShop(const kvt::data::DatabaseConfig& config, int lines)
 {
     bool ok = true;
     {
-        QSqlDatabase database = factoryFor(config)(QStringLiteral("fill"), config.password);
-        if (!database.open()) {
-            std::fprintf(stderr, "%s\n", qPrintable(database.lastError().text()));
+        kvt::data::ScopedConnection connection(config);
+        if (!connection.isOpen()) {
+            std::fprintf(stderr, "%s\n", qPrintable(connection.lastError().text()));
             return false;
         }
+        QSqlDatabase& database = connection.database();
         database.transaction();
         QSqlQuery insert(database);
         const auto run = [&] {
@@ -123,7 +113,6 @@ bool fillShop(const kvt::data::DatabaseConfig& config, int lines)
         }
         ok = database.commit() && ok;
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("fill"));
     return ok;
 }
 
@@ -144,7 +133,9 @@ const ReportTexts kTexts{{QStringLiteral("shop.name"), QStringLiteral("Benchmark
 
 RunResult runStatement(const kvt::data::DatabaseConfig& config)
 {
-    return runReport({kStatement, formula(), true, config.password}, factoryFor(config), kTexts);
+    return runReport({kStatement, formula(), true, config.password},
+                     kvt::reports::shopDatabase(config),
+                     kTexts);
 }
 
 // The same rows as the statement, with the same day headings and sums, as one HTML table, or
@@ -354,7 +345,7 @@ int main(int argc, char* argv[])
                                                                 true,
                                                                 config.password,
                                                                 false},
-                                                     factoryFor(config),
+                                                     kvt::reports::shopDatabase(config),
                                                      kTexts);
         if (!stream->waitForFirstPage()) {
             std::fprintf(stderr, "%s\n", qPrintable(stream->error()));

@@ -466,7 +466,10 @@ std::unique_ptr<reports::reports> wholeStatementScreen(dialogs::MessageBoxes& me
 {
     auto screen = std::make_unique<reports::reports>(
         messages,
-        reports::shopReportsEnvironment(messages, QStringLiteral(KVT_SOURCE_RESOURCES_DIR)));
+        reports::withPreviewEngines(reports::shopReportsEnvironment(data::sessionConfig(),
+                                                                    QStringLiteral(
+                                                                        KVT_SOURCE_RESOURCES_DIR)),
+                                    messages));
     screen->findChild<QDateEdit*>(QStringLiteral("dtfrom"))->setDate(QDate(2000, 1, 1));
     screen->findChild<QDateEdit*>(QStringLiteral("dtto"))->setDate(QDate(2099, 12, 31));
     return screen;

@@ -2,7 +2,6 @@
 
 #include "customers/customerstore.h"
 #include "data/currency.h"
-#include "data/identifiers.h"
 #include "dialogs/messageboxes.h"
 #include "shell/colours.h"
 #include "shell/entrycheck.h"
@@ -251,8 +250,7 @@ void customer::Form_Load()
 
 void customer::showNextCode()
 {
-    const std::optional<data::NextNumber> next = data::NextIdentifier(
-        data::IdentifierKind::CustomerCode);
+    const std::optional<data::NextNumber> next = customerstore::nextCode();
     if (!next)
         return;
     m_txtaccount->setText(next->value);

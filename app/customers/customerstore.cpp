@@ -1,11 +1,17 @@
 #include "customers/customerstore.h"
 
+#include "data/identifiers.h"
 #include "data/sessionscope.h"
 #include "data/storedvalue.h"
 
 namespace kvt::customers::customerstore {
 
 using data::SessionScope;
+
+std::optional<data::NextNumber> nextCode()
+{
+    return data::NextIdentifier(data::IdentifierKind::CustomerCode);
+}
 
 std::optional<QList<CustomerEntry>> listCustomers()
 {

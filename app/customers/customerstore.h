@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/currency.h"
-#include "data/identifiers.h"
+#include "data/nextnumber.h"
 
 #include <QList>
 #include <QString>
@@ -42,6 +42,8 @@ struct StoredDues
 // the session failed: the fatal report was shown and the program is ending.
 namespace customerstore {
 
+// The code the next customer gets, or the words that say why there is none.
+std::optional<data::NextNumber> nextCode();
 // Every customer, in the order of their codes.
 std::optional<QList<CustomerEntry>> listCustomers();
 

@@ -1,11 +1,12 @@
 #include "data/createdsndriver.h"
 
-#include "data/logging.h"
 #include "odbc/odbcinstaller.h"
 
 #include <QFileInfo>
 
 #include <optional>
+
+Q_LOGGING_CATEGORY(lcOdbc, "kvt.odbc", QtWarningMsg)
 
 namespace kvt::data {
 

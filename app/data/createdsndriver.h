@@ -2,7 +2,11 @@
 
 #include "data/databaseconfig.h"
 
+#include <QLoggingCategory>
 #include <QString>
+
+// The shop's data source's log, kvt.odbc: what was registered, and a driver that is missing.
+Q_DECLARE_LOGGING_CATEGORY(lcOdbc)
 
 namespace kvt::data {
 

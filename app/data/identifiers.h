@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/nextnumber.h"
+
 #include <QString>
 
 #include <functional>
@@ -17,15 +19,6 @@ struct IdentifierFormat
 };
 
 const IdentifierFormat& identifierFormat(IdentifierKind kind);
-
-// The next identifier of a kind, or the words that say why none can be given.
-struct NextNumber
-{
-    QString value;
-    QString refusal;
-
-    bool ok() const { return refusal.isEmpty(); }
-};
 
 // The next-number rule: one above the highest identifier, zero-padded to the kind's width;
 // the kind's first value when there is none. Refuses where the sum no longer fits the width

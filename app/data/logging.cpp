@@ -1,4 +1,3 @@
 #include "data/logging.h"
 
 Q_LOGGING_CATEGORY(lcData, "kvt.data", QtWarningMsg)
-Q_LOGGING_CATEGORY(lcOdbc, "kvt.odbc", QtWarningMsg)

@@ -2,7 +2,7 @@
 
 #include <QLoggingCategory>
 
-// The data layer's log: kvt.data (the session and its fatal reports) and kvt.odbc (the shop's
-// data source). QT_LOGGING_RULES turns them on; no password or row's contents is ever logged.
+// The data layer's log: kvt.data (the session and its fatal reports; the shop's data source
+// logs to kvt.odbc, data/createdsndriver.h). QT_LOGGING_RULES turns it on; no password or
+// row's contents is ever logged.
 Q_DECLARE_LOGGING_CATEGORY(lcData)
-Q_DECLARE_LOGGING_CATEGORY(lcOdbc)

@@ -4,14 +4,21 @@
 
 namespace kvt::data {
 
+QSqlDatabase openConnection(const QString& name, const DatabaseConfig& config, bool mayCreate)
+{
+    const Dialect dialect(config.backend);
+    QSqlDatabase database = QSqlDatabase::addDatabase(dialect.driverName(), name);
+    dialect.configure(database, config, mayCreate);
+    if (database.open())
+        dialect.prepareOpened(database);
+    return database;
+}
+
 ScopedConnection::ScopedConnection(const DatabaseConfig& config, bool mayCreate)
     : m_dialect(config.backend)
     , m_name(QStringLiteral("kvt-scoped-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
-    m_database = QSqlDatabase::addDatabase(m_dialect.driverName(), m_name);
-    m_dialect.configure(m_database, config, mayCreate);
-    if (m_database.open())
-        m_dialect.prepareOpened(m_database);
+    m_database = openConnection(m_name, config, mayCreate);
 }
 
 ScopedConnection::~ScopedConnection()

@@ -9,6 +9,11 @@
 
 namespace kvt::data {
 
+// Adds a connection under `name`, set up for the shop's database as the session's is, opens it
+// and readies it (an embedded file then waits for another till's write). Opened or not, the
+// connection stays under the name until the caller removes it.
+QSqlDatabase openConnection(const QString& name, const DatabaseConfig& config, bool mayCreate);
+
 // A connection of its own for one piece of work (setting up the tables, a report's rows, a
 // copy): added under a name no other connection has, set up for the shop's database as the
 // session's is (an embedded file waits for another till's write), opened, and closed and

@@ -2,6 +2,7 @@
 
 #include "data/dialect.h"
 #include "data/logging.h"
+#include "data/scopedconnection.h"
 #include "dialogs/messageboxes.h"
 #include "process/programend.h"
 
@@ -112,11 +113,7 @@ bool Connection::open(const DatabaseConfig& config)
         return true;
     }
     dropLink(m_name);
-    QSqlDatabase database = QSqlDatabase::addDatabase(dialect.driverName(), m_name);
-    dialect.configure(database, config, false);
-    m_opened = database.open();
-    if (m_opened)
-        dialect.prepareOpened(database);
+    m_opened = openConnection(m_name, config, false).isOpen();
     if (m_name == kSessionConnectionName)
         ++keptLink().opened;
     if (m_opened && keepsLink())

@@ -1,6 +1,5 @@
 #include "maintenance/backup_restore.h"
 
-#include "data/session.h"
 #include "dialogs/messageboxes.h"
 #include "maintenance/backupdata.h"
 #include "shell/screen.h"
@@ -155,7 +154,7 @@ void Backup_Restore::Timer1_Timer()
     done(m_succeeded ? QDialog::Accepted : QDialog::Rejected);
 }
 
-void backupFlow(QWidget& menu, dialogs::MessageBoxes& messages)
+void backupFlow(QWidget& menu, dialogs::MessageBoxes& messages, const data::DatabaseConfig& database)
 {
     if (messages.show(QStringLiteral("Are You Sure You Want To Backup The Data...??"),
                       Icon::Critical,
@@ -168,19 +167,19 @@ void backupFlow(QWidget& menu, dialogs::MessageBoxes& messages)
                       QStringLiteral("Backup Cancel"));
         return;
     }
-    const data::DatabaseConfig config = data::sessionConfig();
     runInWindow(menu,
                 messages,
                 QStringLiteral("Backup"),
-                [config](const filecopy::Progress& progress) {
-                    return BackupDatabase(config, progress).reason();
+                [database](const filecopy::Progress& progress) {
+                    return BackupDatabase(database, progress).reason();
                 });
 }
 
-void restoreFlow(QWidget& menu, dialogs::MessageBoxes& messages)
+void restoreFlow(QWidget& menu,
+                 dialogs::MessageBoxes& messages,
+                 const data::DatabaseConfig& database)
 {
-    const data::DatabaseConfig config = data::sessionConfig();
-    if (!FileExists(backupFile(config))) {
+    if (!FileExists(backupFile(database))) {
         messages.show(QStringLiteral("There is no Backup Data to Restore from"),
                       Icon::None,
                       Buttons::Ok,
@@ -197,12 +196,12 @@ void restoreFlow(QWidget& menu, dialogs::MessageBoxes& messages)
         return;
     }
     // The session is closed here, on the program's thread, before the copying starts on its own.
-    const QString refusal = readyForRestore(config).reason();
+    const QString refusal = readyForRestore(database).reason();
     runInWindow(menu,
                 messages,
                 QStringLiteral("Restore"),
-                [config, refusal](const filecopy::Progress& progress) {
-                    return refusal.isEmpty() ? restoreBackup(config, progress).reason() : refusal;
+                [database, refusal](const filecopy::Progress& progress) {
+                    return refusal.isEmpty() ? restoreBackup(database, progress).reason() : refusal;
                 });
 }
 

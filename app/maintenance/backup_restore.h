@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/databaseconfig.h"
 #include "filecopy/filecopy.h"
 
 #include <QDialog>
@@ -69,8 +70,13 @@ private:
 };
 
 // The menu's "Backup Database" and "Restore Database" entries: the questions, the window over
-// the menu, and the copy, of an embedded shop's file or of a server shop's tables.
-void backupFlow(QWidget& menu, dialogs::MessageBoxes& messages);
-void restoreFlow(QWidget& menu, dialogs::MessageBoxes& messages);
+// the menu, and the copy of the shop's database, an embedded shop's file or a server shop's
+// tables.
+void backupFlow(QWidget& menu,
+                dialogs::MessageBoxes& messages,
+                const data::DatabaseConfig& database);
+void restoreFlow(QWidget& menu,
+                 dialogs::MessageBoxes& messages,
+                 const data::DatabaseConfig& database);
 
 } // namespace kvt::maintenance

@@ -1,7 +1,6 @@
 #include "maintenance/yearend.h"
 
 #include "dialogs/messageboxes.h"
-#include "maintenance/backupdata.h"
 #include "shell/colours.h"
 #include "shell/menureturn.h"
 #include "shell/screen.h"
@@ -29,8 +28,6 @@ const QColor kWhite(255, 255, 255);
 const QColor kYellow(255, 255, 0);
 const QColor kNoteBlue(0, 0, 192);
 const QColor kGreenDot(0, 255, 0);
-
-const QString kYearEndConnectionName = QStringLiteral("kvt-yearend");
 
 struct Note
 {
@@ -83,7 +80,9 @@ QTimer* makeBlinkTimer(QWidget* parent, const QString& name)
 
 } // namespace
 
-Yearend::Yearend(dialogs::MessageBoxes& messages, QWidget* parent)
+Yearend::Yearend(dialogs::MessageBoxes& messages,
+                 const data::DatabaseConfig& database,
+                 QWidget* parent)
     : WorkingScreen({.name = QStringLiteral("Yearend"),
                      .width = 5775,
                      .height = 4470,
@@ -94,7 +93,7 @@ Yearend::Yearend(dialogs::MessageBoxes& messages, QWidget* parent)
                      .background = shell::colours::kTeal},
                     parent)
     , m_messages(messages)
-    , m_adoCon(std::make_unique<data::Connection>(kYearEndConnectionName))
+    , m_adoCon(std::make_unique<YearEndConnection>(database))
 {
     setWindowTitle(QStringLiteral("Year End Process"));
     auto* tabs = new QTabWidget(this);
@@ -166,11 +165,9 @@ Yearend::~Yearend() = default;
 
 void Yearend::Form_Load()
 {
-    if (!m_adoCon->open(data::sessionConfig())) {
-        // The program's session stays for the program's end to close.
-        data::reportFatal(m_adoCon->lastError(), QStringLiteral("Yearend"), false);
+    // A connection that cannot be opened has been reported as fatal.
+    if (!m_adoCon->open())
         return;
-    }
     base().load();
     // The default button has the focus when the screen opens, not the strip's one small tab,
     // whose focus shows nothing and which lets Enter pass.
@@ -215,10 +212,9 @@ void Yearend::CmdProcess_Click()
                         QStringLiteral("Warning"))
         != Answer::Yes)
         return;
-    const data::DatabaseConfig& config = data::sessionConfig();
-    const QString archive = yearEndArchive(config, QDate::currentDate());
+    const QString archive = m_adoCon->archive(QDate::currentDate());
     QString error;
-    if (!clearYear(*m_adoCon, config, archive, error)) {
+    if (!m_adoCon->clearYear(archive, error)) {
         // A failing statement has already been reported as fatal.
         if (!error.isEmpty())
             m_messages.show(QStringLiteral("The year could not be archived, so nothing has been "

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "data/session.h"
+#include "data/databaseconfig.h"
+#include "maintenance/yearendconnection.h"
 #include "shell/screenbase.h"
 
 #include <QString>
@@ -26,7 +27,9 @@ class Yearend final : public shell::WorkingScreen
     Q_DISABLE_COPY_MOVE(Yearend)
 
 public:
-    explicit Yearend(dialogs::MessageBoxes& messages, QWidget* parent = nullptr);
+    Yearend(dialogs::MessageBoxes& messages,
+            const data::DatabaseConfig& database,
+            QWidget* parent = nullptr);
     ~Yearend() override;
 
     static inline const QString kTitle = QStringLiteral("End Year Process");
@@ -43,7 +46,7 @@ public:
     QTimer* Timer1() const { return m_Timer1; }
     QTimer* Timer2() const { return m_Timer2; }
     QTimer* Timer3() const { return m_Timer3; }
-    data::Connection& adoCon() { return *m_adoCon; }
+    YearEndConnection& adoCon() { return *m_adoCon; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -53,7 +56,7 @@ private:
     void unload();
 
     dialogs::MessageBoxes& m_messages;
-    std::unique_ptr<data::Connection> m_adoCon;
+    std::unique_ptr<YearEndConnection> m_adoCon;
     QLabel* m_Label1 = nullptr;
     QPushButton* m_CmdProcess = nullptr;
     QPushButton* m_CmdExit = nullptr;

@@ -1,27 +1,19 @@
 #include "reports/reports.h"
 
-#include "data/databaseconfig.h"
-#include "data/dialect.h"
-#include "data/session.h"
 #include "dialogs/messageboxes.h"
 #include "environment/dayformat.h"
-#include "environment/settings.h"
 #include "reportengine/previewreportengine.h"
 #include "reportengine/reportengine.h"
-#include "reportengine/reportexport.h"
 #include "reportengine/reportpreview.h"
 #include "shell/colours.h"
 #include "shell/numerickeys.h"
 #include "shell/screen.h"
 
 #include <QDateEdit>
-#include <QDir>
-#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTabWidget>
 
 namespace kvt::reports {
@@ -231,13 +223,6 @@ void reports::Form_Load()
         picker->setDate(today);
 }
 
-QString reports::dateRangeFormula(QDate from, QDate to)
-{
-    const QString format = QStringLiteral("yyyy,M,d");
-    return QStringLiteral("{Selling.Dated} in Date(%1) to Date(%2)")
-        .arg(from.toString(format), to.toString(format));
-}
-
 QString reports::connectText() const
 {
     return QStringLiteral(";Pwd=") + m_environment.password;
@@ -302,9 +287,7 @@ void reports::Command12_Click()
     }
     reportengine::ReportEngine& engine = Cr4();
     engine.setReportFileName(m_environment.reportFolder + QStringLiteral("Invoice.rpt"));
-    // The engine takes the number only as a bound text value; a pasted quote makes a formula
-    // it refuses with a message, never a different selection.
-    engine.setSelectionFormula(QStringLiteral("{selling.invoice}='%1'").arg(m_Text1->text()));
+    engine.setSelectionFormula(invoiceFormula(m_Text1->text()));
     engine.setWindowState(kMaximised);
     engine.setConnectText(connectText());
     engine.setWindowTitle(QStringLiteral(" Selling Invoice"));
@@ -317,120 +300,16 @@ void reports::Command6_Click()
     close();
 }
 
-} // namespace kvt::reports
-
-namespace kvt::reports {
-
-ReportsEnvironment shopReportsEnvironment(dialogs::MessageBoxes& messages,
-                                          const QString& installationFolder)
+ReportsEnvironment withPreviewEngines(ReportsEnvironment environment,
+                                      dialogs::MessageBoxes& messages)
 {
-    const data::DatabaseConfig config = data::sessionConfig();
-    const environment::Settings settings;
-    // An ini file reads an unquoted text with commas ("12 Hill Road, Pune") as a list.
-    const auto text = [&settings](const QString& key, const QString& byDefault = {}) {
-        const QVariant value = settings.value(key, byDefault);
-        return value.metaType().id() == QMetaType::QStringList
-                   ? value.toStringList().join(QStringLiteral(", "))
-                   : value.toString();
-    };
-    const reportengine::ReportTexts texts{
-        {QStringLiteral("shop.name"),
-         text(QStringLiteral("Shop/Name"), QStringLiteral("KVT Clothing"))},
-        {QStringLiteral("shop.address"), text(QStringLiteral("Shop/Address"))},
-        {QStringLiteral("shop.phone"), text(QStringLiteral("Shop/Phone"))},
-    };
-    reportengine::DatabaseFactory database = [config](const QString& name, const QString& password) {
-        const data::Dialect dialect(config.backend);
-        QSqlDatabase connection = QSqlDatabase::addDatabase(dialect.driverName(), name);
-        data::DatabaseConfig withPassword = config;
-        withPassword.password = password;
-        dialect.configure(connection, withPassword, false);
-        return connection;
-    };
-    const QString folder = QDir(installationFolder).filePath(QStringLiteral("Reports"))
-                           + QLatin1Char('/');
-    return {folder,
-            config.filePath.isEmpty() ? config.databaseName : config.filePath,
-            config.password,
-            database,
-            texts,
-            [database, texts, &messages] {
-                auto engine = std::make_unique<reportengine::PreviewReportEngine>(database,
-                                                                                  messages);
-                engine->setTexts(texts);
-                return engine;
-            }};
-}
-
-} // namespace kvt::reports
-
-namespace kvt::reports {
-
-int writeReportFiles(const QString& installationFolder,
-                     const QString& report,
-                     QDate from,
-                     QDate to,
-                     const QString& invoice,
-                     const QString& pdf,
-                     const QString& csv,
-                     QString& message)
-{
-    const QDir reports(QDir(installationFolder).filePath(QStringLiteral("Reports")));
-    const QString file = reports.filePath(report + QStringLiteral(".rpt"));
-    // A name is a report's, never a path to a file elsewhere.
-    if (report.contains(u'/') || report.contains(u'\\') || !QFileInfo(file).isFile()) {
-        QStringList known = reports.entryList({QStringLiteral("*.rpt")}, QDir::Files, QDir::Name);
-        known.replaceInStrings(QRegularExpression(QStringLiteral("\\.rpt$")), QString());
-        message = QStringLiteral("There is no report \"%1\". The reports are: %2.")
-                      .arg(report, known.join(QStringLiteral(", ")));
-        return UnknownReport;
-    }
-    class NoBoxes final : public dialogs::MessageBoxes
-    {
-    public:
-        dialogs::Answer show(const QString&, dialogs::Icon, dialogs::Buttons, const QString&) override
-        {
-            return dialogs::Answer::Ok;
-        }
-    } noBoxes; // the engines for screens are not made here
-    const ReportsEnvironment environment = shopReportsEnvironment(noBoxes, installationFolder);
-    // The run itself, without the preview window.
-    const data::DatabaseConfig config = data::sessionConfig();
-    reportengine::RunRequest request{file, {}, false, config.password};
-    if (!from.isNull())
-        request = {file, reports::dateRangeFormula(from, to), true, config.password};
-    else if (!invoice.isEmpty())
-        request = {file,
-                   QStringLiteral("{selling.invoice}='%1'").arg(invoice),
-                   false,
-                   config.password};
-    // The rows are kept besides the pages only for the CSV file.
-    request.keepRows = !csv.isEmpty();
-    const reportengine::RunResult result = reportengine::runReport(request,
-                                                                   environment.database,
-                                                                   environment.texts);
-    if (!result.ok) {
-        message = result.error;
-        return ReportFailed;
-    }
-    // A mistyped number would otherwise give an empty invoice that looks written.
-    if (!invoice.isEmpty() && result.rowCount == 0) {
-        message = QStringLiteral("The invoice %1 has no sale lines.").arg(invoice);
-        return ReportFailed;
-    }
-    QString error;
-    if (!pdf.isEmpty() && !reportengine::writePdf(result.document, pdf, &error)) {
-        message = QStringLiteral("The file %1 cannot be written: %2").arg(pdf, error);
-        return Unwritable;
-    }
-    if (!csv.isEmpty()
-        && !reportengine::writeCsv(reportengine::exportTable(result.definition, result.rows),
-                                   csv,
-                                   &error)) {
-        message = QStringLiteral("The file %1 cannot be written: %2").arg(csv, error);
-        return Unwritable;
-    }
-    return Written;
+    environment.makeEngine =
+        [database = environment.database, texts = environment.texts, &messages] {
+            auto engine = std::make_unique<reportengine::PreviewReportEngine>(database, messages);
+            engine->setTexts(texts);
+            return engine;
+        };
+    return environment;
 }
 
 } // namespace kvt::reports

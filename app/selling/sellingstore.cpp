@@ -1,5 +1,6 @@
 #include "selling/sellingstore.h"
 
+#include "data/identifiers.h"
 #include "data/sessionscope.h"
 #include "data/storedvalue.h"
 #include "data/transaction.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/currency.h"
-#include "data/identifiers.h"
+#include "data/nextnumber.h"
 
 #include <QDate>
 #include <QString>

@@ -1,5 +1,6 @@
 #include "stock/clothesstore.h"
 
+#include "data/identifiers.h"
 #include "data/sessionscope.h"
 #include "data/storedvalue.h"
 

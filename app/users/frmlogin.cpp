@@ -1,8 +1,6 @@
 #include "users/frmlogin.h"
 
 #include "data/createdsndriver.h"
-#include "data/logging.h"
-#include "data/session.h"
 #include "dialogs/messageboxes.h"
 #include "process/programend.h"
 #include "profile/privateprofile.h"
@@ -258,7 +256,7 @@ void Frmlogin::WriteTimesUsed()
 void Frmlogin::RegisterDataSource()
 {
     dialogs::MessageBoxes& messages = m_environment.messages;
-    const data::DatabaseConfig& config = data::sessionConfig();
+    const data::DatabaseConfig& config = m_environment.database;
     data::OdbcDriver driver;
     if (!data::FindAccessDriver(config, driver)) {
         messages.show(QStringLiteral("You must Install %1 ODBC Drivers before use this program.")

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/databaseconfig.h"
 #include "shell/buttonsonlydialog.h"
 #include "shell/helpdocument.h"
 #include "shell/screenbase.h"
@@ -38,6 +39,8 @@ struct LoginEnvironment
     // Where the data-source check keeps its flag file; without it the load leaves the check
     // out (screens made for other purposes than logging in, such as tests of the links).
     QString shopFolder = {};
+    // The shop's database, which the data source names.
+    data::DatabaseConfig database = {};
 };
 
 // The login screen: shown after the splash screen and whenever the main menu is locked.

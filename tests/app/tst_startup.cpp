@@ -64,6 +64,7 @@ void TestStartup::init()
             .safetyCopyFolder = m_backup.filePath(QStringLiteral("BackupKVT")),
             .openUrl = [](const QUrl&) { return true; },
         },
+        .database = m_shop->config(),
     });
     m_startup->showLogin();
 }

@@ -4,9 +4,11 @@
 #include "reportengine/reportrun.h"
 
 #include "data/dialect.h"
+#include "data/scopedconnection.h"
 #include "environment/dayformat.h"
 #include "filesizelimit.h"
 #include "testserver.h"
+#include "reports/reportsstore.h"
 #include "testshop.h"
 
 #include <QApplication>
@@ -24,8 +26,11 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
+
+#include <thread>
 
 using kvt::data::Backend;
 using namespace kvt::reportengine;
@@ -108,6 +113,8 @@ private slots:
     void dayGroupsAndTotals();
     void failuresNameTheReport_data();
     void failuresNameTheReport();
+    void aReportWaitsForAWriteOnTheFile_data();
+    void aReportWaitsForAWriteOnTheFile();
     void runShowsTheFirstPageMaximised();
     void previewPagesZoomsPrintsAndSaves();
     void longReportShowsItsFirstPageAtOnce();
@@ -134,15 +141,7 @@ private:
 
 DatabaseFactory TestReportEngine::factory() const
 {
-    const kvt::data::DatabaseConfig config = m_shop->config();
-    return [config](const QString& name, const QString& password) {
-        const kvt::data::Dialect dialect(config.backend);
-        QSqlDatabase database = QSqlDatabase::addDatabase(dialect.driverName(), name);
-        kvt::data::DatabaseConfig withPassword = config;
-        withPassword.password = password;
-        dialect.configure(database, withPassword, false);
-        return database;
-    };
+    return kvt::reports::shopDatabase(m_shop->config());
 }
 
 void TestReportEngine::init()
@@ -382,6 +381,49 @@ void TestReportEngine::failuresNameTheReport()
                      qPrintable(m_shop->messages().unanswered()));
         QTRY_VERIFY(!engine.preview());
     }
+}
+
+void TestReportEngine::aReportWaitsForAWriteOnTheFile_data()
+{
+    QTest::addColumn<bool>("readied");
+    QTest::newRow("the shop's connections") << true;
+    // Control: a connection set up but not readied fails once the driver's own wait is over.
+    QTest::newRow("a connection not readied") << false;
+}
+
+void TestReportEngine::aReportWaitsForAWriteOnTheFile()
+{
+    QFETCH_GLOBAL(Backend, backend);
+    if (backend != Backend::Sqlite)
+        QSKIP("A server's readers do not wait for its writers.");
+    QFETCH(bool, readied);
+    const kvt::data::DatabaseConfig config = m_shop->config();
+    const DatabaseFactory notReadied = [config](const QString& name, const QString&) {
+        const kvt::data::Dialect dialect(config.backend);
+        QSqlDatabase database = QSqlDatabase::addDatabase(dialect.driverName(), name);
+        dialect.configure(database, config, false);
+        return database;
+    };
+    sell("00000001", "0000000001", 2, 150000, QDate(2008, 1, 5));
+    const QString file = writeReport(QStringLiteral("Statement"), kStatement);
+
+    // Another till saving: the file is locked for longer than the driver would wait by itself.
+    kvt::data::ScopedConnection till(config);
+    QVERIFY(QSqlQuery(till.database()).exec(QStringLiteral("begin exclusive")));
+    RunResult result;
+    std::thread report([&] {
+        result = runReport({file, {}, false, config.password}, readied ? factory() : notReadied, {});
+    });
+    QThread::msleep(6000);
+    const bool committed = QSqlQuery(till.database()).exec(QStringLiteral("commit"));
+    report.join();
+    QVERIFY(committed);
+    QCOMPARE(result.ok, readied);
+    if (readied)
+        QVERIFY2(allText(result.document).contains(QStringLiteral("00000001")),
+                 qPrintable(allText(result.document)));
+    else
+        QVERIFY2(result.error.contains(QStringLiteral("locked")), qPrintable(result.error));
 }
 
 void TestReportEngine::runShowsTheFirstPageMaximised()

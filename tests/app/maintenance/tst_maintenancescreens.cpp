@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -116,6 +117,7 @@ private slots:
     void yearEndEnterPressesTheFocusedButtonElseCancel_data();
     void yearEndEnterPressesTheFocusedButtonElseCancel();
     void yearEndWithoutAnArchiveDeletesNothing();
+    void yearEndThatCannotConnectIsTheFatalReport();
 
 private:
     void addYear();
@@ -158,14 +160,14 @@ void TestMaintenanceScreens::answeringNoCancelsWithTheMatchingMessage()
                      Icon::None,
                      Buttons::Ok,
                      QStringLiteral("Backup Cancel")});
-    QVERIFY(!driveWindow([&] { backupFlow(m_menu, messages); }).opened);
+    QVERIFY(!driveWindow([&] { backupFlow(m_menu, messages, m_shop->config()); }).opened);
     QVERIFY(!QFileInfo::exists(backupFolder(m_shop->config())));
 
     QCOMPARE(BackupDatabase(m_shop->config()).reason(), QString());
     m_shop->column(QStringLiteral("delete from clothes"), {});
     messages.expect(kRestoreQuestion, Answer::No);
     messages.expect({QStringLiteral("Database Restore Canceled"), Icon::None, Buttons::Ok, {}});
-    QVERIFY(!driveWindow([&] { restoreFlow(m_menu, messages); }).opened);
+    QVERIFY(!driveWindow([&] { restoreFlow(m_menu, messages, m_shop->config()); }).opened);
     QCOMPARE(count(*m_shop, QStringLiteral("clothes")), QVariant(0));
     QVERIFY(!QFileInfo::exists(beforeRestoreFile(m_shop->config())));
 }
@@ -176,14 +178,14 @@ void TestMaintenanceScreens::restoreWithoutABackupSaysSoAndOpensNoWindow()
                                Icon::None,
                                Buttons::Ok,
                                QStringLiteral("Empty Source")});
-    QVERIFY(!driveWindow([&] { restoreFlow(m_menu, m_shop->messages()); }).opened);
+    QVERIFY(!driveWindow([&] { restoreFlow(m_menu, m_shop->messages(), m_shop->config()); }).opened);
 }
 
 void TestMaintenanceScreens::backupThenRestoreFromTheMenuFlows()
 {
     MessageRecorder& messages = m_shop->messages();
     messages.expect(kBackupQuestion, Answer::Yes);
-    const WindowSeen backup = driveWindow([&] { backupFlow(m_menu, messages); });
+    const WindowSeen backup = driveWindow([&] { backupFlow(m_menu, messages, m_shop->config()); });
     QVERIFY(backup.opened);
     QCOMPARE(backup.working, QStringLiteral("Backing Up Current Data ..."));
     QCOMPARE(backup.afterTicks,
@@ -195,7 +197,7 @@ void TestMaintenanceScreens::backupThenRestoreFromTheMenuFlows()
 
     m_shop->column(QStringLiteral("delete from clothes"), {});
     messages.expect(kRestoreQuestion, Answer::Yes);
-    const WindowSeen restore = driveWindow([&] { restoreFlow(m_menu, messages); });
+    const WindowSeen restore = driveWindow([&] { restoreFlow(m_menu, messages, m_shop->config()); });
     QCOMPARE(restore.working, QStringLiteral("Restoring Master Data ..."));
     QCOMPARE(restore.afterTicks.value(2), QStringLiteral("Data Restore Complete ..."));
     QCOMPARE(count(*m_shop, QStringLiteral("clothes")), QVariant(1));
@@ -213,7 +215,7 @@ void TestMaintenanceScreens::aFailedBackupIsReportedAsFailure()
                      Icon::Critical,
                      Buttons::Ok,
                      QStringLiteral("Backup Failed")});
-    const WindowSeen seen = driveWindow([&] { backupFlow(m_menu, messages); });
+    const WindowSeen seen = driveWindow([&] { backupFlow(m_menu, messages, m_shop->config()); });
     QVERIFY(seen.opened);
     QCOMPARE(seen.afterTicks.value(2), QStringLiteral("Data Backup Failed ..."));
     QVERIFY(seen.hiddenAfterThird);
@@ -317,7 +319,7 @@ void TestMaintenanceScreens::theWindowCannotBeClosedWhileItsJobRuns()
 void TestMaintenanceScreens::yearEndHeadingBlinksAndNoKeepsEverything()
 {
     addYear();
-    Yearend screen(m_shop->messages());
+    Yearend screen(m_shop->messages(), m_shop->config());
     ScreenDriver driver(screen, m_shop->messages());
     QVERIFY(screen.adoCon().isOpen());
     const auto colour = [&] { return screen.heading()->palette().color(QPalette::WindowText); };
@@ -354,7 +356,7 @@ void TestMaintenanceScreens::yearEndHeadingBlinksAndNoKeepsEverything()
 void TestMaintenanceScreens::yearEndProcessClearsTheYearAndCloses()
 {
     addYear();
-    Yearend screen(m_shop->messages());
+    Yearend screen(m_shop->messages(), m_shop->config());
     ScreenDriver driver(screen, m_shop->messages());
     screen.show();
     const QString archive = yearEndArchive(m_shop->config(), QDate::currentDate());
@@ -399,7 +401,7 @@ void TestMaintenanceScreens::yearEndEnterPressesTheFocusedButtonElseCancel()
     QFETCH(int, key);
     QFETCH(bool, closes);
     addYear();
-    Yearend screen(m_shop->messages());
+    Yearend screen(m_shop->messages(), m_shop->config());
     ScreenDriver(screen, m_shop->messages()).show();
     // The keeper sees where the focus is from the start: on Cancel, the default.
     QCOMPARE(QApplication::focusWidget(), screen.findChild<QPushButton*>(QStringLiteral("CmdExit")));
@@ -428,7 +430,7 @@ void TestMaintenanceScreens::yearEndWithoutAnArchiveDeletesNothing()
     QFile blocker(backupFolder(m_shop->config()));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    Yearend screen(m_shop->messages());
+    Yearend screen(m_shop->messages(), m_shop->config());
     ScreenDriver driver(screen, m_shop->messages());
     screen.show();
     m_shop->messages().expect(kYearEndQuestion, Answer::Yes);
@@ -442,6 +444,27 @@ void TestMaintenanceScreens::yearEndWithoutAnArchiveDeletesNothing()
     driver.click(QStringLiteral("CmdProcess"));
     QVERIFY(screen.isVisible());
     QCOMPARE(count(*m_shop, QStringLiteral("invoicenumber")), QVariant(1));
+}
+
+void TestMaintenanceScreens::yearEndThatCannotConnectIsTheFatalReport()
+{
+    kvt::data::DatabaseConfig unreachable = m_shop->config();
+    unreachable.filePath += QStringLiteral(".gone");
+    unreachable.password = QStringLiteral("not the password");
+    m_shop->messages().expectMatching(
+        QRegularExpression(QStringLiteral("^Error Occured: .+ in: Yearend\r\n\r\nPlease call me "
+                                          "and tell me about this error & how it came$"),
+                           QRegularExpression::DotMatchesEverythingOption));
+    // The program's session, open meanwhile, is left to the program's end to close.
+    QVERIFY(kvt::data::OpenConnection());
+    {
+        Yearend screen(m_shop->messages(), unreachable);
+        QVERIFY(!screen.adoCon().isOpen());
+    }
+    QCOMPARE(m_shop->programEnd().exitCode(), std::optional(1));
+    QVERIFY(kvt::data::gConnection && kvt::data::gConnection->isOpen());
+    kvt::data::CloseConnection();
+    m_shop->programEnd().reset();
 }
 
 QTEST_MAIN(TestMaintenanceScreens)

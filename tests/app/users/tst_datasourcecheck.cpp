@@ -144,7 +144,8 @@ void TestDataSourceCheck::loadLogin()
                                  m_shop->programEnd(),
                                  m_shop->folder(),
                                  [](const QUrl&) { return true; },
-                                 m_shop->folder()});
+                                 m_shop->folder(),
+                                 m_shop->config()});
 }
 
 void TestDataSourceCheck::outcomes_data()

@@ -1,0 +1,128 @@
+#include "reports/reportsstore.h"
+
+#include "data/scopedconnection.h"
+#include "environment/settings.h"
+#include "reportengine/reportexport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace kvt::reports {
+
+namespace {
+
+// The shop's name, address and phone from the settings, for the reports' headers.
+reportengine::ReportTexts shopTexts()
+{
+    const environment::Settings settings;
+    // An ini file reads an unquoted text with commas ("12 Hill Road, Pune") as a list.
+    const auto text = [&settings](const QString& key, const QString& byDefault = {}) {
+        const QVariant value = settings.value(key, byDefault);
+        return value.metaType().id() == QMetaType::QStringList
+                   ? value.toStringList().join(QStringLiteral(", "))
+                   : value.toString();
+    };
+    return {
+        {QStringLiteral("shop.name"),
+         text(QStringLiteral("Shop/Name"), QStringLiteral("KVT Clothing"))},
+        {QStringLiteral("shop.address"), text(QStringLiteral("Shop/Address"))},
+        {QStringLiteral("shop.phone"), text(QStringLiteral("Shop/Phone"))},
+    };
+}
+
+QString reportFolder(const QString& installationFolder)
+{
+    return QDir(installationFolder).filePath(QStringLiteral("Reports"));
+}
+
+} // namespace
+
+reportengine::DatabaseFactory shopDatabase(const data::DatabaseConfig& config)
+{
+    return [config](const QString& name, const QString& password) {
+        data::DatabaseConfig withPassword = config;
+        withPassword.password = password;
+        return data::openConnection(name, withPassword, false);
+    };
+}
+
+ReportsEnvironment shopReportsEnvironment(const data::DatabaseConfig& config,
+                                          const QString& installationFolder)
+{
+    return {reportFolder(installationFolder) + QLatin1Char('/'),
+            config.filePath.isEmpty() ? config.databaseName : config.filePath,
+            config.password,
+            shopDatabase(config),
+            shopTexts(),
+            {}};
+}
+
+QString dateRangeFormula(QDate from, QDate to)
+{
+    const QString format = QStringLiteral("yyyy,M,d");
+    return QStringLiteral("{Selling.Dated} in Date(%1) to Date(%2)")
+        .arg(from.toString(format), to.toString(format));
+}
+
+QString invoiceFormula(const QString& invoice)
+{
+    return QStringLiteral("{selling.invoice}='%1'").arg(invoice);
+}
+
+int writeReportFiles(const data::DatabaseConfig& config,
+                     const QString& installationFolder,
+                     const QString& report,
+                     QDate from,
+                     QDate to,
+                     const QString& invoice,
+                     const QString& pdf,
+                     const QString& csv,
+                     QString& message)
+{
+    const QDir reports(reportFolder(installationFolder));
+    const QString file = reports.filePath(report + QStringLiteral(".rpt"));
+    // A name is a report's, never a path to a file elsewhere.
+    if (report.contains(u'/') || report.contains(u'\\') || !QFileInfo(file).isFile()) {
+        QStringList known = reports.entryList({QStringLiteral("*.rpt")}, QDir::Files, QDir::Name);
+        known.replaceInStrings(QRegularExpression(QStringLiteral("\\.rpt$")), QString());
+        message = QStringLiteral("There is no report \"%1\". The reports are: %2.")
+                      .arg(report, known.join(QStringLiteral(", ")));
+        return UnknownReport;
+    }
+    // The run itself, without the preview window.
+    reportengine::RunRequest request{file, {}, false, config.password};
+    if (!from.isNull())
+        request = {file, dateRangeFormula(from, to), true, config.password};
+    else if (!invoice.isEmpty())
+        request = {file, invoiceFormula(invoice), false, config.password};
+    // The rows are kept besides the pages only for the CSV file.
+    request.keepRows = !csv.isEmpty();
+    const reportengine::RunResult result = reportengine::runReport(request,
+                                                                   shopDatabase(config),
+                                                                   shopTexts());
+    if (!result.ok) {
+        message = result.error;
+        return ReportFailed;
+    }
+    // A mistyped number would otherwise give an empty invoice that looks written.
+    if (!invoice.isEmpty() && result.rowCount == 0) {
+        message = QStringLiteral("The invoice %1 has no sale lines.").arg(invoice);
+        return ReportFailed;
+    }
+    QString error;
+    if (!pdf.isEmpty() && !reportengine::writePdf(result.document, pdf, &error)) {
+        message = QStringLiteral("The file %1 cannot be written: %2").arg(pdf, error);
+        return Unwritable;
+    }
+    if (!csv.isEmpty()
+        && !reportengine::writeCsv(reportengine::exportTable(result.definition, result.rows),
+                                   csv,
+                                   &error)) {
+        message = QStringLiteral("The file %1 cannot be written: %2").arg(csv, error);
+        return Unwritable;
+    }
+    return Written;
+}
+
+} // namespace kvt::reports

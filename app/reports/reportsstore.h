@@ -1,0 +1,61 @@
+#pragma once
+
+#include "data/databaseconfig.h"
+#include "reportengine/reportengine.h"
+#include "reportengine/reportrun.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace kvt::reports {
+
+// What the launches need from outside the screen: where the report files lie, the database
+// file and password handed to the engine, and how an engine is made (a fake one in tests).
+struct ReportsEnvironment
+{
+    QString reportFolder; // ends with a separator
+    QString dataFile;
+    QString password;
+    reportengine::DatabaseFactory database = {};
+    reportengine::ReportTexts texts = {};
+    std::function<std::unique_ptr<reportengine::ReportEngine>()> makeEngine;
+};
+
+// How every report reaches the shop's database: each run gets a connection of its own, with
+// the password its connect text carries, set up, opened and readied as the session's are, so
+// that a report on the embedded file waits for a till's write instead of failing at once.
+reportengine::DatabaseFactory shopDatabase(const data::DatabaseConfig& config);
+
+// The launches' surroundings in the running program: the report files in the installation
+// folder's Reports/, the shop's database, the shop's name, address and phone from the settings
+// for the reports' headers. The engines are the screens' to add (reports/reports.h).
+ReportsEnvironment shopReportsEnvironment(const data::DatabaseConfig& config,
+                                          const QString& installationFolder);
+
+// "{Selling.Dated} in Date(y,m,d) to Date(y,m,d)" over the two days' calendar dates.
+QString dateRangeFormula(QDate from, QDate to);
+// The lines of one invoice. The engine takes the number only as a bound text value: a quote
+// in it makes a formula the engine refuses, never a different selection.
+QString invoiceFormula(const QString& invoice);
+
+// Exit statuses of writing a report without a display.
+enum ReportStatus { Written = 0, UnknownReport = 3, ReportFailed = 4, Unwritable = 5 };
+
+// Writes the report named `report` (its file name in Reports/ without ".rpt") from the shop's
+// database as a PDF file and/or its rows as a CSV file (an empty path writes no such file):
+// the sale days from `from` to `to` when given (they replace the file's own selection), else
+// the lines of `invoice` when given. `message` says what went wrong.
+int writeReportFiles(const data::DatabaseConfig& config,
+                     const QString& installationFolder,
+                     const QString& report,
+                     QDate from,
+                     QDate to,
+                     const QString& invoice,
+                     const QString& pdf,
+                     const QString& csv,
+                     QString& message);
+
+} // namespace kvt::reports
