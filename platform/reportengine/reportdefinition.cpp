@@ -6,6 +6,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace kvt::reportengine {
@@ -69,6 +70,7 @@ LoadedDefinition parseReportDefinition(const QByteArray& json)
     if (!definition.query.contains(QLatin1String("{selection}")))
         return failed(QStringLiteral("the report file's query has no place for the selection"));
 
+    double totalWidth = 0;
     for (const QJsonValue& value : root.value(QLatin1String("columns")).toArray()) {
         const QJsonObject object = value.toObject();
         ReportColumn column;
@@ -83,7 +85,11 @@ LoadedDefinition parseReportDefinition(const QByteArray& json)
                 QStringLiteral("the report file's column \"%1\" is not valid").arg(column.caption));
         column.format = *format;
         definition.columns.append(column);
+        totalWidth += column.width;
     }
+    // Widths share out the page: a sum beyond any number would place every column nowhere.
+    if (!std::isfinite(totalWidth))
+        return failed(QStringLiteral("the report file's column widths are too large"));
     if (std::none_of(definition.columns.begin(),
                      definition.columns.end(),
                      [](const ReportColumn& column) { return column.printed; }))
