@@ -26,16 +26,6 @@ using namespace kvt;
 
 namespace {
 
-class ExitingEnd final : public process::ProgramEnd
-{
-public:
-    void endNow(int) override
-    {
-        std::fflush(stdout);
-        std::_Exit(3);
-    }
-};
-
 // The test closes our standard input to stop us: readable then, at its end.
 bool toldToStop()
 {
@@ -53,7 +43,7 @@ int main(int argc, char* argv[])
         return 2;
 
     dialogs::PrintedMessageBoxes boxes;
-    ExitingEnd end;
+    process::ImmediateProgramEnd end;
     data::configureSession({testserver::fileOrDatabase(arguments[1]), &boxes, &end});
 
     for (int number = 1; !toldToStop(); ++number) {

@@ -25,16 +25,6 @@ using namespace kvt;
 
 namespace {
 
-class ExitingEnd final : public process::ProgramEnd
-{
-public:
-    void endNow(int) override
-    {
-        std::fflush(stdout);
-        std::_Exit(3);
-    }
-};
-
 void say(const QString& line)
 {
     std::fputs(qPrintable(line + u'\n'), stdout);
@@ -70,7 +60,7 @@ int main(int argc, char* argv[])
     const QStringList serials = arguments.mid(4);
 
     dialogs::PrintedMessageBoxes boxes;
-    ExitingEnd end;
+    process::ImmediateProgramEnd end;
     data::configureSession({testserver::fileOrDatabase(arguments[1]), &boxes, &end});
 
     QStringList customers;
