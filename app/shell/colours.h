@@ -23,14 +23,15 @@ inline const QColor kLinkDesigned(16, 78, 118);
 inline const QColor kHeadingRest(0, 0, 192);
 inline const QColor kHeadingHighlight(0, 0, 255);
 
-// Style-sheet rules that keep disabled boxes looking disabled. A style sheet that names only a
-// box's enabled colours paints a disabled box like an enabled one, so every screen whose style
-// sheet colours its boxes adds these after its own rules.
 // Boxes the keeper reads but does not type in: grey enough to look not editable, dark enough
 // to read (a contrast of about 6 to 1).
 inline const QColor kShownText(68, 68, 68);
 inline const QColor kShownBackground(212, 212, 212);
-inline const QString kDisabledBoxRules = QStringLiteral(
-    " QLineEdit:disabled { color: rgb(68, 68, 68); background: rgb(212, 212, 212); }");
+// Style-sheet rules that keep disabled boxes looking disabled. A style sheet that names only a
+// box's enabled colours paints a disabled box like an enabled one, so every screen whose style
+// sheet colours its boxes adds these after its own rules.
+inline const QString kDisabledBoxRules
+    = QStringLiteral(" QLineEdit:disabled { color: %1; background: %2; }")
+          .arg(kShownText.name(), kShownBackground.name());
 
 } // namespace kvt::shell::colours
