@@ -39,7 +39,9 @@ inline constexpr std::chrono::seconds kProbeTimeout{5};
 
 // Tries the settings on a connection of its own and says what is there, never changing
 // anything: a server is given up on after `timeout`, its refusal told by the server's code.
-// An embedded file is checked as a whole database and its shop tables counted.
+// An embedded file is checked as a whole database and its shop tables counted. It blocks for up
+// to twice `timeout` on a server that does not answer (the login, then the connection that
+// counts), so a screen runs it off its own thread or shows a wait cursor meanwhile.
 ProbeResult probeDatabase(const data::DatabaseConfig& config,
                           std::chrono::seconds timeout = kProbeTimeout);
 
