@@ -35,8 +35,8 @@ kvt::Result<kvt::data::DatabaseConfig> databaseConfig(kvt::environment::Settings
                                                       const QString& shopFolder,
                                                       bool server)
 {
-    kvt::Result<kvt::data::DatabaseConfig> config = kvt::data::DatabaseConfig::fromSettings(
-        settings, shopFolder);
+    kvt::Result<kvt::data::DatabaseConfig> config
+        = kvt::data::DatabaseConfig::fromSettings(settings, shopFolder);
     if (!config)
         return config;
     if (server)
@@ -48,7 +48,7 @@ kvt::Result<kvt::data::DatabaseConfig> databaseConfig(kvt::environment::Settings
                                            : noKeyring;
     kvt::data::ServerPassword password(settings, store);
     // A password the keyring refused stays in the file and is read from there.
-    (void) password.moveIntoKeyring(*config);
+    (void)password.moveIntoKeyring(*config);
     return password.withPassword(*config);
 }
 

@@ -34,15 +34,22 @@ Result<DatabaseConfig> DatabaseConfig::fromSettings(const environment::Settings&
     if (backend.compare(u"postgresql", Qt::CaseInsensitive) == 0)
         config.backend = Backend::PostgreSql;
     else if (!backend.isEmpty() && backend.compare(u"sqlite", Qt::CaseInsensitive) != 0)
-        return refused(settings, keys::kDatabaseBackend, backend, QStringLiteral("sqlite or postgresql"));
+        return refused(settings,
+                       keys::kDatabaseBackend,
+                       backend,
+                       QStringLiteral("sqlite or postgresql"));
 
     const QString port = text(keys::kDatabasePort);
     if (!port.isEmpty()) {
         bool isNumber = false;
         config.port = port.toInt(&isNumber);
-        const bool digitsOnly = !port.contains(QLatin1Char('+')) && !port.contains(QLatin1Char('-'));
+        const bool digitsOnly = !port.contains(QLatin1Char('+'))
+                                && !port.contains(QLatin1Char('-'));
         if (!isNumber || !digitsOnly || config.port < 1 || config.port > 65535)
-            return refused(settings, keys::kDatabasePort, port, QStringLiteral("a number from 1 to 65535"));
+            return refused(settings,
+                           keys::kDatabasePort,
+                           port,
+                           QStringLiteral("a number from 1 to 65535"));
     }
 
     const QString sslMode = text(keys::kDatabaseSslMode).toLower();

@@ -25,8 +25,7 @@ struct KeychainTimeouts
 class KeychainStore final : public SecretStore
 {
 public:
-    explicit KeychainStore(QString service = QStringLiteral("KVT"),
-                           KeychainTimeouts timeouts = {});
+    explicit KeychainStore(QString service = QStringLiteral("KVT"), KeychainTimeouts timeouts = {});
 
     bool answers() override;
     Result<std::optional<QString>> read(const QString& key) override;

@@ -433,15 +433,17 @@ void TestCommandLine::unknownSettingsEndTheProgram_data()
     QTest::addColumn<QStringList>("arguments"); // "{home}" is the test's folder
     QTest::addColumn<QString>("err");
     QTest::newRow("backend, for a report")
-        << "Database" << "Backend=postgres"
-        << QStringList{"report", "Stock Clothes", "--pdf", "{home}/out.pdf"}
+        << "Database"
+        << "Backend=postgres" << QStringList{"report", "Stock Clothes", "--pdf", "{home}/out.pdf"}
         << "Database/Backend in {home}/config/KVT/KVT.conf is \"postgres\": it must be sqlite or "
            "postgresql.";
-    QTest::newRow("port, for a move") << "Database" << "Port=0" << QStringList{"--move-to-server"}
+    QTest::newRow("port, for a move") << "Database"
+                                      << "Port=0" << QStringList{"--move-to-server"}
                                       << "Database/Port in {home}/config/KVT/KVT.conf is \"0\": "
                                          "it must be a number from 1 to 65535.";
     QTest::newRow("TLS mode, for a move back")
-        << "Database" << "SslMode=on" << QStringList{"--move-to-file", "{home}/moved.db"}
+        << "Database"
+        << "SslMode=on" << QStringList{"--move-to-file", "{home}/moved.db"}
         << "Database/SslMode in {home}/config/KVT/KVT.conf is \"on\": it must be one of disable, "
            "allow, prefer, require, verify-ca, verify-full.";
 }

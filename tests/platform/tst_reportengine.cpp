@@ -10,8 +10,8 @@
 #include "environment/settings.h"
 #include "filesizelimit.h"
 #include "memorysecretstore.h"
-#include "testserver.h"
 #include "reports/reportsstore.h"
+#include "testserver.h"
 #include "testshop.h"
 
 #include <QApplication>
@@ -1122,10 +1122,12 @@ void TestReportEngine::aServerPasswordOfAnyCharacterOpensTheReports()
     const QString role = QStringLiteral("kvt_reader_%1").arg(QCoreApplication::applicationPid());
     QString literal = password;
     literal.replace(u'\'', QStringLiteral("''"));
-    const kvt::data::DatabaseConfig administration = testserver::database(QStringLiteral("postgres"));
-    QVERIFY(testserver::run(administration,
-                            {QStringLiteral("drop role if exists %1").arg(role),
-                             QStringLiteral("create role %1 login password '%2'").arg(role, literal)}));
+    const kvt::data::DatabaseConfig administration = testserver::database(
+        QStringLiteral("postgres"));
+    QVERIFY(
+        testserver::run(administration,
+                        {QStringLiteral("drop role if exists %1").arg(role),
+                         QStringLiteral("create role %1 login password '%2'").arg(role, literal)}));
     const auto dropRole = qScopeGuard([&] {
         testserver::run(m_shop->config(), {QStringLiteral("drop owned by %1").arg(role)});
         testserver::run(administration, {QStringLiteral("drop role %1").arg(role)});

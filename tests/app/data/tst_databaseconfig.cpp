@@ -48,19 +48,22 @@ void TestDatabaseConfig::settingsAreReadOrRefused_data()
     const QString modes = QStringLiteral(
         "it must be one of disable, allow, prefer, require, verify-ca, verify-full.");
     read("nothing set", "Shop/Name", "x") << Backend::Sqlite << 5432 << "prefer" << QString();
-    read("sqlite", "Database/Backend", "sqlite") << Backend::Sqlite << 5432 << "prefer" << QString();
+    read("sqlite", "Database/Backend", "sqlite")
+        << Backend::Sqlite << 5432 << "prefer" << QString();
     read("postgresql", "Database/Backend", "postgresql")
         << Backend::PostgreSql << 5432 << "prefer" << QString();
     read("backend in any case", "Database/Backend", "PostgreSQL")
         << Backend::PostgreSql << 5432 << "prefer" << QString();
-    read("empty backend", "Database/Backend", "") << Backend::Sqlite << 5432 << "prefer" << QString();
+    read("empty backend", "Database/Backend", "")
+        << Backend::Sqlite << 5432 << "prefer" << QString();
     read("postgres", "Database/Backend", "postgres") << Backend::Sqlite << 0 << "" << backends;
     read("mysql", "Database/Backend", "mysql") << Backend::Sqlite << 0 << "" << backends;
     read("two backends", "Database/Backend", "sqlite, postgresql")
         << Backend::Sqlite << 0 << "" << backends;
     read("port", "Database/Port", "6543") << Backend::Sqlite << 6543 << "prefer" << QString();
     read("lowest port", "Database/Port", "1") << Backend::Sqlite << 1 << "prefer" << QString();
-    read("highest port", "Database/Port", "65535") << Backend::Sqlite << 65535 << "prefer" << QString();
+    read("highest port", "Database/Port", "65535")
+        << Backend::Sqlite << 65535 << "prefer" << QString();
     read("port zero", "Database/Port", "0") << Backend::Sqlite << 0 << "" << ports;
     read("port too high", "Database/Port", "65536") << Backend::Sqlite << 0 << "" << ports;
     read("port negative", "Database/Port", "-5432") << Backend::Sqlite << 0 << "" << ports;
@@ -68,8 +71,10 @@ void TestDatabaseConfig::settingsAreReadOrRefused_data()
     read("port a word", "Database/Port", "postgres") << Backend::Sqlite << 0 << "" << ports;
     read("port with a unit", "Database/Port", "5432tcp") << Backend::Sqlite << 0 << "" << ports;
     read("port a fraction", "Database/Port", "5432.5") << Backend::Sqlite << 0 << "" << ports;
-    read("port beyond any int", "Database/Port", "99999999999") << Backend::Sqlite << 0 << "" << ports;
-    read("ssl require", "Database/SslMode", "require") << Backend::Sqlite << 5432 << "require" << QString();
+    read("port beyond any int", "Database/Port", "99999999999")
+        << Backend::Sqlite << 0 << "" << ports;
+    read("ssl require", "Database/SslMode", "require")
+        << Backend::Sqlite << 5432 << "require" << QString();
     read("ssl verify-full", "Database/SslMode", "verify-full")
         << Backend::Sqlite << 5432 << "verify-full" << QString();
     read("ssl in any case", "Database/SslMode", "Disable")

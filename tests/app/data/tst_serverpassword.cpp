@@ -84,10 +84,10 @@ void TestServerPassword::readInItsOrder_data()
     QTest::newRow("file before the password file")
         << false << "" << QVariant("f=ile") << true << "f=ile" << PasswordPlace::SettingsFile;
     // Left empty, libpq reads the file.
-    QTest::newRow("password file") << true << "" << QVariant() << true << ""
-                                   << PasswordPlace::PasswordFile;
-    QTest::newRow("empty in the file") << false << "" << QVariant("") << true << ""
-                                       << PasswordPlace::SettingsFile;
+    QTest::newRow("password file")
+        << true << "" << QVariant() << true << "" << PasswordPlace::PasswordFile;
+    QTest::newRow("empty in the file")
+        << false << "" << QVariant("") << true << "" << PasswordPlace::SettingsFile;
     QTest::newRow("nowhere") << true << "" << QVariant() << false << delivered
                              << PasswordPlace::None;
     QTest::newRow("nowhere, no keyring")
@@ -200,7 +200,8 @@ void TestServerPassword::aNewPasswordIsKeptInOnePlace()
     QCOMPARE(serverPassword.read(server()).password, expected);
     QCOMPARE(serverPassword.place(server()), place);
     QCOMPARE(m_settings->contains(keys::kDatabasePassword), place == PasswordPlace::SettingsFile);
-    QCOMPARE(keyring.secrets.contains(ServerPassword::keyOf(server())), place == PasswordPlace::Keyring);
+    QCOMPARE(keyring.secrets.contains(ServerPassword::keyOf(server())),
+             place == PasswordPlace::Keyring);
     if (place == PasswordPlace::SettingsFile)
         QCOMPARE(kvt::environment::Settings(m_settings->filePath()).databasePassword(), expected);
 }
