@@ -1,6 +1,7 @@
 #include "commandline.h"
 #include "data/databaseconfig.h"
 #include "data/schema.h"
+#include "data/serverpassword.h"
 #include "data/session.h"
 #include "desktop/fonts.h"
 #include "dialogs/qtmessageboxes.h"
@@ -9,6 +10,7 @@
 #include "maintenance/shopcopy.h"
 #include "process/programend.h"
 #include "reports/reportsstore.h"
+#include "secrets/keychainstore.h"
 #include "shell/splash.h"
 #include "startup.h"
 
@@ -24,6 +26,30 @@ QStringList argumentsOf(int argc, char* argv[])
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     return arguments;
+}
+
+// The database the settings name, with the password of its server account: a server's
+// password is kept in the desktop's keyring where one answers, and one found in the settings
+// file goes there first. The embedded database asks nothing of the keyring.
+kvt::Result<kvt::data::DatabaseConfig> databaseConfig(kvt::environment::Settings& settings,
+                                                      const QString& shopFolder,
+                                                      bool server)
+{
+    kvt::Result<kvt::data::DatabaseConfig> config
+        = kvt::data::DatabaseConfig::fromSettings(settings, shopFolder);
+    if (!config)
+        return config;
+    if (server)
+        config.value().backend = kvt::data::Backend::PostgreSql;
+    kvt::secrets::KeychainStore keyring;
+    kvt::secrets::NoSecretStore noKeyring;
+    kvt::secrets::SecretStore& store = config->backend == kvt::data::Backend::PostgreSql
+                                           ? static_cast<kvt::secrets::SecretStore&>(keyring)
+                                           : noKeyring;
+    kvt::data::ServerPassword password(settings, store);
+    // A password the keyring refused stays in the file and is read from there.
+    (void)password.moveIntoKeyring(*config);
+    return password.withPassword(*config);
 }
 
 // Answers without a display, so an installation can be checked from a terminal.
@@ -43,15 +69,19 @@ int printVersion(int argc, char* argv[])
 int moveShop(int argc, char* argv[], const kvt::CommandLine& commandLine)
 {
     const QCoreApplication app(argc, argv);
-    const kvt::environment::Settings settings;
+    kvt::environment::Settings settings;
     const QString shopFolder = kvt::environment::shopFolder(
         {QStringLiteral("--home"), commandLine.home});
-    kvt::data::DatabaseConfig server = kvt::data::DatabaseConfig::fromSettings(settings, shopFolder);
+    // The server is the one the settings name, whichever database the shop uses today.
+    const kvt::Result<kvt::data::DatabaseConfig> config = databaseConfig(settings, shopFolder, true);
+    if (!config) {
+        QTextStream(stderr) << config.reason() << '\n';
+        return 1;
+    }
+    const kvt::data::DatabaseConfig& server = *config;
     const QString file = commandLine.action == kvt::CommandLine::Action::MoveToServer
                              ? server.filePath
                              : QFileInfo(commandLine.moveFile).absoluteFilePath();
-    // The server is the one the settings name, whichever database the shop uses today.
-    server.backend = kvt::data::Backend::PostgreSql;
     const kvt::maintenance::MoveOutcome outcome = commandLine.action
                                                           == kvt::CommandLine::Action::MoveToServer
                                                       ? kvt::maintenance::moveToServer(file, server)
@@ -141,16 +171,27 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral(KVT_VERSION));
 
     kvt::desktop::installFontSubstitutions();
-    const kvt::environment::Settings settings;
+    kvt::environment::Settings settings;
     // An empty choice leaves the shop folder to KVT_HOME or the default.
     const QString shopFolder = kvt::environment::shopFolder(
         {QStringLiteral("--home"), commandLine.home});
     const QString installationFolder = kvt::environment::installationFolder(
         QApplication::applicationDirPath());
-    const kvt::data::DatabaseConfig config = kvt::data::DatabaseConfig::fromSettings(settings,
-                                                                                     shopFolder);
     kvt::dialogs::QtMessageBoxes messages;
     kvt::process::ImmediateProgramEnd programEnd;
+    // Settings the program does not know end it before anything is opened: on a mistyped
+    // backend it would otherwise start on the embedded database, unnoticed.
+    const kvt::Result<kvt::data::DatabaseConfig> readConfig = databaseConfig(settings,
+                                                                             shopFolder,
+                                                                             false);
+    if (!readConfig) {
+        if (commandLine.action == kvt::CommandLine::Action::Report)
+            QTextStream(stderr) << readConfig.reason() << '\n';
+        else
+            messages.critical(readConfig.reason());
+        return 1;
+    }
+    const kvt::data::DatabaseConfig& config = *readConfig;
     if (commandLine.action == kvt::CommandLine::Action::Report)
         return writeReport(commandLine,
                            shopFolder,

@@ -59,7 +59,9 @@ set(KVT_DEBIAN_DEPENDS
     # The data source KVT registers: unixODBC's tools and the SQLite3 driver it names.
     unixodbc
     libsqliteodbc)
-set(KVT_DEBIAN_RECOMMENDS libqt6sql6-psql odbc-postgresql)
+# The server's drivers, and libsecret, through which the keyring library reaches the desktop's
+# keyring (it loads it at run time; without it the server password stays in the settings file).
+set(KVT_DEBIAN_RECOMMENDS libqt6sql6-psql odbc-postgresql libsecret-1-0)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kvt)

@@ -1,10 +1,13 @@
-// The program's settings file: whatever it holds, reading the database settings never fails,
-// the number of safety copies is at least one, and a password written to the file, whatever
-// its characters, reads back as written while every other setting keeps its value.
+// The program's settings file: whatever it holds, reading the database settings gives a
+// config the connection can use or a refusal naming the setting, the number of safety copies
+// is at least one, and a password written to the file, whatever its characters, reads back as
+// written while every other setting keeps its value.
 
 #include "environment/settings.h"
 #include "data/databaseconfig.h"
+#include "data/serverpassword.h"
 #include "fuzzcheck.h"
+#include "secrets/secretstore.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -49,12 +52,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         file.write(parts[0]);
     }
     {
-        const Settings settings(path);
+        Settings settings(path);
         FUZZ_CHECK(settings.safetyCopyKeep() >= 1, detail);
         const auto config = kvt::data::DatabaseConfig::fromSettings(settings,
                                                                     QStringLiteral("/shop"));
-        FUZZ_CHECK(config.filePath == QStringLiteral("/shop/KVT.db"), detail);
-        FUZZ_CHECK(config.password == settings.databasePassword(), detail);
+        if (config) {
+            FUZZ_CHECK(config->filePath == QStringLiteral("/shop/KVT.db"), detail);
+            FUZZ_CHECK(config->port >= 1 && config->port <= 65535, detail);
+            FUZZ_CHECK(kvt::data::kSslModes.contains(config->sslMode), detail);
+        } else {
+            FUZZ_CHECK(config.reason().startsWith(QStringLiteral("The setting Database/")), detail);
+        }
+        kvt::secrets::NoSecretStore noKeyring;
+        const kvt::data::ServerPassword password(settings, noKeyring);
+        if (!qEnvironmentVariableIsSet("PGPASSFILE"))
+            FUZZ_CHECK(password.read({}).password == settings.databasePassword(), detail);
     }
 
     QVariantMap before = everything(path);

@@ -30,6 +30,8 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
     libqt6sql6-sqlite libqt6sql6-psql libpq-dev libqt6svg6 qt6-multimedia-dev
     libsodium-dev libxcb1-dev
+    # The server password in the desktop's keyring.
+    qtkeychain-qt6-dev
     # The shop's ODBC data source: unixODBC with its installer library and the drivers of
     # both databases, so other programs open the shop's data by name.
     unixodbc odbcinst unixodbc-dev libsqliteodbc odbc-postgresql
@@ -45,6 +47,8 @@ if $tests; then
     packages+=(dpkg-dev file)
     # The report tests read the text back out of the PDF files the engine writes.
     packages+=(poppler-utils)
+    # The keyring test starts a keyring daemon in a D-Bus session of its own.
+    packages+=(dbus-daemon dbus-bin gnome-keyring)
 fi
 
 missing=()

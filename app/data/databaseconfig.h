@@ -1,6 +1,9 @@
 #pragma once
 
+#include "result/result.h"
+
 #include <QString>
+#include <QStringList>
 
 namespace kvt::environment {
 class Settings;
@@ -21,7 +24,8 @@ struct DatabaseConfig
     int port = 5432;
     QString databaseName;
     QString user;
-    // Empty on a server: libpq then reads the password file named by PGPASSFILE.
+    // Filled by data::ServerPassword (data/serverpassword.h). Empty on a server: libpq then
+    // reads the password file named by PGPASSFILE.
     QString password;
     // How the server connection uses TLS (libpq's sslmode): prefer takes it where offered.
     QString sslMode = QStringLiteral("prefer");
@@ -31,10 +35,21 @@ struct DatabaseConfig
 
     bool operator==(const DatabaseConfig&) const = default;
 
-    static DatabaseConfig fromSettings(const environment::Settings& settings,
-                                       const QString& shopFolder);
+    // The database the settings name, its password left out. A backend, port or TLS mode the
+    // program does not know is refused, naming the key, its value and what it may be: such a
+    // shop must not start on another database than the one meant. An empty value is the
+    // default; backends and TLS modes are read in any case.
+    static Result<DatabaseConfig> fromSettings(const environment::Settings& settings,
+                                               const QString& shopFolder);
 };
 
 inline const QString kDatabaseFileName = QStringLiteral("KVT.db");
+// libpq's sslmode values.
+inline const QStringList kSslModes = {QStringLiteral("disable"),
+                                      QStringLiteral("allow"),
+                                      QStringLiteral("prefer"),
+                                      QStringLiteral("require"),
+                                      QStringLiteral("verify-ca"),
+                                      QStringLiteral("verify-full")};
 
 } // namespace kvt::data

@@ -52,10 +52,10 @@ QString reportFolder(const QString& installationFolder)
 
 reportengine::DatabaseFactory shopDatabase(const data::DatabaseConfig& config)
 {
-    return [config](const QString& name, const QString& password) {
-        data::DatabaseConfig withPassword = config;
-        withPassword.password = password;
-        return data::openConnection(name, withPassword, false);
+    // The password is the config's, as data::ServerPassword gave it: the connect text
+    // splits at every ';', which a server password may well hold.
+    return [config](const QString& name, const QString&) {
+        return data::openConnection(name, config, false);
     };
 }
 

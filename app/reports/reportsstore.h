@@ -25,8 +25,9 @@ struct ReportsEnvironment
 };
 
 // How every report reaches the shop's database: each run gets a connection of its own, with
-// the password its connect text carries, set up, opened and readied as the session's are, so
-// that a report on the embedded file waits for a till's write instead of failing at once.
+// the config's password whatever its connect text carries, set up, opened and readied as the
+// session's are, so that a report on the embedded file waits for a till's write instead of
+// failing at once.
 reportengine::DatabaseFactory shopDatabase(const data::DatabaseConfig& config);
 
 // The launches' surroundings in the running program: the report files in the installation

@@ -46,6 +46,19 @@ void Settings::setValue(const QString& key, const QVariant& value)
     ::umask(previous);
 }
 
+bool Settings::contains(const QString& key) const
+{
+    return m_settings.contains(key);
+}
+
+void Settings::remove(const QString& key)
+{
+    const mode_t previous = ::umask(077);
+    m_settings.remove(key);
+    m_settings.sync();
+    ::umask(previous);
+}
+
 QString Settings::databasePassword() const
 {
     return value(keys::kDatabasePassword, kDefaultDatabasePassword).toString();

@@ -20,7 +20,12 @@ public:
     // Writes through to the file at once. The file (and its folder, when it is made here)
     // is created readable by its owner only.
     void setValue(const QString& key, const QVariant& value);
+    bool contains(const QString& key) const;
+    // Takes the key out of the file at once.
+    void remove(const QString& key);
 
+    // The password the file holds, or the delivered one; data::ServerPassword decides which
+    // password the server connection uses.
     QString databasePassword() const;
     // Where the main menu keeps its copy of the database; ~/BackupKVT unless set.
     QString safetyCopyFolder() const;

@@ -39,6 +39,14 @@ void makeShop(const QString& folder)
     QSqlDatabase::removeDatabase(QStringLiteral("shop"));
 }
 
+// The program run by a test never reaches the keyring of whoever runs the tests: it finds no
+// session bus, so no keyring answers and the server password is the settings file's.
+void keepOffTheKeyring(QProcessEnvironment& environment)
+{
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                       QStringLiteral("unix:path=/nonexistent"));
+}
+
 } // namespace
 
 class TestCommandLine final : public QObject
@@ -53,6 +61,8 @@ private slots:
     void programAnswersWithoutADisplay();
     void movesEndWithTheirStatusOnAServer();
     void reportHeadNamesTheShop();
+    void unknownSettingsEndTheProgram_data();
+    void unknownSettingsEndTheProgram();
 };
 
 void TestCommandLine::optionsAreRead_data()
@@ -279,6 +289,7 @@ void TestCommandLine::programAnswersWithoutADisplay()
     if (QTest::currentTestFailed())
         return;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    keepOffTheKeyring(environment);
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QString::fromLatin1(name));
     // Should the program start after all, it does so on a shop of the test's own.
@@ -346,6 +357,7 @@ void TestCommandLine::movesEndWithTheirStatusOnAServer()
         settings.setValue(QStringLiteral("DatabasePassword"), server.password);
     }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    keepOffTheKeyring(environment);
     environment.remove(QStringLiteral("DISPLAY"));
     environment.insert(QStringLiteral("KVT_HOME"), home.filePath(QStringLiteral("shop")));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
@@ -391,6 +403,7 @@ void TestCommandLine::reportHeadNamesTheShop()
     settings.close();
     makeShop(home.filePath(QStringLiteral("shop")));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    keepOffTheKeyring(environment);
     environment.insert(QStringLiteral("KVT_HOME"), home.filePath(QStringLiteral("shop")));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
@@ -411,6 +424,64 @@ void TestCommandLine::reportHeadNamesTheShop()
     const QString head = QString::fromUtf8(text.readAllStandardOutput());
     for (const char* line : {"Corner Tailors", "14 Market Street, Pune", "020 2555 0101"})
         QVERIFY2(head.contains(QLatin1String(line)), qPrintable(head));
+}
+
+void TestCommandLine::unknownSettingsEndTheProgram_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("arguments"); // "{home}" is the test's folder
+    QTest::addColumn<QString>("err");
+    QTest::newRow("backend, for a report")
+        << "Database"
+        << "Backend=postgres" << QStringList{"report", "Stock Clothes", "--pdf", "{home}/out.pdf"}
+        << "Database/Backend in {home}/config/KVT/KVT.conf is \"postgres\": it must be sqlite or "
+           "postgresql.";
+    QTest::newRow("port, for a move") << "Database"
+                                      << "Port=0" << QStringList{"--move-to-server"}
+                                      << "Database/Port in {home}/config/KVT/KVT.conf is \"0\": "
+                                         "it must be a number from 1 to 65535.";
+    QTest::newRow("TLS mode, for a move back")
+        << "Database"
+        << "SslMode=on" << QStringList{"--move-to-file", "{home}/moved.db"}
+        << "Database/SslMode in {home}/config/KVT/KVT.conf is \"on\": it must be one of disable, "
+           "allow, prefer, require, verify-ca, verify-full.";
+}
+
+// Said on standard error before anything is opened, and the program ends with status 1: the
+// shop is neither read nor made on another database than the one meant.
+void TestCommandLine::unknownSettingsEndTheProgram()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, line);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, err);
+    QTemporaryDir home;
+    arguments.replaceInStrings(QStringLiteral("{home}"), home.path());
+    err.replace(QStringLiteral("{home}"), home.path());
+    QVERIFY(QDir(home.path()).mkpath(QStringLiteral("config/KVT")));
+    QFile settings(home.filePath(QStringLiteral("config/KVT/KVT.conf")));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write(QStringLiteral("[%1]\n%2\n").arg(section, line).toUtf8());
+    settings.close();
+    makeShop(home.filePath(QStringLiteral("shop")));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    keepOffTheKeyring(environment);
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.insert(QStringLiteral("KVT_HOME"), home.filePath(QStringLiteral("shop")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(KVT_PROGRAM), arguments);
+    QVERIFY(program.waitForFinished(20000));
+    const QString standardError = QString::fromLocal8Bit(program.readAllStandardError());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    QCOMPARE(standardError, QStringLiteral("The setting ") + err + u'\n');
+    QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("out.pdf"))));
+    QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("moved.db"))));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -128,11 +128,11 @@ package() {
     depends=$(grep '^ Depends:' <<<"$info")
     for dependency in libqt6widgets6 libqt6multimedia6 libqt6sql6 libqt6sql6-sqlite libqt6svg6 \
         fonts-urw-base35 fonts-dejavu-core fonts-liberation xdg-utils unixodbc libsqliteodbc \
-        libodbcinst2; do
+        libodbcinst2 libqt6keychain1; do
         check "the package depends on $dependency" grep -qE "[ ,]$dependency( |,|$)" <<<"$depends"
     done
-    check "the package recommends the PostgreSQL drivers" \
-        has_line "$info" " Recommends: libqt6sql6-psql, odbc-postgresql"
+    check "the package recommends the PostgreSQL drivers and libsecret" \
+        has_line "$info" " Recommends: libqt6sql6-psql, odbc-postgresql, libsecret-1-0"
 
     for file in ./usr/bin/KVT ./usr/bin/Portico ./usr/share/applications/kvt.desktop \
         ./usr/share/icons/hicolor/scalable/apps/kvt.svg; do

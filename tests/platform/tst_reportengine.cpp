@@ -5,10 +5,13 @@
 
 #include "data/dialect.h"
 #include "data/scopedconnection.h"
+#include "data/serverpassword.h"
 #include "environment/dayformat.h"
+#include "environment/settings.h"
 #include "filesizelimit.h"
-#include "testserver.h"
+#include "memorysecretstore.h"
 #include "reports/reportsstore.h"
+#include "testserver.h"
 #include "testshop.h"
 
 #include <QApplication>
@@ -126,6 +129,7 @@ private slots:
     void shopReports();
     void exportedRows_data();
     void exportedRows();
+    void aServerPasswordOfAnyCharacterOpensTheReports();
 
 private:
     DatabaseFactory factory() const;
@@ -1102,6 +1106,75 @@ void TestReportEngine::exportedRows()
 
     QVERIFY(!writeCsv({}, m_reports->filePath(QStringLiteral("no/such/folder/rows.csv")), &error));
     QVERIFY(!error.isEmpty());
+}
+
+// The connect text is split at every ';': the password of a server account, which may hold
+// any character, reaches the reports' connections whole from the keyring all the same.
+void TestReportEngine::aServerPasswordOfAnyCharacterOpensTheReports()
+{
+    QFETCH_GLOBAL(Backend, backend);
+    if (backend != Backend::PostgreSql)
+        QSKIP("a password is the server's");
+    const QString password = QStringLiteral(R"(a;b=c 'quoted' "twice" \ ;Pwd=x; )");
+    // The old way, the connect text's password, is shown to cut it.
+    QVERIFY(passwordFromConnect(QStringLiteral(";Pwd=") + password) != password);
+
+    const QString role = QStringLiteral("kvt_reader_%1").arg(QCoreApplication::applicationPid());
+    QString literal = password;
+    literal.replace(u'\'', QStringLiteral("''"));
+    const kvt::data::DatabaseConfig administration = testserver::database(
+        QStringLiteral("postgres"));
+    QVERIFY(
+        testserver::run(administration,
+                        {QStringLiteral("drop role if exists %1").arg(role),
+                         QStringLiteral("create role %1 login password '%2'").arg(role, literal)}));
+    const auto dropRole = qScopeGuard([&] {
+        testserver::run(m_shop->config(), {QStringLiteral("drop owned by %1").arg(role)});
+        testserver::run(administration, {QStringLiteral("drop role %1").arg(role)});
+    });
+    QVERIFY(testserver::run(m_shop->config(),
+                            {QStringLiteral("grant select on all tables in schema public to %1")
+                                 .arg(role)}));
+    fillShop();
+
+    // The account's password is in the keyring, and the reports have it from there.
+    kvt::data::DatabaseConfig reader = m_shop->config();
+    reader.user = role;
+    reader.password.clear();
+    MemorySecretStore keyring;
+    keyring.secrets.insert(kvt::data::ServerPassword::keyOf(reader), password);
+    kvt::environment::Settings settings(m_reports->filePath(QStringLiteral("KVT.conf")));
+    reader = kvt::data::ServerPassword(settings, keyring).withPassword(reader);
+    QCOMPARE(reader.password, password);
+
+    const kvt::reports::ReportsEnvironment environment
+        = kvt::reports::shopReportsEnvironment(reader, QStringLiteral(KVT_SOURCE_RESOURCES_DIR));
+    PreviewReportEngine engine(environment.database, m_shop->messages());
+    engine.setReportFileName(environment.reportFolder + QStringLiteral("Stock Clothes.rpt"));
+    engine.setConnectText(QStringLiteral(";Pwd=") + environment.password);
+    engine.setAction(1);
+    QVERIFY(engine.preview());
+    QTRY_VERIFY(engine.preview()->isComplete());
+    QVERIFY2(allText(engine.preview()->document()).contains(QLatin1String("Blue check")),
+             qPrintable(allText(engine.preview()->document())));
+    engine.preview()->close();
+
+    // The report command's way.
+    QString message;
+    const QString csv = m_reports->filePath(QStringLiteral("stock.csv"));
+    QCOMPARE(kvt::reports::writeReportFiles(reader,
+                                            QStringLiteral(KVT_SOURCE_RESOURCES_DIR),
+                                            QStringLiteral("Stock Clothes"),
+                                            {},
+                                            {},
+                                            {},
+                                            {},
+                                            csv,
+                                            message),
+             0);
+    QFile rows(csv);
+    QVERIFY(rows.open(QIODevice::ReadOnly));
+    QVERIFY(rows.readAll().contains("Blue check"));
 }
 
 QTEST_MAIN(TestReportEngine)
