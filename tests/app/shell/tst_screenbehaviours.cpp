@@ -76,6 +76,8 @@ private slots:
     void workingScreenIsSetUpFromItsLook();
     void entryCheckRefusesEmptyThenInvalid_data();
     void entryCheckRefusesEmptyThenInvalid();
+    void aFailureIsRefusedUnlessAlreadyTold_data();
+    void aFailureIsRefusedUnlessAlreadyTold();
     void shrinkStopsAtTheMinimumHeight();
     void helpDocumentOpensOrSaysSo_data();
     void helpDocumentOpensOrSaysSo();
@@ -381,6 +383,39 @@ void TestScreenBehaviours::entryCheckRefusesEmptyThenInvalid()
     QCOMPARE(messages.unanswered(), QString());
     QCOMPARE(checked, text.isEmpty() ? QStringList() : QStringList{text});
     QCOMPARE(QApplication::focusWidget(), passes ? other : box);
+}
+
+void TestScreenBehaviours::aFailureIsRefusedUnlessAlreadyTold_data()
+{
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a reason for the keeper") << "No new serial number can be given.";
+    QTest::newRow("told by the fatal report") << "";
+}
+
+void TestScreenBehaviours::aFailureIsRefusedUnlessAlreadyTold()
+{
+    QFETCH(QString, reason);
+
+    QWidget screen;
+    auto* box = new QLineEdit(&screen);
+    auto* other = new QLineEdit(&screen);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    other->setFocus();
+    MessageRecorder messages;
+    if (!reason.isEmpty())
+        messages.expect({reason, Icon::Critical, Buttons::Ok, QStringLiteral("KVT")});
+
+    // Passed on from a step of another type, as a store passes on a failed session.
+    const kvt::Result<bool> step = reason.isEmpty() ? kvt::Failure::told() : kvt::Failure{reason};
+    const kvt::Result<QString> result = step.failure();
+    QVERIFY(!result);
+    QCOMPARE(result.told(), reason.isEmpty());
+    refuse(messages, result.failure(), *box);
+
+    QCOMPARE(messages.unanswered(), QString());
+    QCOMPARE(messages.shown().size(), reason.isEmpty() ? 0 : 1);
+    QCOMPARE(QApplication::focusWidget(), reason.isEmpty() ? other : box);
 }
 
 void TestScreenBehaviours::shrinkStopsAtTheMinimumHeight()
