@@ -53,6 +53,22 @@ public:
 
 enum class Screen { About, CreditsNotice, Working };
 
+// A shown screen with a box a refusal is about and another box, which has the focus.
+struct TwoBoxes
+{
+    QWidget screen;
+    QLineEdit* box = new QLineEdit(&screen);
+    QLineEdit* other = new QLineEdit(&screen);
+
+    bool show()
+    {
+        screen.show();
+        const bool active = QTest::qWaitForWindowActive(&screen);
+        other->setFocus();
+        return active;
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Screen)
@@ -362,18 +378,15 @@ void TestScreenBehaviours::entryCheckRefusesEmptyThenInvalid()
     QFETCH(QString, refusal);
     QFETCH(bool, passes);
 
-    QWidget screen;
-    auto* box = new QLineEdit(text, &screen);
-    auto* other = new QLineEdit(&screen);
-    screen.show();
-    QVERIFY(QTest::qWaitForWindowActive(&screen));
-    other->setFocus();
+    TwoBoxes boxes;
+    boxes.box->setText(text);
+    QVERIFY(boxes.show());
     MessageRecorder messages;
     if (!refusal.isEmpty())
         messages.expect({refusal, Icon::Critical, Buttons::Ok, QStringLiteral("KVT")});
     QStringList checked;
     const bool result = checkEntry(messages,
-                                   *box,
+                                   *boxes.box,
                                    QStringLiteral("Enter A Name:"),
                                    [&](const QLineEdit& entry) {
                                        checked << entry.text();
@@ -382,7 +395,7 @@ void TestScreenBehaviours::entryCheckRefusesEmptyThenInvalid()
     QCOMPARE(result, passes);
     QCOMPARE(messages.unanswered(), QString());
     QCOMPARE(checked, text.isEmpty() ? QStringList() : QStringList{text});
-    QCOMPARE(QApplication::focusWidget(), passes ? other : box);
+    QCOMPARE(QApplication::focusWidget(), passes ? boxes.other : boxes.box);
 }
 
 void TestScreenBehaviours::aFailureIsRefusedUnlessAlreadyTold_data()
@@ -396,12 +409,8 @@ void TestScreenBehaviours::aFailureIsRefusedUnlessAlreadyTold()
 {
     QFETCH(QString, reason);
 
-    QWidget screen;
-    auto* box = new QLineEdit(&screen);
-    auto* other = new QLineEdit(&screen);
-    screen.show();
-    QVERIFY(QTest::qWaitForWindowActive(&screen));
-    other->setFocus();
+    TwoBoxes boxes;
+    QVERIFY(boxes.show());
     MessageRecorder messages;
     if (!reason.isEmpty())
         messages.expect({reason, Icon::Critical, Buttons::Ok, QStringLiteral("KVT")});
@@ -411,11 +420,11 @@ void TestScreenBehaviours::aFailureIsRefusedUnlessAlreadyTold()
     const kvt::Result<QString> result = step.failure();
     QVERIFY(!result);
     QCOMPARE(result.told(), reason.isEmpty());
-    refuse(messages, result.failure(), *box);
+    refuse(messages, result.failure(), *boxes.box);
 
     QCOMPARE(messages.unanswered(), QString());
     QCOMPARE(messages.shown().size(), reason.isEmpty() ? 0 : 1);
-    QCOMPARE(QApplication::focusWidget(), reason.isEmpty() ? other : box);
+    QCOMPARE(QApplication::focusWidget(), reason.isEmpty() ? boxes.other : boxes.box);
 }
 
 void TestScreenBehaviours::shrinkStopsAtTheMinimumHeight()
