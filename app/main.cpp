@@ -113,11 +113,11 @@ int writeReport(const kvt::CommandLine& commandLine,
     // is named with the copies to restore it from. A server's shop folder holds nothing a
     // report reads, and is not made for one.
     if (embedded || QFileInfo(shopFolder).isDir()) {
-        const QString setupError = kvt::data::prepareShopFolder(shopFolder,
+        const kvt::Done prepared = kvt::data::prepareShopFolder(shopFolder,
                                                                 config,
                                                                 settings.safetyCopyFolder());
-        if (!setupError.isEmpty()) {
-            errors << setupError << '\n';
+        if (!prepared) {
+            errors << prepared.reason() << '\n';
             return kvt::reports::ReportFailed;
         }
     }
@@ -201,12 +201,12 @@ int main(int argc, char* argv[])
                            messages,
                            programEnd);
 
-    const QString setupError
+    const kvt::Done prepared
         = commandLine.action == kvt::CommandLine::Action::InitDatabase
               ? kvt::data::initShopDatabase(shopFolder, config, settings.safetyCopyFolder())
               : kvt::data::prepareShopFolder(shopFolder, config, settings.safetyCopyFolder());
-    if (!setupError.isEmpty()) {
-        messages.critical(setupError);
+    if (!prepared) {
+        messages.critical(prepared.reason());
         return 1;
     }
     kvt::data::configureSession({config, &messages, &programEnd});

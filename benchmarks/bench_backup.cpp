@@ -49,7 +49,7 @@ int saleLines(const QString& path)
 bool makeShop(const QString& folder, kvt::data::DatabaseConfig& config, int lines)
 {
     config.filePath = folder + QStringLiteral("/KVT.db");
-    if (!kvt::data::prepareShopFolder(folder, config).isEmpty())
+    if (!kvt::data::prepareShopFolder(folder, config))
         return false;
     bool ok = true;
     {

@@ -14,6 +14,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <cstdio>
 
 using namespace kvt::data;
 
@@ -62,13 +63,16 @@ int main(int argc, char* argv[])
     QTemporaryDir folder;
     DatabaseConfig config;
     config.filePath = folder.filePath(QStringLiteral("KVT.db"));
-    prepareShopFolder(folder.path(), config);
+    if (const kvt::Done prepared = prepareShopFolder(folder.path(), config); !prepared) {
+        std::fprintf(stderr, "%s\n", qPrintable(prepared.reason()));
+        return 1;
+    }
     fill(config, rows);
     configureSession({config, nullptr, nullptr});
 
     QString next;
     const double aggregate = millisecondsPerCall(50, [&] {
-        next = NextIdentifier(IdentifierKind::ClothSerial)->value;
+        next = *NextIdentifier(IdentifierKind::ClothSerial);
     });
     int read = 0;
     QString highest;

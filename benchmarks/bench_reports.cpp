@@ -292,10 +292,11 @@ int main(int argc, char* argv[])
     const QString output = parser.isSet(keepOption) ? parser.value(keepOption) : folder.path();
     kvt::data::DatabaseConfig config;
     config.filePath = folder.filePath(QStringLiteral("shop/KVT.db"));
-    if (const QString error = kvt::data::prepareShopFolder(folder.filePath(QStringLiteral("shop")),
-                                                           config);
-        !error.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (const kvt::Done prepared = kvt::data::prepareShopFolder(folder.filePath(
+                                                                    QStringLiteral("shop")),
+                                                                config);
+        !prepared) {
+        std::fprintf(stderr, "%s\n", qPrintable(prepared.reason()));
         return 1;
     }
     QElapsedTimer fillTimer;

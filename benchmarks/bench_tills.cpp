@@ -57,7 +57,7 @@ std::optional<data::DatabaseConfig> newShop(Backend backend, const QString& fold
     if (backend == Backend::Sqlite) {
         data::DatabaseConfig config;
         config.filePath = QStringLiteral("%1/shop%2/KVT.db").arg(folder).arg(round);
-        if (!data::prepareShopFolder(QFileInfo(config.filePath).path(), config).isEmpty())
+        if (!data::prepareShopFolder(QFileInfo(config.filePath).path(), config))
             return std::nullopt;
         return config;
     }
@@ -65,7 +65,7 @@ std::optional<data::DatabaseConfig> newShop(Backend backend, const QString& fold
     if (!testserver::makeDatabase(name))
         return std::nullopt;
     const data::DatabaseConfig config = testserver::database(name);
-    if (!data::createShopTables(config, false).isEmpty())
+    if (!data::createShopTables(config, false))
         return std::nullopt;
     return config;
 }
@@ -128,10 +128,10 @@ int main(int argc, char** argv)
 
         std::vector<qint64> times;
         QElapsedTimer timer;
-        QString invoice = selling::sellingstore::currentInvoice()->value;
+        QString invoice = *selling::sellingstore::currentInvoice();
         for (int line = 0; line < lines; ++line) {
             timer.start();
-            const std::optional<selling::SavedLine> saved
+            const Result<QString> saved
                 = selling::sellingstore::saveLine({invoice,
                                                    QStringLiteral("0000000001"),
                                                    QStringLiteral("000001"),
@@ -141,7 +141,7 @@ int main(int argc, char** argv)
                                                    *data::Currency::fromWhole(50)},
                                                   line == 0);
             times.push_back(timer.nsecsElapsed() / 1000);
-            invoice = saved->invoice;
+            invoice = *saved;
         }
         std::printf("| %s | %lld | %lld |\n",
                     way.name,

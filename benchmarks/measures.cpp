@@ -139,7 +139,7 @@ struct Identifier
     QString name;
     QString everyRowStatement;
     QString column;
-    std::function<std::optional<data::NextNumber>()> ours;
+    std::function<Result<QString>()> ours;
 };
 
 QList<Identifier> identifiers()
@@ -173,7 +173,7 @@ QString nextByEveryRow(const Identifier& identifier)
             last = data::gRecordset->field(identifier.column).toString();
     }
     data::CloseConnection();
-    return data::nextNumberAfter(identifier.kind, last).value;
+    return data::nextNumberAfter(identifier.kind, last).value();
 }
 
 Measure measureIdentifier(const Identifier& identifier, const QString& database, int repeats)
@@ -187,8 +187,8 @@ Measure measureIdentifier(const Identifier& identifier, const QString& database,
         measure,
         repeats,
         [&] {
-            const std::optional<data::NextNumber> next = identifier.ours();
-            ours = next ? next->value : QString();
+            const Result<QString> next = identifier.ours();
+            ours = next ? *next : QString();
         },
         [&] { everyRow = nextByEveryRow(identifier); });
     if (ours.isEmpty() || ours != everyRow)
@@ -225,21 +225,19 @@ struct SaleFixture
 
 std::optional<SaleFixture> saleFixture()
 {
-    const std::optional<QList<stock::ClothEntry>> clothes = stock::clothesstore::listClothes();
-    const std::optional<QList<customers::CustomerEntry>> customers
+    const Result<QList<stock::ClothEntry>> clothes = stock::clothesstore::listClothes();
+    const Result<QList<customers::CustomerEntry>> customers
         = customers::customerstore::listCustomers();
-    const std::optional<data::NextNumber> invoice = selling::sellingstore::currentInvoice();
-    if (!clothes || clothes->isEmpty() || !customers || customers->isEmpty() || !invoice
-        || !invoice->ok())
+    const Result<QString> invoice = selling::sellingstore::currentInvoice();
+    if (!clothes || clothes->isEmpty() || !customers || customers->isEmpty() || !invoice)
         return std::nullopt;
     const stock::ClothEntry& cloth = (*clothes)[clothes->size() / 2];
-    const std::optional<std::optional<stock::ClothDetails>> details = stock::clothesstore::findCloth(
-        cloth);
+    const Result<std::optional<stock::ClothDetails>> details = stock::clothesstore::findCloth(cloth);
     if (!details || !*details)
         return std::nullopt;
     return SaleFixture{cloth.serialno,
                        (*customers)[customers->size() / 2].code,
-                       invoice->value,
+                       *invoice,
                        (*details)->costprice};
 }
 
@@ -381,8 +379,8 @@ Measure measureSaleLine(const data::DatabaseConfig& config, const QString& datab
                                data::Currency::fromUnits(price),
                                day,
                                sale->cost};
-        const std::optional<selling::SavedLine> done = selling::sellingstore::saveLine(line, false);
-        if (done && done->ok())
+        const Result<QString> done = selling::sellingstore::saveLine(line, false);
+        if (done)
             ++saved;
     };
     if (config.backend == data::Backend::Sqlite) {

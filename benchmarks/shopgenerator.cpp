@@ -181,16 +181,20 @@ Generated generateShop(const QString& folder,
     }
     data::DatabaseConfig config;
     config.filePath = QDir(folder).absoluteFilePath(data::kDatabaseFileName);
-    if (QString error = data::prepareShopFolder(QDir(folder).absolutePath(), config);
-        !error.isEmpty()) {
-        made.error = error;
+    if (const Done prepared = data::prepareShopFolder(QDir(folder).absolutePath(), config);
+        !prepared) {
+        made.error = prepared.reason();
         return made;
     }
     data::configureSession({config, nullptr, nullptr});
 
     // The accounts first, on the program's session, as the login screen makes them.
-    if (users::userstore::addFirstAccount(kBenchAdministrator, kBenchAdministrator) != true
-        || !users::userstore::addAccount(kBenchSeller, kBenchSeller, false)) {
+    const Result<bool> first = users::userstore::addFirstAccount(kBenchAdministrator,
+                                                                 kBenchAdministrator);
+    const Result<bool> seller = first && *first
+                                    ? users::userstore::addAccount(kBenchSeller, kBenchSeller, false)
+                                    : Result<bool>(false);
+    if (!seller || !*seller) {
         made.error = failed(QStringLiteral("The accounts"));
         return made;
     }
@@ -208,7 +212,7 @@ Generated generateShop(const QString& folder,
     std::optional<QString> last;
     for (int i = 0; i < size.clothes; ++i) {
         stock::Cloth cloth;
-        cloth.serialno = data::nextNumberAfter(data::IdentifierKind::ClothSerial, last).value;
+        cloth.serialno = data::nextNumberAfter(data::IdentifierKind::ClothSerial, last).value();
         cloth.name = fitted(text(random.pick(kGarments)) + u' ' + text(random.pick(kColours)));
         cloth.description = fitted(QStringLiteral("%1, size %2, lot %3")
                                        .arg(text(random.pick(kCloths)), text(random.pick(kSizes)))
@@ -219,9 +223,8 @@ Generated generateShop(const QString& folder,
         cloth.costprice = data::Currency::fromUnits(qint64(random.between(2, 400)) * 50
                                                     * data::Currency::kScale);
         cloth.isstiched = random.between(0, 1) == 1;
-        const std::optional<data::NextNumber> added = stock::clothesstore::addCloth(cloth,
-                                                                                    &connection);
-        if (!added || added->value != cloth.serialno) {
+        const Result<QString> added = stock::clothesstore::addCloth(cloth, &connection);
+        if (!added || *added != cloth.serialno) {
             made.error = failed(QStringLiteral("The cloth %1").arg(cloth.serialno));
             return made;
         }
@@ -235,7 +238,7 @@ Generated generateShop(const QString& folder,
     codes.reserve(size.customers);
     last.reset();
     for (int i = 0; i < size.customers; ++i) {
-        const QString code = data::nextNumberAfter(data::IdentifierKind::CustomerCode, last).value;
+        const QString code = data::nextNumberAfter(data::IdentifierKind::CustomerCode, last).value();
         const QString name = fitted(text(random.pick(kFirstNames)) + u' '
                                     + text(random.pick(kLastNames)));
         const QString address = fitted(
@@ -245,9 +248,12 @@ Generated generateShop(const QString& folder,
         const QString phones = QStringLiteral("0%1%2")
                                    .arg(random.between(100, 999))
                                    .arg(random.between(100000, 999999));
-        const std::optional<data::NextNumber> added
-            = customers::customerstore::addCustomer(code, name, address, phones, &connection);
-        if (!added || added->value != code) {
+        const Result<QString> added = customers::customerstore::addCustomer(code,
+                                                                            name,
+                                                                            address,
+                                                                            phones,
+                                                                            &connection);
+        if (!added || *added != code) {
             made.error = failed(QStringLiteral("The customer %1").arg(code));
             return made;
         }
@@ -255,8 +261,12 @@ Generated generateShop(const QString& folder,
         if (random.between(1, 3) == 1) {
             const data::Currency dues = data::Currency::fromUnits(qint64(random.between(1, 2000))
                                                                   * 25 * data::Currency::kScale);
-            if (customers::customerstore::setDues(code, name, dues, std::nullopt, &connection)
-                != 1) {
+            const Result<int> set = customers::customerstore::setDues(code,
+                                                                      name,
+                                                                      dues,
+                                                                      std::nullopt,
+                                                                      &connection);
+            if (!set || *set != 1) {
                 made.error = failed(QStringLiteral("The dues of %1").arg(code));
                 return made;
             }
@@ -277,7 +287,7 @@ Generated generateShop(const QString& folder,
     last.reset();
     while (made.lines < size.lines) {
         const QString invoice = data::nextNumberAfter(data::IdentifierKind::InvoiceNumber, last)
-                                    .value;
+                                    .value();
         // The invoices follow each other through the ten years.
         const QDate day = firstDay.addDays(qint64(made.lines) * days / size.lines);
         const QString& customer = random.pick(codes);
@@ -295,9 +305,8 @@ Generated generateShop(const QString& folder,
                                                    * data::Currency::kScale);
             line.dated = day;
             line.costprice = cloth.cost;
-            const std::optional<selling::SavedLine> saved
-                = selling::sellingstore::saveLine(line, i == 0, &connection);
-            if (!saved || saved->invoice != invoice) {
+            const Result<QString> saved = selling::sellingstore::saveLine(line, i == 0, &connection);
+            if (!saved || *saved != invoice) {
                 made.error = failed(QStringLiteral("A line of invoice %1").arg(invoice));
                 return made;
             }

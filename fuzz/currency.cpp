@@ -80,18 +80,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString text = fuzz::text(data, size);
     const QLocale c = QLocale::c();
     const auto parsed = Currency::parse(text, c);
-    FUZZ_CHECK(parsed.value.has_value() == parsed.refusal.isEmpty(), fuzz::shown(text));
+    FUZZ_CHECK(parsed.ok() == parsed.reason().isEmpty(), fuzz::shown(text));
 
     bool tooLarge = false;
     const std::optional<fuzz::Wide> expected = reference(text, tooLarge);
-    FUZZ_CHECK(parsed.value.has_value() == expected.has_value(), fuzz::shown(text));
+    FUZZ_CHECK(parsed.ok() == expected.has_value(), fuzz::shown(text));
     if (!parsed)
         return 0;
-    FUZZ_CHECK(fuzz::Wide(parsed.value->units()) == *expected, fuzz::shown(text));
+    FUZZ_CHECK(fuzz::Wide(parsed->units()) == *expected, fuzz::shown(text));
 
-    const QString printed = parsed.value->toString();
+    const QString printed = parsed->toString();
     const auto again = Currency::parse(printed, c);
-    FUZZ_CHECK(again.value == parsed.value, fuzz::shown(text) + u' ' + fuzz::shown(printed));
+    FUZZ_CHECK(again && *again == *parsed, fuzz::shown(text) + u' ' + fuzz::shown(printed));
 
     // Shown in a box and read back in the same locale, whatever its separators.
     static const QList<QLocale> boxLocales{QLocale::c(),
@@ -104,9 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                            QLocale(QLocale::Spanish, QLocale::Spain),
                                            QLocale(QLocale::Portuguese, QLocale::Brazil)};
     for (const QLocale& locale : boxLocales) {
-        const QString shown = parsed.value->toBoxText(locale);
+        const QString shown = parsed->toBoxText(locale);
         const auto read = Currency::parse(shown, locale);
-        FUZZ_CHECK(read.value == parsed.value,
+        FUZZ_CHECK(read && *read == *parsed,
                    fuzz::shown(text) + u' ' + locale.name() + u' ' + fuzz::shown(shown));
     }
 
@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     local.replace(u'.', u'\x01').replace(u',', u'.').replace(u'\x01', u',');
     if (!text.contains(u'\x01')) {
         const auto inGerman = Currency::parse(local, german);
-        FUZZ_CHECK(inGerman.value == parsed.value, fuzz::shown(text) + u' ' + fuzz::shown(local));
+        FUZZ_CHECK(inGerman && *inGerman == *parsed, fuzz::shown(text) + u' ' + fuzz::shown(local));
     }
     return 0;
 }

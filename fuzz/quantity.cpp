@@ -37,17 +37,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QString text = fuzz::text(data, size);
     const auto parsed = parseQuantity(text);
-    FUZZ_CHECK(parsed.value.has_value() == parsed.refusal.isEmpty(), fuzz::shown(text));
+    FUZZ_CHECK(parsed.ok() == parsed.reason().isEmpty(), fuzz::shown(text));
 
     bool isNumber = false;
     const std::optional<fuzz::Wide> expected = reference(text, isNumber);
     const bool fits = expected && *expected >= std::numeric_limits<qint32>::min()
                       && *expected <= std::numeric_limits<qint32>::max();
-    FUZZ_CHECK(parsed.value.has_value() == (isNumber && fits), fuzz::shown(text));
+    FUZZ_CHECK(parsed.ok() == (isNumber && fits), fuzz::shown(text));
     if (!parsed)
         return 0;
-    FUZZ_CHECK(fuzz::Wide(*parsed.value) == *expected, fuzz::shown(text));
-    FUZZ_CHECK(parseQuantity(QString::number(*parsed.value)).value == parsed.value,
-               fuzz::shown(text));
+    FUZZ_CHECK(fuzz::Wide(*parsed) == *expected, fuzz::shown(text));
+    const auto again = parseQuantity(QString::number(*parsed));
+    FUZZ_CHECK(again && *again == *parsed, fuzz::shown(text));
     return 0;
 }

@@ -250,16 +250,16 @@ void customer::Form_Load()
 
 void customer::showNextCode()
 {
-    const std::optional<data::NextNumber> next = customerstore::nextCode();
-    if (!next)
+    const Result<QString> next = customerstore::nextCode();
+    if (next.told())
         return;
-    m_txtaccount->setText(next->value);
-    m_codeRefusal = next->refusal;
+    m_txtaccount->setText(next ? *next : QString());
+    m_codeRefusal = next.reason();
 }
 
 void customer::loadPickLists(const shell::PickLists* saved)
 {
-    const std::optional<QList<CustomerEntry>> entries = customerstore::listCustomers();
+    const Result<QList<CustomerEntry>> entries = customerstore::listCustomers();
     if (!entries)
         return;
     QList<QStringList> rows;
@@ -298,21 +298,19 @@ void customer::cmdlogin_Click()
         return shell::refuse(m_messages, m_codeRefusal, *m_txtname);
 
     const QString code = m_txtaccount->text();
-    const std::optional<data::NextNumber> added = customerstore::addCustomer(code,
-                                                                             m_txtname->text(),
-                                                                             m_TxtAddress->text(),
-                                                                             m_txtphones->text());
+    const Result<QString> added = customerstore::addCustomer(code,
+                                                             m_txtname->text(),
+                                                             m_TxtAddress->text(),
+                                                             m_txtphones->text());
     if (!added)
-        return;
-    if (!added->ok())
-        return shell::refuse(m_messages, added->refusal, *m_txtname);
+        return shell::refuse(m_messages, added.failure(), *m_txtname);
     QString notice = QStringLiteral("Customer Account Created Successfully!");
     // Another till registered a customer under the code shown meanwhile: say which code this
     // customer got.
-    if (added->value != code)
+    if (*added != code)
         notice += QStringLiteral("\r\n\r\nThe customer code %1 has been given to another "
                                  "customer meanwhile: this customer got the code %2.")
-                      .arg(code, added->value);
+                      .arg(code, *added);
     m_messages.show(notice, dialogs::Icon::Information, dialogs::Buttons::Ok);
     showNextCode();
     m_txtname->clear();
@@ -337,17 +335,18 @@ void customer::Command7_Click()
         return shell::refuse(m_messages,
                              QStringLiteral("Please Select A Customer from the Drop Down Box!"),
                              *m_Combo1);
-    const std::optional<CustomerDetails> details
+    const Result<std::optional<CustomerDetails>> found
         = customerstore::findCustomer(m_editCustomers->value(0), m_editCustomers->value(1));
-    if (!details)
+    if (!found)
         return;
-    if (!details->exists) {
+    if (!*found) {
         m_messages.critical(QStringLiteral("NO Customer Selected"));
         return;
     }
-    m_Text1->setText(details->name);
-    m_Text2->setText(details->address);
-    m_Text3->setText(details->phones);
+    const CustomerDetails& details = **found;
+    m_Text1->setText(details.name);
+    m_Text2->setText(details.address);
+    m_Text3->setText(details.phones);
 }
 
 void customer::Command6_Click()
@@ -360,11 +359,11 @@ void customer::Command6_Click()
         return;
     if (!shell::checkEntry(m_messages, *m_Text3, QStringLiteral("Enter Phone Number Please")))
         return;
-    const std::optional<int> changed = customerstore::updateCustomer(m_editCustomers->value(0),
-                                                                     m_editCustomers->value(1),
-                                                                     m_Text1->text(),
-                                                                     m_Text2->text(),
-                                                                     m_Text3->text());
+    const Result<int> changed = customerstore::updateCustomer(m_editCustomers->value(0),
+                                                              m_editCustomers->value(1),
+                                                              m_Text1->text(),
+                                                              m_Text2->text(),
+                                                              m_Text3->text());
     if (!changed)
         return;
     if (*changed == 0) {
@@ -397,18 +396,18 @@ void customer::Command4_Click()
 {
     if (m_dueCustomers->currentRow() < 0)
         return shell::refuse(m_messages, kSelectCustomer, *m_cmbaccount);
-    const std::optional<StoredDues> stored = customerstore::findDues(m_dueCustomers->value(0),
-                                                                     m_dueCustomers->value(1));
+    const Result<std::optional<data::Currency>> stored
+        = customerstore::findDues(m_dueCustomers->value(0), m_dueCustomers->value(1));
     if (!stored)
         return;
-    if (!stored->exists) {
+    if (!*stored) {
         m_messages.critical(QStringLiteral("No Customer Selected"));
         return;
     }
-    const QString text = stored->dues.toBoxText();
+    const QString text = (*stored)->toBoxText();
     m_txtdues->setMaxLength(std::max(kDuesLength, int(text.size())));
     m_txtdues->setText(text);
-    m_fetchedDues = stored->dues;
+    m_fetchedDues = *stored;
 }
 
 void customer::Command3_Click()
@@ -420,19 +419,19 @@ void customer::Command3_Click()
                            QStringLiteral("Please Enter Dues or Enter 0 in Dues")))
         return;
     // Typing gives digits only, but pasted text may be anything.
-    const data::Parsed<data::Currency> dues = data::Currency::parse(m_txtdues->text());
+    const Result<data::Currency> dues = data::Currency::parse(m_txtdues->text());
     if (!dues)
         return shell::refuse(m_messages,
-                             QStringLiteral("The dues were not saved: %1").arg(dues.refusal),
+                             QStringLiteral("The dues were not saved: %1").arg(dues.reason()),
                              *m_txtdues);
-    if (*dues.value < data::Currency())
+    if (*dues < data::Currency())
         return shell::refuse(m_messages,
                              QStringLiteral("Cannot Enter Negative Values In Dues!"),
                              *m_txtdues);
-    const std::optional<int> changed = customerstore::setDues(m_dueCustomers->value(0),
-                                                              m_dueCustomers->value(1),
-                                                              *dues.value,
-                                                              m_fetchedDues);
+    const Result<int> changed = customerstore::setDues(m_dueCustomers->value(0),
+                                                       m_dueCustomers->value(1),
+                                                       *dues,
+                                                       m_fetchedDues);
     if (!changed)
         return;
     if (*changed == 0)
@@ -454,11 +453,11 @@ void customer::clearDues()
 
 void customer::duesChangedMeanwhile()
 {
-    const std::optional<StoredDues> stored = customerstore::findDues(m_dueCustomers->value(0),
-                                                                     m_dueCustomers->value(1));
+    const Result<std::optional<data::Currency>> stored
+        = customerstore::findDues(m_dueCustomers->value(0), m_dueCustomers->value(1));
     if (!stored)
         return;
-    if (!stored->exists || !m_fetchedDues) {
+    if (!*stored || !m_fetchedDues) {
         // Another till renamed the customer since the lists were read.
         m_messages.critical(QStringLiteral("No Customer Selected"));
         m_fetchedDues.reset();
@@ -467,12 +466,12 @@ void customer::duesChangedMeanwhile()
     }
     // Another till changed the dues since Get Dues showed them: nothing was written, and the
     // typed amount stays for the keeper to check against the dues as they are now.
-    m_fetchedDues = stored->dues;
+    m_fetchedDues = *stored;
     shell::refuse(m_messages,
                   QStringLiteral("The dues of this customer changed to %1 at another till "
                                  "meanwhile: nothing was saved. Check the amount, then press "
                                  "Save again.")
-                      .arg(stored->dues.toBoxText()),
+                      .arg((*stored)->toBoxText()),
                   *m_txtdues);
 }
 

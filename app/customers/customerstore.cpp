@@ -8,16 +8,16 @@ namespace kvt::customers::customerstore {
 
 using data::SessionScope;
 
-std::optional<data::NextNumber> nextCode()
+Result<QString> nextCode()
 {
     return data::NextIdentifier(data::IdentifierKind::CustomerCode);
 }
 
-std::optional<QList<CustomerEntry>> listCustomers()
+Result<QList<CustomerEntry>> listCustomers()
 {
     SessionScope scope;
     if (!scope.run(QStringLiteral("select customerid, name from customer order by customerid")))
-        return std::nullopt;
+        return Failure::told();
     QList<CustomerEntry> entries;
     for (; !scope.rows().eof(); scope.rows().moveNext())
         entries.append({scope.rows().field(QStringLiteral("customerid")).toString(),
@@ -25,75 +25,69 @@ std::optional<QList<CustomerEntry>> listCustomers()
     return entries;
 }
 
-std::optional<data::NextNumber> addCustomer(const QString& code,
-                                            const QString& name,
-                                            const QString& address,
-                                            const QString& phones,
-                                            data::Connection* connection)
+Result<QString> addCustomer(const QString& code,
+                            const QString& name,
+                            const QString& address,
+                            const QString& phones,
+                            data::Connection* connection)
 {
     return data::addUnderFreeNumber(
-        data::IdentifierKind::CustomerCode, code, [&](const QString& free) -> std::optional<bool> {
+        data::IdentifierKind::CustomerCode, code, [&](const QString& free) -> Result<bool> {
             SessionScope scope = connection ? SessionScope(*connection) : SessionScope();
             if (!scope.run(QStringLiteral("insert into customer (customerid, name, Address, "
                                           "Phones, dues) values (?, ?, ?, ?, ?)")
                                + scope.dialect().skipTakenKey(QStringLiteral("customerid")),
                            {free, name, address, phones, data::storedValue(data::Currency())}))
-                return std::nullopt;
+                return Failure::told();
             return scope.rowsAffected() == 1;
         });
 }
 
-std::optional<CustomerDetails> findCustomer(const QString& code, const QString& name)
+Result<std::optional<CustomerDetails>> findCustomer(const QString& code, const QString& name)
 {
     SessionScope scope;
     if (!scope.run(QStringLiteral("select name, Address, Phones from customer "
                                   "where customerid = ? and name = ?"),
                    {code, name}))
-        return std::nullopt;
-    CustomerDetails details;
-    if (!scope.rows().eof()) {
-        details.exists = true;
-        details.name = scope.rows().field(QStringLiteral("name")).toString();
-        details.address = scope.rows().field(QStringLiteral("Address")).toString();
-        details.phones = scope.rows().field(QStringLiteral("Phones")).toString();
-    }
-    return details;
+        return Failure::told();
+    if (scope.rows().eof())
+        return std::optional<CustomerDetails>();
+    return std::optional(CustomerDetails{scope.rows().field(QStringLiteral("name")).toString(),
+                                         scope.rows().field(QStringLiteral("Address")).toString(),
+                                         scope.rows().field(QStringLiteral("Phones")).toString()});
 }
 
-std::optional<int> updateCustomer(const QString& code,
-                                  const QString& readName,
-                                  const QString& name,
-                                  const QString& address,
-                                  const QString& phones)
+Result<int> updateCustomer(const QString& code,
+                           const QString& readName,
+                           const QString& name,
+                           const QString& address,
+                           const QString& phones)
 {
     SessionScope scope;
     if (!scope.run(QStringLiteral("update customer set name = ?, Address = ?, Phones = ? "
                                   "where customerid = ? and name = ?"),
                    {name, address, phones, code, readName}))
-        return std::nullopt;
+        return Failure::told();
     return scope.rowsAffected();
 }
 
-std::optional<StoredDues> findDues(const QString& code, const QString& name)
+Result<std::optional<data::Currency>> findDues(const QString& code, const QString& name)
 {
     SessionScope scope;
     if (!scope.run(QStringLiteral("select dues from customer where customerid = ? and name = ?"),
                    {code, name}))
-        return std::nullopt;
-    StoredDues stored;
-    if (!scope.rows().eof()) {
-        stored.exists = true;
-        stored.dues = data::currencyFromStored(scope.rows().field(QStringLiteral("dues")))
-                          .value_or(data::Currency());
-    }
-    return stored;
+        return Failure::told();
+    if (scope.rows().eof())
+        return std::optional<data::Currency>();
+    return std::optional(data::currencyFromStored(scope.rows().field(QStringLiteral("dues")))
+                             .value_or(data::Currency()));
 }
 
-std::optional<int> setDues(const QString& code,
-                           const QString& name,
-                           data::Currency dues,
-                           std::optional<data::Currency> readDues,
-                           data::Connection* connection)
+Result<int> setDues(const QString& code,
+                    const QString& name,
+                    data::Currency dues,
+                    std::optional<data::Currency> readDues,
+                    data::Connection* connection)
 {
     SessionScope scope = connection ? SessionScope(*connection) : SessionScope();
     QString statement = QStringLiteral(
@@ -105,7 +99,7 @@ std::optional<int> setDues(const QString& code,
         values.append(data::storedValue(*readDues));
     }
     if (!scope.run(statement, values))
-        return std::nullopt;
+        return Failure::told();
     return scope.rowsAffected();
 }
 

@@ -33,7 +33,7 @@ std::optional<Currency> Currency::fromWhole(std::int64_t whole)
     return Currency(units);
 }
 
-Parsed<Currency> Currency::parse(const QString& text, const QLocale& locale)
+Result<Currency> Currency::parse(const QString& text, const QLocale& locale)
 {
     const QString body = text.trimmed();
     qsizetype at = 0;
@@ -87,11 +87,11 @@ Parsed<Currency> Currency::parse(const QString& text, const QLocale& locale)
             inFraction = true;
             at += point.size() - 1;
         } else {
-            return {std::nullopt, notAnAmount(text)};
+            return Failure{notAnAmount(text)};
         }
     }
     if (wholeDigits == 0 && decimals == 0)
-        return {std::nullopt, notAnAmount(text)};
+        return Failure{notAnAmount(text)};
 
     for (; decimals < 4; ++decimals)
         pushDigit(0);
@@ -108,8 +108,8 @@ Parsed<Currency> Currency::parse(const QString& text, const QLocale& locale)
             units = -units;
     }
     if (overflow)
-        return {std::nullopt, tooLarge(text)};
-    return {Currency(units), {}};
+        return Failure{tooLarge(text)};
+    return Currency(units);
 }
 
 QString Currency::toString() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/parsed.h"
+#include "result/result.h"
 
 #include <QLocale>
 #include <QString>
@@ -26,7 +26,7 @@ public:
 
     // Reads text "as a currency value": an optional sign, digits with the locale's group
     // separators, and the locale's decimal point; more than four decimals round to even.
-    static Parsed<Currency> parse(const QString& text, const QLocale& locale = QLocale::system());
+    static Result<Currency> parse(const QString& text, const QLocale& locale = QLocale::system());
 
     // Plain form for the database and exported files: "." as the decimal point, no group
     // separators, no more decimals than needed.

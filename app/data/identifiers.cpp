@@ -47,28 +47,27 @@ const IdentifierFormat& identifierFormat(IdentifierKind kind)
     return kInvoice;
 }
 
-NextNumber nextNumberAfter(IdentifierKind kind, const std::optional<QString>& highest)
+Result<QString> nextNumberAfter(IdentifierKind kind, const std::optional<QString>& highest)
 {
     const int width = identifierFormat(kind).width;
     if (!highest || highest->isEmpty())
-        return {QStringLiteral("1").rightJustified(width, u'0'), {}};
+        return QStringLiteral("1").rightJustified(width, u'0');
 
     bool ok = false;
     const qint32 last = highest->toInt(&ok);
     if (!ok)
-        return {{},
-                QStringLiteral("The identifier %1 stored in the database is not a number.")
-                    .arg(*highest)};
+        return Failure{QStringLiteral("The identifier %1 stored in the database is not a number.")
+                           .arg(*highest)};
     if (last == std::numeric_limits<qint32>::max())
-        return {{}, exhausted(kind, *highest)};
+        return Failure{exhausted(kind, *highest)};
 
     const QString next = QString::number(last + 1);
     if (next.size() > width)
-        return {{}, exhausted(kind, *highest)};
-    return {next.rightJustified(width, u'0'), {}};
+        return Failure{exhausted(kind, *highest)};
+    return next.rightJustified(width, u'0');
 }
 
-std::optional<NextNumber> NextIdentifier(IdentifierKind kind)
+Result<QString> NextIdentifier(IdentifierKind kind)
 {
     const IdentifierFormat& format = identifierFormat(kind);
     // Identifiers are zero-padded to one width, so the greatest text is the greatest number.
@@ -78,7 +77,7 @@ std::optional<NextNumber> NextIdentifier(IdentifierKind kind)
     {
         SessionScope scope;
         if (!scope.run(statement))
-            return std::nullopt;
+            return Failure::told();
         const QVariant value = scope.rows().field(QStringLiteral("highest"));
         if (!value.isNull())
             highest = value.toString();
@@ -90,28 +89,27 @@ std::optional<NextNumber> NextIdentifier(IdentifierKind kind)
 
 namespace kvt::data {
 
-std::optional<NextNumber> addUnderFreeNumber(IdentifierKind kind,
-                                             const QString& wanted,
-                                             const InsertUnderNumber& insert)
+Result<QString> addUnderFreeNumber(IdentifierKind kind,
+                                   const QString& wanted,
+                                   const InsertUnderNumber& insert)
 {
     // Every refusal means another till added a row meanwhile, so the highest number grew:
     // the loop ends unless the tills keep winning the race, which they cannot for long.
     constexpr int kAttempts = 1000;
     QString number = wanted;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        const std::optional<bool> added = insert(number);
+        const Result<bool> added = insert(number);
         if (!added)
-            return std::nullopt;
+            return added.failure();
         if (*added)
-            return NextNumber{number, {}};
-        const std::optional<NextNumber> next = NextIdentifier(kind);
-        if (!next || !next->ok())
+            return number;
+        const Result<QString> next = NextIdentifier(kind);
+        if (!next)
             return next;
-        number = next->value;
+        number = *next;
     }
-    return NextNumber{{},
-                      QStringLiteral("No free number was found for the new row: other tills "
-                                     "took every one tried. Please try again.")};
+    return Failure{QStringLiteral("No free number was found for the new row: other tills took "
+                                  "every one tried. Please try again.")};
 }
 
 } // namespace kvt::data

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/parsed.h"
+#include "result/result.h"
 
 #include <QString>
 
@@ -8,6 +8,6 @@ namespace kvt::data {
 
 // Reads a quantity: a whole number that fits the 32-bit signed range of stock and sale
 // quantities. Out-of-range text is refused with a message; it never wraps.
-Parsed<qint32> parseQuantity(const QString& text);
+Result<qint32> parseQuantity(const QString& text);
 
 } // namespace kvt::data

@@ -94,40 +94,38 @@ void keepShopFilesPrivate(const QString& folder)
     }
 }
 
-QString runStatements(QSqlDatabase& database, const QStringList& statements)
+Done runStatements(QSqlDatabase& database, const QStringList& statements)
 {
     if (!database.transaction())
-        return sqltext::errorText(database.lastError());
+        return Failure{sqltext::errorText(database.lastError())};
     for (const QString& statement : statements) {
         QSqlQuery query(database);
         if (!query.exec(statement)) {
             const QString error = sqltext::errorText(query.lastError());
             database.rollback();
-            return error;
+            return Failure{error};
         }
     }
-    return database.commit() ? QString() : sqltext::errorText(database.lastError());
+    if (!database.commit())
+        return Failure{sqltext::errorText(database.lastError())};
+    return {};
 }
 
 const QString kVersionTable = QStringLiteral("schemaversion");
 
 // The version a database says it has; 0 for one made before versions were kept.
-std::optional<int> readVersion(QSqlDatabase& database, const Dialect& dialect, QString& error)
+Result<int> readVersion(QSqlDatabase& database, const Dialect& dialect)
 {
     QSqlQuery query(database);
     if (dialect.driverName() == QStringLiteral("QSQLITE")) {
-        if (!query.exec(QStringLiteral("pragma user_version")) || !query.next()) {
-            error = sqltext::errorText(query.lastError());
-            return std::nullopt;
-        }
+        if (!query.exec(QStringLiteral("pragma user_version")) || !query.next())
+            return Failure{sqltext::errorText(query.lastError())};
         return query.value(0).toInt();
     }
     if (!database.tables().contains(kVersionTable, Qt::CaseInsensitive))
         return 0;
-    if (!query.exec(QStringLiteral("select version from %1").arg(kVersionTable))) {
-        error = sqltext::errorText(query.lastError());
-        return std::nullopt;
-    }
+    if (!query.exec(QStringLiteral("select version from %1").arg(kVersionTable)))
+        return Failure{sqltext::errorText(query.lastError())};
     return query.next() ? query.value(0).toInt() : 0;
 }
 
@@ -144,14 +142,13 @@ QStringList versionStatements(const Dialect& dialect, int version)
 // The one place an older database is brought up to date: each step takes the tables from one
 // version to the next, and the new version is written with the last step, in one transaction.
 // A database without shop tables has nothing to bring up to date.
-QString upgradeOpenDatabase(QSqlDatabase& database, const Dialect& dialect)
+Done upgradeOpenDatabase(QSqlDatabase& database, const Dialect& dialect)
 {
     if (!database.tables().contains(QStringLiteral("selling"), Qt::CaseInsensitive))
         return {};
-    QString error;
-    const std::optional<int> version = readVersion(database, dialect, error);
+    const Result<int> version = readVersion(database, dialect);
     if (!version)
-        return error;
+        return version.failure();
     if (*version >= kSchemaVersion)
         return {};
     QStringList statements;
@@ -170,20 +167,25 @@ QString upgradeOpenDatabase(QSqlDatabase& database, const Dialect& dialect)
 
 // Opens the database, brings it up to date and closes it. `needsOpen` false: a database that
 // cannot be opened is left for the session to report.
-QString upgradeDatabase(const DatabaseConfig& config, bool needsOpen)
+Done upgradeDatabase(const DatabaseConfig& config, bool needsOpen)
 {
     ScopedConnection connection(config);
     if (!connection.isOpen())
-        return needsOpen ? sqltext::errorText(connection.lastError()) : QString();
+        return needsOpen ? Done(Failure{sqltext::errorText(connection.lastError())}) : Done();
     return upgradeOpenDatabase(connection.database(), connection.dialect());
 }
 
-QString cannotUpgrade(const DatabaseConfig& config, const QString& error)
+// The upgrade of the shop's own database, its failure said with the database's name.
+Done upgradeShop(const DatabaseConfig& config, bool needsOpen)
 {
+    const Done upgraded = upgradeDatabase(config, needsOpen);
+    if (upgraded)
+        return {};
     const QString name = config.backend == Backend::Sqlite
                              ? QDir::toNativeSeparators(config.filePath)
                              : config.databaseName;
-    return QStringLiteral("The database %1 cannot be brought up to date: %2").arg(name, error);
+    return Failure{QStringLiteral("The database %1 cannot be brought up to date: %2")
+                       .arg(name, upgraded.reason())};
 }
 
 } // namespace
@@ -193,11 +195,11 @@ std::optional<int> schemaVersion(const DatabaseConfig& config)
     ScopedConnection connection(config);
     if (!connection.isOpen())
         return std::nullopt;
-    QString error;
-    return readVersion(connection.database(), connection.dialect(), error);
+    const Result<int> version = readVersion(connection.database(), connection.dialect());
+    return version ? std::optional(*version) : std::nullopt;
 }
 
-QString upgradeShopTables(const DatabaseConfig& config)
+Done upgradeShopTables(const DatabaseConfig& config)
 {
     return upgradeDatabase(config, true);
 }
@@ -232,43 +234,44 @@ QString lostDatabaseMessage(const QString& folder, const QString& safetyCopyFold
         .arg(database, from);
 }
 
-QString createShopTables(const DatabaseConfig& config, bool mayCreateFile)
+Done createShopTables(const DatabaseConfig& config, bool mayCreateFile)
 {
     ScopedConnection connection(config, mayCreateFile);
     if (!connection.isOpen())
-        return sqltext::errorText(connection.lastError());
-    const QString error = runStatements(connection.database(),
-                                        tableStatements(connection.dialect()));
-    return error.isEmpty() ? upgradeOpenDatabase(connection.database(), connection.dialect())
-                           : error;
+        return Failure{sqltext::errorText(connection.lastError())};
+    if (Done made = runStatements(connection.database(), tableStatements(connection.dialect()));
+        !made)
+        return made;
+    return upgradeOpenDatabase(connection.database(), connection.dialect());
 }
 
-QString initShopDatabase(const QString& folder,
-                         const DatabaseConfig& config,
-                         const QString& safetyCopyFolder)
+Done initShopDatabase(const QString& folder,
+                      const DatabaseConfig& config,
+                      const QString& safetyCopyFolder)
 {
     // An embedded shop's folder comes first: it holds the database file the tables go into.
     if (config.backend == Backend::Sqlite) {
-        const QString error = prepareShopFolder(folder, config, safetyCopyFolder);
-        return error.isEmpty() ? createShopTables(config, false) : error;
+        if (Done prepared = prepareShopFolder(folder, config, safetyCopyFolder); !prepared)
+            return prepared;
+        return createShopTables(config, false);
     }
-    const QString error = createShopTables(config, false);
-    return error.isEmpty() ? prepareShopFolder(folder, config, safetyCopyFolder) : error;
+    if (Done made = createShopTables(config, false); !made)
+        return made;
+    return prepareShopFolder(folder, config, safetyCopyFolder);
 }
 
-QString prepareShopFolder(const QString& folder,
-                          const DatabaseConfig& config,
-                          const QString& safetyCopyFolder)
+Done prepareShopFolder(const QString& folder,
+                       const DatabaseConfig& config,
+                       const QString& safetyCopyFolder)
 {
     if (config.backend != Backend::Sqlite) {
         if (!environment::makePrivateFolder(folder))
-            return cannotMake(folder);
+            return Failure{cannotMake(folder)};
         // A server that cannot be reached now is reported by the session's first open.
-        const QString error = upgradeDatabase(config, false);
-        return error.isEmpty() ? QString() : cannotUpgrade(config, error);
+        return upgradeShop(config, false);
     }
     if (isLostDatabase(folder))
-        return lostDatabaseMessage(folder, safetyCopyFolder);
+        return Failure{lostDatabaseMessage(folder, safetyCopyFolder)};
     if (!isNewShopFolder(folder)) {
         // A shop made before folders were marked is marked now, so that a later loss of its
         // database is recognised; files it left open to others are closed.
@@ -277,24 +280,23 @@ QString prepareShopFolder(const QString& folder,
         keepShopFilesPrivate(folder);
         if (!QFileInfo::exists(config.filePath))
             return {};
-        const QString error = upgradeDatabase(config, true);
-        return error.isEmpty() ? QString() : cannotUpgrade(config, error);
+        return upgradeShop(config, true);
     }
     if (!environment::makePrivateFolder(folder))
-        return cannotMake(folder);
+        return Failure{cannotMake(folder)};
     // The database file is made private before SQLite writes to it; its journal follows it.
     QFile database(config.filePath);
     if (!database.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly))
-        return QStringLiteral("The database %1 cannot be made: %2")
-            .arg(config.filePath, database.errorString());
+        return Failure{QStringLiteral("The database %1 cannot be made: %2")
+                           .arg(config.filePath, database.errorString())};
     database.close();
-    if (QString error = createShopTables(config, false); !error.isEmpty()) {
+    if (Done made = createShopTables(config, false); !made) {
         QFile::remove(config.filePath); // half a shop would be taken for one next time
-        return error;
+        return made;
     }
     // Marked last: a folder is taken for a shop whose database was lost only once it had one.
     if (!writeMarker(folder))
-        return QStringLiteral("The shop folder %1 cannot be marked as a shop.").arg(folder);
+        return Failure{QStringLiteral("The shop folder %1 cannot be marked as a shop.").arg(folder)};
     return {};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/databaseconfig.h"
+#include "result/result.h"
 
 #include <QString>
 
@@ -24,10 +25,10 @@ bool isLostDatabase(const QString& folder);
 // message to show, naming the newest copy in the safety folder and the backup to restore
 // from. An existing shop is marked if it was not, and its files are closed to others. Any
 // other non-empty folder is left alone (the first open of the session fails and says so).
-// Returns an empty text when the program may go on, else what to report before it ends.
-QString prepareShopFolder(const QString& folder,
-                          const DatabaseConfig& config,
-                          const QString& safetyCopyFolder = {});
+// Done when the program may go on, else what to report before it ends.
+Done prepareShopFolder(const QString& folder,
+                       const DatabaseConfig& config,
+                       const QString& safetyCopyFolder = {});
 
 // The version of the tables this program writes. A database keeps the version of its tables
 // (SQLite: user_version; a server: a one-row table), and an older one is brought up to date
@@ -40,19 +41,19 @@ std::optional<int> schemaVersion(const DatabaseConfig& config);
 
 // Brings the tables of an existing database of an earlier version up to date, as the next
 // start would; one of a later version is left as it is. For a database nothing uses yet (the
-// copy of a backup about to be restored). Empty on success, else why not.
-QString upgradeShopTables(const DatabaseConfig& config);
+// copy of a backup about to be restored). Done, else why not.
+Done upgradeShopTables(const DatabaseConfig& config);
 
 // Makes the tables of the shop and the user accounts where they do not exist yet, and brings
 // tables of an earlier version up to date. Used for a new embedded database and for a server
 // database (made new, or brought up to date by a later run).
-QString createShopTables(const DatabaseConfig& config, bool mayCreateFile);
+Done createShopTables(const DatabaseConfig& config, bool mayCreateFile);
 
 // What --init-database does before the program starts: the tables on the configured database,
 // and the shop folder as every start prepares it. A server shop keeps its data-source flag and
 // its backups in that folder too.
-QString initShopDatabase(const QString& folder,
-                         const DatabaseConfig& config,
-                         const QString& safetyCopyFolder = {});
+Done initShopDatabase(const QString& folder,
+                      const DatabaseConfig& config,
+                      const QString& safetyCopyFolder = {});
 
 } // namespace kvt::data

@@ -39,19 +39,19 @@ bool heldOpen(const QString& file)
 // A backup made by a newer version of the program holds tables this one does not know: it
 // would lose what they hold, or fail on them at the next sale. One whose version cannot be read
 // is left to the check of the file, which says why.
-QString refuseNewerVersion(const QString& backup)
+Done refuseNewerVersion(const QString& backup)
 {
     data::DatabaseConfig file;
     file.filePath = backup;
     const std::optional<int> version = data::schemaVersion(file);
     if (!version || *version <= data::kSchemaVersion)
         return {};
-    return QStringLiteral("The backup %1 was made by a newer version of KVT (data version %2; "
-                          "this KVT knows up to %3) and cannot be restored by this one. Nothing "
-                          "has been changed.")
-        .arg(backup)
-        .arg(*version)
-        .arg(data::kSchemaVersion);
+    return Failure{QStringLiteral("The backup %1 was made by a newer version of KVT (data "
+                                  "version %2; this KVT knows up to %3) and cannot be restored "
+                                  "by this one. Nothing has been changed.")
+                       .arg(backup)
+                       .arg(*version)
+                       .arg(data::kSchemaVersion)};
 }
 
 } // namespace
@@ -137,8 +137,8 @@ Done readyForRestore(const data::DatabaseConfig& config)
 Done restoreBackup(const data::DatabaseConfig& config, const filecopy::Progress& progress)
 {
     const QString backup = backupFile(config);
-    if (QString refusal = refuseNewerVersion(backup); !refusal.isEmpty())
-        return Done::fromReason(refusal);
+    if (Done older = refuseNewerVersion(backup); !older)
+        return older;
     // The rows of an earlier version's backup fill the server's tables as they are, the
     // columns it lacks left empty. The file is checked first there.
     if (config.backend != data::Backend::Sqlite)
@@ -149,52 +149,54 @@ Done restoreBackup(const data::DatabaseConfig& config, const filecopy::Progress&
     // of the shop is touched: the restored database is of this program's version from the
     // moment it is in place, and a backup that cannot be brought up to date changes nothing.
     const QString incoming = config.filePath + QStringLiteral(".restoring");
-    QString error = filecopy::copyCheckedDatabaseOver(backup,
+    Done restored = filecopy::copyCheckedDatabaseOver(backup,
                                                       incoming,
                                                       shopTables(),
-                                                      partOf(progress, 0, 30))
-                        .reason();
-    if (error.isEmpty()) {
+                                                      partOf(progress, 0, 30));
+    if (restored) {
         data::DatabaseConfig copy;
         copy.filePath = incoming;
-        if (const QString failed = data::upgradeShopTables(copy); !failed.isEmpty())
-            error = QStringLiteral("The backup cannot be brought up to date: %1").arg(failed);
+        if (const Done upgraded = data::upgradeShopTables(copy); !upgraded)
+            restored = Failure{QStringLiteral("The backup cannot be brought up to date: %1")
+                                   .arg(upgraded.reason())};
     }
     // Written into the database file itself under its lock: another program of the shop that
     // saves meanwhile waits, and what it saved before is in the before-restore copy.
-    if (error.isEmpty())
-        error = filecopy::restoreDatabaseInPlace(incoming,
-                                                 config.filePath,
-                                                 beforeRestoreFile(config),
-                                                 shopTables(),
-                                                 partOf(progress, 30, 100))
-                    .reason();
+    if (restored)
+        restored = filecopy::restoreDatabaseInPlace(incoming,
+                                                    config.filePath,
+                                                    beforeRestoreFile(config),
+                                                    shopTables(),
+                                                    partOf(progress, 30, 100));
     QFile::remove(incoming);
-    return Done::fromReason(error);
+    return restored;
 }
 
-bool clearYear(data::Connection& connection,
+Done clearYear(data::Connection& connection,
                const data::DatabaseConfig& config,
-               const QString& archive,
-               QString& error)
+               const QString& archive)
 {
     data::SessionScope scope(connection);
     // Locked in the order a sale locks them, so that a year-end and a sale at another till
     // wait for each other instead of each holding what the other needs.
     data::Transaction transaction(scope, shopTablesInLockOrder().mid(0, 3));
     if (!transaction.isActive())
-        return false;
+        return Failure::told();
     // The deleted tables are locked from here on, so the archive holds exactly the rows deleted
     // below. A server's rows are read on the transaction's own connection.
-    error = config.backend == data::Backend::Sqlite
-                ? filecopy::copyCheckedDatabaseOver(config.filePath, archive, shopTables()).reason()
-                : writeShopFile(connection.database(), archive).reason();
-    if (!error.isEmpty())
-        return false;
+    if (Done archived = config.backend == data::Backend::Sqlite
+                            ? filecopy::copyCheckedDatabaseOver(config.filePath,
+                                                                archive,
+                                                                shopTables())
+                            : writeShopFile(connection.database(), archive);
+        !archived)
+        return archived;
     for (const QString& table : shopTables().mid(3))
         if (!scope.run(QStringLiteral("delete from %1").arg(table)))
-            return false;
-    return transaction.commit();
+            return Failure::told();
+    if (!transaction.commit())
+        return Failure::told();
+    return {};
 }
 
 } // namespace kvt::maintenance

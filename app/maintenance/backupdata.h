@@ -62,11 +62,10 @@ Done restoreBackup(const data::DatabaseConfig& config, const filecopy::Progress&
 // The year-end's clear-out on the screen's own connection: in one transaction that keeps
 // other tills from writing, the shop's data is first archived to `archive` (checked) and then
 // the sale lines, other income and invoice numbers are deleted. Nothing is deleted when the
-// archive cannot be written; the reason is given in `error` and the result is false. A failing
-// statement is fatal, as every statement is.
-bool clearYear(data::Connection& connection,
+// archive cannot be written, and the result says why. A failing statement is fatal, as every
+// statement is (Failure::told()).
+Done clearYear(data::Connection& connection,
                const data::DatabaseConfig& config,
-               const QString& archive,
-               QString& error);
+               const QString& archive);
 
 } // namespace kvt::maintenance

@@ -254,7 +254,7 @@ Done writeShopFile(const QSqlDatabase& from,
     const QString& partial = *started;
     data::DatabaseConfig file;
     file.filePath = partial;
-    QString error = data::createShopTables(file, true);
+    QString error = data::createShopTables(file, true).reason();
     if (error.isEmpty()) {
         OwnDatabase target(QStringLiteral("QSQLITE"));
         target.database().setDatabaseName(partial);
@@ -368,7 +368,7 @@ MoveOutcome moveToServer(const QString& file,
 {
     if (!QFileInfo(file).isFile())
         return {1, QStringLiteral("There is no shop database %1 to move.").arg(file)};
-    if (const QString error = data::createShopTables(server, false); !error.isEmpty())
+    if (const QString error = data::createShopTables(server, false).reason(); !error.isEmpty())
         return {1,
                 QStringLiteral("The shop's tables cannot be made in the database %1 on %2: %3")
                     .arg(server.databaseName, server.host, error)};

@@ -213,13 +213,12 @@ void Yearend::CmdProcess_Click()
         != Answer::Yes)
         return;
     const QString archive = m_adoCon->archive(QDate::currentDate());
-    QString error;
-    if (!m_adoCon->clearYear(archive, error)) {
+    if (const Done cleared = m_adoCon->clearYear(archive); !cleared) {
         // A failing statement has already been reported as fatal.
-        if (!error.isEmpty())
+        if (!cleared.told())
             m_messages.show(QStringLiteral("The year could not be archived, so nothing has been "
                                            "deleted.\r\n")
-                                + error,
+                                + cleared.reason(),
                             Icon::Critical,
                             Buttons::Ok,
                             QStringLiteral("Warning"));

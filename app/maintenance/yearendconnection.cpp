@@ -35,9 +35,9 @@ QString YearEndConnection::archive(const QDate& day) const
     return yearEndArchive(m_config, day);
 }
 
-bool YearEndConnection::clearYear(const QString& archive, QString& error)
+Done YearEndConnection::clearYear(const QString& archive)
 {
-    return maintenance::clearYear(*m_connection, m_config, archive, error);
+    return maintenance::clearYear(*m_connection, m_config, archive);
 }
 
 } // namespace kvt::maintenance

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/databaseconfig.h"
+#include "result/result.h"
 
 #include <QDate>
 #include <QString>
@@ -30,7 +31,7 @@ public:
     // The archive a clear-out on `day` writes (yearEndArchive()).
     QString archive(const QDate& day) const;
     // The clear-out on this connection (clearYear()).
-    bool clearYear(const QString& archive, QString& error);
+    Done clearYear(const QString& archive);
 
 private:
     data::DatabaseConfig m_config;

@@ -245,18 +245,17 @@ void sale::Form_Load()
 
 void sale::showCurrentInvoice()
 {
-    const std::optional<data::NextNumber> next = sellingstore::currentInvoice();
-    if (!next)
+    const Result<QString> next = sellingstore::currentInvoice();
+    if (next.told())
         return;
-    m_TxtInvoice->setText(next->value);
-    m_invoiceRefusal = next->refusal;
+    m_TxtInvoice->setText(next ? *next : QString());
+    m_invoiceRefusal = next.reason();
 }
 
 // Fills the Other Incomes lists and, with `sellingLists`, those of the selling tab too.
 void sale::fillCustomers(bool sellingLists)
 {
-    const std::optional<QList<customers::CustomerEntry>> entries
-        = customers::customerstore::listCustomers();
+    const Result<QList<customers::CustomerEntry>> entries = customers::customerstore::listCustomers();
     if (!entries)
         return;
     QList<QStringList> rows;
@@ -369,30 +368,28 @@ void sale::cmdsave2_Click()
         return shell::refuse(m_messages, m_invoiceRefusal, *m_cmdsave2);
 
     const QString shownInvoice = m_TxtInvoice->text();
-    const std::optional<SavedLine> saved = sellingstore::saveLine({shownInvoice,
-                                                                   m_clothes->choice().serialno,
-                                                                   m_customers2->value(0),
-                                                                   *quantity,
-                                                                   *price,
-                                                                   m_dt2->date(),
-                                                                   fetched->costprice},
-                                                                  !m_linesSaved);
+    const Result<QString> saved = sellingstore::saveLine({shownInvoice,
+                                                          m_clothes->choice().serialno,
+                                                          m_customers2->value(0),
+                                                          *quantity,
+                                                          *price,
+                                                          m_dt2->date(),
+                                                          fetched->costprice},
+                                                         !m_linesSaved);
     if (!saved)
-        return;
-    if (!saved->ok())
-        return shell::refuse(m_messages, saved->refusal, *m_cmdsave2);
-    m_TxtInvoice->setText(saved->invoice);
+        return shell::refuse(m_messages, saved.failure(), *m_cmdsave2);
+    m_TxtInvoice->setText(*saved);
 
     QString notice = kSavedNotice;
     if (overStock)
         notice += kBreak
                   + QStringLiteral(
                       "PLEASE NOTE THAT YOU HAVE JUST SOLD MORE QUANTITY THAN AVAILABLE IN STOCK!");
-    if (saved->invoice != shownInvoice)
+    if (*saved != shownInvoice)
         notice += kBreak
                   + QStringLiteral("Invoice Number %1 was used by another till meanwhile: the "
                                    "invoice number changed to %2.")
-                        .arg(shownInvoice, saved->invoice);
+                        .arg(shownInvoice, *saved);
     m_messages.show(notice,
                     overStock ? dialogs::Icon::Exclamation : dialogs::Icon::Information,
                     dialogs::Buttons::Ok);

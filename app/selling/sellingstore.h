@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/currency.h"
-#include "data/nextnumber.h"
+#include "result/result.h"
 
 #include <QDate>
 #include <QString>
@@ -27,35 +27,26 @@ struct SaleLine
     data::Currency costprice;
 };
 
-// Where a saved line went: the invoice number it was saved under, or, with nothing written,
-// the words that say why no number could be given.
-struct SavedLine
-{
-    QString invoice;
-    QString refusal;
-
-    bool ok() const { return refusal.isEmpty(); }
-};
-
 // The store of `selling`, `invoicenumber` and `income`. Each call runs in a session scope of
-// its own; results are empty, and operations give false, only when the session failed: the
-// fatal report was shown and the program is ending.
+// its own. A failure without a reason is the session's: the fatal report was shown and the
+// program is ending.
 namespace sellingstore {
 
 // The number the next invoice gets, or the words that say why there is none.
-std::optional<data::NextNumber> currentInvoice();
+Result<QString> currentInvoice();
 
 // Writes the line, lowers the cloth's stock by the quantity sold and registers the invoice
 // number, all or nothing. For the first line of an invoice the number is checked to be free
 // (another till may have used it since it was shown); if it is not, the line goes under the
-// next free number, which the result gives. Later lines keep the number they are given.
+// next free number. Later lines keep the number they are given. The invoice number the line
+// was saved under or, with nothing written, the words that say why no number could be given.
 // `connection`: another till's own, instead of the program's session.
-std::optional<SavedLine> saveLine(const SaleLine& line,
-                                  bool firstOfInvoice,
-                                  data::Connection* connection = nullptr);
+Result<QString> saveLine(const SaleLine& line,
+                         bool firstOfInvoice,
+                         data::Connection* connection = nullptr);
 
 // Records an amount a customer handed over outside a sale.
-bool addIncome(const QString& customerid, data::Currency amount, const QDate& dated);
+Done addIncome(const QString& customerid, data::Currency amount, const QDate& dated);
 
 } // namespace sellingstore
 

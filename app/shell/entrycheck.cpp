@@ -30,6 +30,12 @@ void refuse(dialogs::MessageBoxes& messages, const QString& message, QWidget& bo
     box.setFocus();
 }
 
+void refuse(dialogs::MessageBoxes& messages, const Failure& failure, QWidget& box)
+{
+    if (!failure.reason.isEmpty())
+        refuse(messages, failure.reason, box);
+}
+
 bool checkEntry(dialogs::MessageBoxes& messages,
                 QLineEdit& box,
                 const QString& emptyMessage,
@@ -68,12 +74,12 @@ std::optional<qint32> checkQuantityEntry(dialogs::MessageBoxes& messages,
         refuse(messages, refusals.negative, box);
         return std::nullopt;
     }
-    const data::Parsed<qint32> quantity = data::parseQuantity(box.text());
+    const Result<qint32> quantity = data::parseQuantity(box.text());
     if (!quantity) {
-        refuse(messages, quantity.refusal, box);
+        refuse(messages, quantity.reason(), box);
         return std::nullopt;
     }
-    return quantity.value;
+    return *quantity;
 }
 
 std::optional<data::Currency> checkAmountEntry(dialogs::MessageBoxes& messages,
@@ -82,21 +88,21 @@ std::optional<data::Currency> checkAmountEntry(dialogs::MessageBoxes& messages,
 {
     if (!checkEntry(messages, box, refusals.empty))
         return std::nullopt;
-    const data::Parsed<data::Currency> amount = data::Currency::parse(box.text());
+    const Result<data::Currency> amount = data::Currency::parse(box.text());
     const std::optional<double> number = generalNumber(box.text());
     if (!amount && !number) {
         refuse(messages, refusals.notANumber, box);
         return std::nullopt;
     }
-    if (amount ? *amount.value < data::Currency() : *number < 0) {
+    if (amount ? *amount < data::Currency() : *number < 0) {
         refuse(messages, refusals.negative, box);
         return std::nullopt;
     }
     if (!amount) {
-        refuse(messages, amount.refusal, box);
+        refuse(messages, amount.reason(), box);
         return std::nullopt;
     }
-    return amount.value;
+    return *amount;
 }
 
 } // namespace kvt::shell

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/currency.h"
+#include "result/result.h"
 
 #include <QString>
 
@@ -19,6 +20,9 @@ namespace kvt::shell {
 // A refusal of what a box holds: the message with the stop icon, one OK button and the
 // application title, then the focus in the box.
 void refuse(dialogs::MessageBoxes& messages, const QString& message, QWidget& box);
+// The refusal that says why an operation failed; nothing when the keeper was already told
+// (Failure::told()).
+void refuse(dialogs::MessageBoxes& messages, const Failure& failure, QWidget& box);
 
 // The refusal of a text holding a null character, which no database keeps as typed.
 inline const QString kNullCharacterMessage = QStringLiteral(

@@ -8,17 +8,17 @@ namespace kvt::stock::clothesstore {
 
 using data::SessionScope;
 
-std::optional<data::NextNumber> nextSerial()
+Result<QString> nextSerial()
 {
     return data::NextIdentifier(data::IdentifierKind::ClothSerial);
 }
 
-std::optional<data::NextNumber> addCloth(const Cloth& cloth, data::Connection* connection)
+Result<QString> addCloth(const Cloth& cloth, data::Connection* connection)
 {
     return data::addUnderFreeNumber(
         data::IdentifierKind::ClothSerial,
         cloth.serialno,
-        [&](const QString& serial) -> std::optional<bool> {
+        [&](const QString& serial) -> Result<bool> {
             SessionScope scope = connection ? SessionScope(*connection) : SessionScope();
             if (!scope.run(QStringLiteral("insert into clothes (serialno, name, description, qty, "
                                           "costprice, isstiched) values (?, ?, ?, ?, ?, ?)")
@@ -29,17 +29,17 @@ std::optional<data::NextNumber> addCloth(const Cloth& cloth, data::Connection* c
                             cloth.qty,
                             data::storedValue(cloth.costprice),
                             cloth.isstiched}))
-                return std::nullopt;
+                return Failure::told();
             return scope.rowsAffected() == 1;
         });
 }
 
-std::optional<QList<ClothEntry>> listClothes()
+Result<QList<ClothEntry>> listClothes()
 {
     SessionScope scope;
     if (!scope.run(
             QStringLiteral("select serialno, name, description from clothes order by serialno")))
-        return std::nullopt;
+        return Failure::told();
     QList<ClothEntry> entries;
     for (data::Recordset& rows = scope.rows(); !rows.eof(); rows.moveNext())
         entries.append({rows.field(QStringLiteral("serialno")).toString(),
@@ -48,13 +48,13 @@ std::optional<QList<ClothEntry>> listClothes()
     return entries;
 }
 
-std::optional<std::optional<ClothDetails>> findCloth(const ClothEntry& entry)
+Result<std::optional<ClothDetails>> findCloth(const ClothEntry& entry)
 {
     SessionScope scope;
     if (!scope.run(QStringLiteral("select qty, costprice, isstiched from clothes "
                                   "where serialno = ? and name = ? and description = ?"),
                    {entry.serialno, entry.name, entry.description}))
-        return std::nullopt;
+        return Failure::told();
     data::Recordset& rows = scope.rows();
     if (rows.eof())
         return std::optional<ClothDetails>();
@@ -67,7 +67,7 @@ std::optional<std::optional<ClothDetails>> findCloth(const ClothEntry& entry)
     return std::optional<ClothDetails>(details);
 }
 
-std::optional<ClothUpdate> updateCloth(const Cloth& cloth, qint32 readQty)
+Result<ClothUpdate> updateCloth(const Cloth& cloth, qint32 readQty)
 {
     SessionScope scope;
     // One statement compares and sets: no other till's change can fall between the two.
@@ -80,11 +80,11 @@ std::optional<ClothUpdate> updateCloth(const Cloth& cloth, qint32 readQty)
                     cloth.isstiched,
                     cloth.serialno,
                     readQty}))
-        return std::nullopt;
+        return Failure::told();
     if (scope.rowsAffected() == 1)
         return ClothUpdate{.written = true, .storedQty = {}};
     if (!scope.run(QStringLiteral("select qty from clothes where serialno = ?"), {cloth.serialno}))
-        return std::nullopt;
+        return Failure::told();
     ClothUpdate refused;
     if (!scope.rows().eof())
         refused.storedQty = scope.rows().field(QStringLiteral("qty")).toInt();

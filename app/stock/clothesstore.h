@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/currency.h"
-#include "data/nextnumber.h"
+#include "result/result.h"
 
 #include <QList>
 #include <QString>
@@ -51,32 +51,31 @@ struct ClothUpdate
     std::optional<qint32> storedQty;
 };
 
-// The store of the `clothes` table. Each call runs in a session scope of its own. Results are
-// empty, and operations give false, only when the session failed: the fatal report was shown
-// and the program is ending.
+// The store of the `clothes` table. Each call runs in a session scope of its own. A failure
+// without a reason is the session's: the fatal report was shown and the program is ending.
 namespace clothesstore {
 
 // The serial number the next cloth gets, or the words that say why there is none.
-std::optional<data::NextNumber> nextSerial();
+Result<QString> nextSerial();
 
 // Adds the cloth under its serial number or, where another till saved a cloth under it since
 // the number was worked out, under the next free one. The serial number the cloth got, or the
 // words that say why none is left (nothing written). `connection`: one of the caller's own,
 // kept open across many additions, instead of the program's session.
-std::optional<data::NextNumber> addCloth(const Cloth& cloth, data::Connection* connection = nullptr);
+Result<QString> addCloth(const Cloth& cloth, data::Connection* connection = nullptr);
 
 // Every cloth, in the order the table gives them.
-std::optional<QList<ClothEntry>> listClothes();
+Result<QList<ClothEntry>> listClothes();
 
-// The cloth whose serial number, name and description are all those given; an empty inner
-// value when there is none.
-std::optional<std::optional<ClothDetails>> findCloth(const ClothEntry& entry);
+// The cloth whose serial number, name and description are all those given; none when there
+// is none.
+Result<std::optional<ClothDetails>> findCloth(const ClothEntry& entry);
 
 // Writes name, description, quantity, cost price and stitched flag of the cloth with the
 // serial number together, and only while its stock is still `readQty`, the stock the keeper
 // was shown: a sale at another till since then is never undone. A failure leaves none of
 // them changed.
-std::optional<ClothUpdate> updateCloth(const Cloth& cloth, qint32 readQty);
+Result<ClothUpdate> updateCloth(const Cloth& cloth, qint32 readQty);
 
 } // namespace clothesstore
 

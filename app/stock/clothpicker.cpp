@@ -27,7 +27,7 @@ ClothPicker::ClothPicker(QComboBox& serials,
 void ClothPicker::fill()
 {
     m_details.reset();
-    const std::optional<QList<ClothEntry>> clothes = clothesstore::listClothes();
+    const Result<QList<ClothEntry>> clothes = clothesstore::listClothes();
     if (!clothes)
         return;
     QList<QStringList> rows;
@@ -62,7 +62,7 @@ const std::optional<ClothDetails>& ClothPicker::fetchDetails()
                       m_serials);
         return m_details;
     }
-    const std::optional<std::optional<ClothDetails>> found = clothesstore::findCloth(choice());
+    const Result<std::optional<ClothDetails>> found = clothesstore::findCloth(choice());
     if (!found)
         return m_details;
     if (!*found) {

@@ -240,11 +240,11 @@ void purchase::Form_Load()
 
 void purchase::showNextSerial()
 {
-    const std::optional<data::NextNumber> next = clothesstore::nextSerial();
-    if (!next)
+    const Result<QString> next = clothesstore::nextSerial();
+    if (next.told())
         return;
-    m_txtserial->setText(next->value);
-    m_serialRefusal = next->refusal;
+    m_txtserial->setText(next ? *next : QString());
+    m_serialRefusal = next.reason();
 }
 
 void purchase::XTab1_GotFocus()
@@ -275,24 +275,21 @@ void purchase::cmdsave1_Click()
         return shell::refuse(m_messages, m_serialRefusal, *m_txtname);
 
     const QString serial = m_txtserial->text();
-    const std::optional<data::NextNumber> added = clothesstore::addCloth(
-        {serial,
-         m_txtname->text(),
-         m_txtdescription->text(),
-         checked->quantity,
-         checked->cost,
-         m_Option1[0]->isChecked()});
+    const Result<QString> added = clothesstore::addCloth({serial,
+                                                          m_txtname->text(),
+                                                          m_txtdescription->text(),
+                                                          checked->quantity,
+                                                          checked->cost,
+                                                          m_Option1[0]->isChecked()});
     if (!added)
-        return;
-    if (!added->ok())
-        return shell::refuse(m_messages, added->refusal, *m_cmdsave1);
+        return shell::refuse(m_messages, added.failure(), *m_cmdsave1);
 
     QString notice = QStringLiteral("Cloth Entry Saved Successfully!");
     // Another till saved a cloth under the number shown meanwhile: say which number this one got.
-    if (added->value != serial)
+    if (*added != serial)
         notice += QStringLiteral("\r\n\r\nCloth Number %1 was given to another cloth meanwhile: "
                                  "this cloth was saved as Cloth Number %2.")
-                      .arg(serial, added->value);
+                      .arg(serial, *added);
     tellSuccess(m_messages, notice);
     showNextSerial();
     m_txtname->clear();
@@ -356,13 +353,13 @@ void purchase::cmdsave2_Click()
     const std::optional<ClothDetails>& fetched = m_clothes->details();
     if (!fetched)
         return m_messages.critical(QStringLiteral("NO Cloth Selected"));
-    const std::optional<ClothUpdate> update = clothesstore::updateCloth({m_clothes->choice().serialno,
-                                                                         m_txtname2->text(),
-                                                                         m_txtdescription2->text(),
-                                                                         checked->quantity,
-                                                                         checked->cost,
-                                                                         m_Option2[0]->isChecked()},
-                                                                        fetched->qty);
+    const Result<ClothUpdate> update = clothesstore::updateCloth({m_clothes->choice().serialno,
+                                                                  m_txtname2->text(),
+                                                                  m_txtdescription2->text(),
+                                                                  checked->quantity,
+                                                                  checked->cost,
+                                                                  m_Option2[0]->isChecked()},
+                                                                 fetched->qty);
     if (!update)
         return;
     if (!update->written) {

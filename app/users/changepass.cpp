@@ -47,14 +47,14 @@ void changepass::cmdlogin_Click()
         return refuse(QStringLiteral("Password & Confirmation Passwords Donot Match!"), *m_txtpass2);
     }
 
-    const std::optional<StoredAccount> account = userstore::findAccount(m_Text1->text());
+    const Result<std::optional<StoredAccount>> account = userstore::findAccount(m_Text1->text());
     if (!account)
         return;
-    if (!account->exists) {
+    if (!*account) {
         m_Text1->clear();
         return refuse(QStringLiteral("User ID Does Not Exist! Enter Correct User ID"), *m_Text1);
     }
-    if (!userstore::passwordMatches(*account, m_txtpass->text())) {
+    if (!userstore::passwordMatches(**account, m_txtpass->text())) {
         m_txtpass->clear();
         return refuse(QStringLiteral("Wrong Current Password! Try Again With Correct Current "
                                      "Password"),

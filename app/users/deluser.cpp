@@ -29,7 +29,7 @@ void deluser::cmdlogin_Click()
                     QStringLiteral("Enter An Administrator Password:"),
                     QStringLiteral("Administrator Password")))
         return;
-    const std::optional<bool> administrator = userstore::isAdministratorPassword(m_txtadmin->text());
+    const Result<bool> administrator = userstore::isAdministratorPassword(m_txtadmin->text());
     if (!administrator)
         return;
     if (!*administrator) {
@@ -46,13 +46,13 @@ void deluser::cmdlogin_Click()
                    + QStringLiteral(") Does Not Exist! Enter Valid Login ID"),
                *m_txtlogin);
     };
-    const std::optional<StoredAccount> account = userstore::findAccount(m_txtlogin->text());
+    const Result<std::optional<StoredAccount>> account = userstore::findAccount(m_txtlogin->text());
     if (!account)
         return;
-    if (!account->exists)
+    if (!*account)
         return refuseMissing();
     // The store decides the last administrator under a lock, so two tills cannot both pass.
-    const std::optional<Deletion> deletion = userstore::deleteAccount(m_txtlogin->text());
+    const Result<Deletion> deletion = userstore::deleteAccount(m_txtlogin->text());
     if (!deletion)
         return;
     if (*deletion == Deletion::LastAdministrator)

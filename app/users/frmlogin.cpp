@@ -311,9 +311,10 @@ void Frmlogin::cmdlogin_Click()
                                  QStringLiteral("Password")))
         return;
 
-    switch (userstore::checkLogin(m_txtlogin->text(), m_txtpass->text())) {
-    case LoginCheck::SessionFailed:
+    const Result<LoginCheck> check = userstore::checkLogin(m_txtlogin->text(), m_txtpass->text());
+    if (!check)
         return;
+    switch (*check) {
     case LoginCheck::Refused:
         messages.critical(QStringLiteral("Wrong User ID Or Password! Try Again"));
         m_txtlogin->clear();

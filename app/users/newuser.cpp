@@ -44,7 +44,8 @@ newuser::newuser(dialogs::MessageBoxes& messages, QWidget* parent)
                                       "administrator password and is the administrator."));
     shell::place(*m_lblhint, 2640, rowTop(4) - 60, 3540, 540);
 
-    setFirstAccount(userstore::countAccounts().value_or(1) == 0);
+    const Result<int> accounts = userstore::countAccounts();
+    setFirstAccount(accounts && *accounts == 0);
 }
 
 newuser::~newuser() = default;
@@ -90,7 +91,7 @@ void newuser::cmdlogin_Click()
         return;
 
     // The store decides by the shop's rules, under its lock.
-    const std::optional<NewAccountOutcome> outcome = userstore::addAccountByRules(
+    const Result<NewAccountOutcome> outcome = userstore::addAccountByRules(
         {.userId = m_txtlogin->text(),
          .password = m_txtpass->text(),
          .isAdministrator = m_chkadmin->isChecked(),

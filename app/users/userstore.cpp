@@ -16,16 +16,16 @@ namespace {
 
 const QString kUsers = QStringLiteral("users");
 
-std::optional<int> count(const QString& statement, const QVariantList& values = {})
+Result<int> count(const QString& statement, const QVariantList& values = {})
 {
     SessionScope scope;
     if (!scope.run(statement, values))
-        return std::nullopt;
+        return Failure::told();
     return scope.rows().field(QStringLiteral("n")).toInt();
 }
 
-// The hash of a typed password, or nothing after the fatal report when none could be made.
-std::optional<QString> hashOf(const QString& password)
+// The hash of a typed password; the fatal report when none could be made.
+Result<QString> hashOf(const QString& password)
 {
     HashFailure failure;
     const QString hash = hashPassword(EncodeCredential(password), &failure);
@@ -36,56 +36,55 @@ std::optional<QString> hashOf(const QString& password)
                                 QSqlError::UnknownError,
                                 QString::number(failure.number)),
                       QStringLiteral("KVT"));
-    return std::nullopt;
+    return Failure::told();
 }
 
 } // namespace
 
-std::optional<StoredAccount> findAccount(const QString& userId)
+Result<std::optional<StoredAccount>> findAccount(const QString& userId)
 {
     SessionScope scope;
     if (!scope.run(QStringLiteral("select pass, isadmin from users where loginid = ?"),
                    {EncodeCredential(userId)}))
-        return std::nullopt;
-    StoredAccount account;
-    if (!scope.rows().eof()) {
-        account.exists = true;
-        account.passwordHash = scope.rows().field(QStringLiteral("pass")).toString();
-        account.isAdministrator = scope.rows().field(QStringLiteral("isadmin")).toBool();
-    }
-    return account;
+        return Failure::told();
+    if (scope.rows().eof())
+        return std::optional<StoredAccount>();
+    return std::optional(
+        StoredAccount{.isAdministrator = scope.rows().field(QStringLiteral("isadmin")).toBool(),
+                      .passwordHash = scope.rows().field(QStringLiteral("pass")).toString()});
 }
 
 bool passwordMatches(const StoredAccount& account, const QString& password)
 {
-    return account.exists && verifyPassword(account.passwordHash, EncodeCredential(password));
+    return verifyPassword(account.passwordHash, EncodeCredential(password));
 }
 
-LoginCheck checkLogin(const QString& userId, const QString& password)
+Result<LoginCheck> checkLogin(const QString& userId, const QString& password)
 {
-    const std::optional<StoredAccount> account = findAccount(userId);
+    const Result<std::optional<StoredAccount>> account = findAccount(userId);
     if (!account)
-        return LoginCheck::SessionFailed;
-    return passwordMatches(*account, password) ? LoginCheck::Accepted : LoginCheck::Refused;
+        return account.failure();
+    return *account && passwordMatches(**account, password) ? LoginCheck::Accepted
+                                                            : LoginCheck::Refused;
 }
 
-std::optional<int> countAccounts()
+Result<int> countAccounts()
 {
     return count(QStringLiteral("select count(*) as n from users"));
 }
 
-std::optional<int> countAdministrators()
+Result<int> countAdministrators()
 {
     return count(QStringLiteral("select count(*) as n from users where isadmin = ?"), {true});
 }
 
-std::optional<bool> isAdministratorPassword(const QString& password)
+Result<bool> isAdministratorPassword(const QString& password)
 {
     QStringList hashes;
     {
         SessionScope scope;
         if (!scope.run(QStringLiteral("select pass from users where isadmin = ?"), {true}))
-            return std::nullopt;
+            return Failure::told();
         for (; !scope.rows().eof(); scope.rows().moveNext())
             hashes << scope.rows().field(QStringLiteral("pass")).toString();
     }
@@ -97,14 +96,14 @@ std::optional<bool> isAdministratorPassword(const QString& password)
     return false;
 }
 
-std::optional<bool> addAccount(const QString& userId,
-                               const QString& password,
-                               bool isAdministrator,
-                               data::Connection* connection)
+Result<bool> addAccount(const QString& userId,
+                        const QString& password,
+                        bool isAdministrator,
+                        data::Connection* connection)
 {
-    const std::optional<QString> hash = hashOf(password);
+    const Result<QString> hash = hashOf(password);
     if (!hash)
-        return std::nullopt;
+        return hash.failure();
     SessionScope scope = connection ? SessionScope(*connection) : SessionScope();
     Transaction transaction(scope, {kUsers});
     const QString loginId = EncodeCredential(userId);
@@ -113,17 +112,17 @@ std::optional<bool> addAccount(const QString& userId,
                                   "where not exists (select 1 from users where loginid = ?)"),
                    {loginId, *hash, isAdministrator, loginId})
         || !transaction.commit())
-        return std::nullopt;
+        return Failure::told();
     return scope.rowsAffected() == 1;
 }
 
-std::optional<bool> addFirstAccount(const QString& userId,
-                                    const QString& password,
-                                    data::Connection* connection)
+Result<bool> addFirstAccount(const QString& userId,
+                             const QString& password,
+                             data::Connection* connection)
 {
-    const std::optional<QString> hash = hashOf(password);
+    const Result<QString> hash = hashOf(password);
     if (!hash)
-        return std::nullopt;
+        return hash.failure();
     SessionScope scope = connection ? SessionScope(*connection) : SessionScope();
     Transaction transaction(scope, {kUsers});
     // Under the lock no other till can add an account between the test and the insert.
@@ -131,46 +130,45 @@ std::optional<bool> addFirstAccount(const QString& userId,
                                   "select ?, ?, ? where not exists (select 1 from users)"),
                    {EncodeCredential(userId), *hash, true})
         || !transaction.commit())
-        return std::nullopt;
+        return Failure::told();
     return scope.rowsAffected() == 1;
 }
 
-std::optional<NewAccountOutcome> addAccountByRules(const NewAccount& account,
-                                                   data::Connection* connection)
+Result<NewAccountOutcome> addAccountByRules(const NewAccount& account, data::Connection* connection)
 {
     if (account.administratorPassword.isEmpty()) {
-        const std::optional<bool> first = addFirstAccount(account.userId,
-                                                          account.password,
-                                                          connection);
+        const Result<bool> first = addFirstAccount(account.userId, account.password, connection);
         if (!first)
-            return std::nullopt;
+            return first.failure();
         return *first ? NewAccountOutcome::Added : NewAccountOutcome::NeedsAdministratorPassword;
     }
-    const std::optional<bool> administrator = isAdministratorPassword(account.administratorPassword);
+    const Result<bool> administrator = isAdministratorPassword(account.administratorPassword);
     if (!administrator)
-        return std::nullopt;
+        return administrator.failure();
     if (!*administrator)
         return NewAccountOutcome::WrongAdministratorPassword;
-    const std::optional<bool> added = addAccount(account.userId,
-                                                 account.password,
-                                                 account.isAdministrator,
-                                                 connection);
+    const Result<bool> added = addAccount(account.userId,
+                                          account.password,
+                                          account.isAdministrator,
+                                          connection);
     if (!added)
-        return std::nullopt;
+        return added.failure();
     return *added ? NewAccountOutcome::Added : NewAccountOutcome::UserIdTaken;
 }
 
-bool setPassword(const QString& userId, const QString& newPassword)
+Done setPassword(const QString& userId, const QString& newPassword)
 {
-    const std::optional<QString> hash = hashOf(newPassword);
+    const Result<QString> hash = hashOf(newPassword);
     if (!hash)
-        return false;
+        return hash.failure();
     SessionScope scope;
-    return scope.run(QStringLiteral("update users set pass = ? where loginid = ?"),
-                     {*hash, EncodeCredential(userId)});
+    if (!scope.run(QStringLiteral("update users set pass = ? where loginid = ?"),
+                   {*hash, EncodeCredential(userId)}))
+        return Failure::told();
+    return {};
 }
 
-std::optional<Deletion> deleteAccount(const QString& userId, data::Connection* connection)
+Result<Deletion> deleteAccount(const QString& userId, data::Connection* connection)
 {
     SessionScope scope = connection ? SessionScope(*connection) : SessionScope();
     Transaction transaction(scope, {kUsers});
@@ -179,11 +177,11 @@ std::optional<Deletion> deleteAccount(const QString& userId, data::Connection* c
     if (!scope.run(QStringLiteral("delete from users where loginid = ? and (isadmin = ? or "
                                   "(select count(*) from users where isadmin = ?) > 1)"),
                    {loginId, false, true}))
-        return std::nullopt;
+        return Failure::told();
     if (scope.rowsAffected() == 1)
-        return transaction.commit() ? std::optional(Deletion::Deleted) : std::nullopt;
+        return transaction.commit() ? Result(Deletion::Deleted) : Failure::told();
     if (!scope.run(QStringLiteral("select count(*) as n from users where loginid = ?"), {loginId}))
-        return std::nullopt;
+        return Failure::told();
     return scope.rows().field(QStringLiteral("n")).toInt() > 0 ? Deletion::LastAdministrator
                                                                : Deletion::NoSuchAccount;
 }

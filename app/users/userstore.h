@@ -1,5 +1,7 @@
 #pragma once
 
+#include "result/result.h"
+
 #include <QString>
 
 #include <optional>
@@ -11,11 +13,10 @@ class Connection;
 namespace kvt::users {
 
 // The outcome of looking up a typed user ID and password.
-enum class LoginCheck { Accepted, Refused, SessionFailed };
+enum class LoginCheck { Accepted, Refused };
 
 struct StoredAccount
 {
-    bool exists = false;
     bool isAdministrator = false;
     QString passwordHash;
 };
@@ -41,42 +42,42 @@ enum class NewAccountOutcome {
 };
 
 // The store of the `users` table. Every call takes the texts exactly as typed, encodes them,
-// and runs in a session scope of its own. Results are empty, and operations give false, only
-// when the session (or hashing a password) failed: the fatal report was shown and the program
-// is ending. The rules that must hold for every till at once (the first account, the last
+// and runs in a session scope of its own. A failure is the session's (or hashing a
+// password's) and has no reason: the fatal report was shown and the program is ending. The rules that must hold for every till at once (the first account, the last
 // administrator) run on the program's session or, for another till in tests, on the given
 // connection.
 namespace userstore {
 
-LoginCheck checkLogin(const QString& userId, const QString& password);
+Result<LoginCheck> checkLogin(const QString& userId, const QString& password);
 
-std::optional<StoredAccount> findAccount(const QString& userId);
-std::optional<int> countAccounts();
-std::optional<int> countAdministrators();
+// The account with this user ID; none when there is none.
+Result<std::optional<StoredAccount>> findAccount(const QString& userId);
+Result<int> countAccounts();
+Result<int> countAdministrators();
 // Whether the password is that of an administrator account.
-std::optional<bool> isAdministratorPassword(const QString& password);
+Result<bool> isAdministratorPassword(const QString& password);
 // Whether the password is the one stored in the account (looked up before).
 bool passwordMatches(const StoredAccount& account, const QString& password);
 
 // Adds the account unless the user ID is taken: false when it is, also when another till took
 // it since the screen looked.
-std::optional<bool> addAccount(const QString& userId,
-                               const QString& password,
-                               bool isAdministrator,
-                               data::Connection* connection = nullptr);
+Result<bool> addAccount(const QString& userId,
+                        const QString& password,
+                        bool isAdministrator,
+                        data::Connection* connection = nullptr);
 // Makes the shop's first account, an administrator, only while the shop has no account at
 // all; false when some till has made one meanwhile.
-std::optional<bool> addFirstAccount(const QString& userId,
-                                    const QString& password,
-                                    data::Connection* connection = nullptr);
+Result<bool> addFirstAccount(const QString& userId,
+                             const QString& password,
+                             data::Connection* connection = nullptr);
 // Adds an account by the shop's rules: the first account of a shop needs no administrator's
 // password and is an administrator; every later one needs an administrator's password; a user
 // ID is never given twice. Each rule is decided under the lock, with the change it allows.
-std::optional<NewAccountOutcome> addAccountByRules(const NewAccount& account,
-                                                   data::Connection* connection = nullptr);
-bool setPassword(const QString& userId, const QString& newPassword);
+Result<NewAccountOutcome> addAccountByRules(const NewAccount& account,
+                                            data::Connection* connection = nullptr);
+Done setPassword(const QString& userId, const QString& newPassword);
 // Deletes the account unless it is the last administrator.
-std::optional<Deletion> deleteAccount(const QString& userId, data::Connection* connection = nullptr);
+Result<Deletion> deleteAccount(const QString& userId, data::Connection* connection = nullptr);
 
 } // namespace userstore
 

@@ -90,11 +90,11 @@ QString sqliteError(sqlite3* database, const QString& path)
 
 // Copies every page of `from` into `to` with SQLite's online backup, telling how far it has
 // come. What keeps `from` one state for the whole copy is the caller's.
-QString copyPages(sqlite3* from, sqlite3* to, const QString& target, const Progress& progress)
+Done copyPages(sqlite3* from, sqlite3* to, const QString& target, const Progress& progress)
 {
     sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
     if (!backup)
-        return sqliteError(to, target);
+        return Failure{sqliteError(to, target)};
     int rc = SQLITE_OK;
     while (rc == SQLITE_OK) {
         rc = sqlite3_backup_step(backup, kStepPages);
@@ -104,13 +104,13 @@ QString copyPages(sqlite3* from, sqlite3* to, const QString& target, const Progr
     }
     // Finishing before the last page rolls the target back to what it was.
     if (sqlite3_backup_finish(backup) != SQLITE_OK || rc != SQLITE_DONE)
-        return sqliteError(to, target);
+        return Failure{sqliteError(to, target)};
     return {};
 }
 
 // Opens a database file that must exist; a read-only one through a URI, so that it is never
 // made or written.
-QString openExisting(const QString& path, bool readOnly, sqlite3*& database)
+Done openExisting(const QString& path, bool readOnly, sqlite3*& database)
 {
     QUrl uri = QUrl::fromLocalFile(path);
     uri.setQuery(readOnly ? QStringLiteral("mode=ro") : QStringLiteral("mode=rw"));
@@ -120,107 +120,100 @@ QString openExisting(const QString& path, bool readOnly, sqlite3*& database)
                         flags,
                         nullptr)
         != SQLITE_OK)
-        return sqliteError(database, path);
+        return Failure{sqliteError(database, path)};
     return {};
 }
 
 // Copies the pages of the open database `from` into the empty target file, which is written
 // once and flushed later, whole: no journal of its own.
-QString copyPagesInto(sqlite3* from, const QString& target, const Progress& progress)
+Done copyPagesInto(sqlite3* from, const QString& target, const Progress& progress)
 {
     sqlite3* to = nullptr;
-    QString error;
+    Done copied;
     if (sqlite3_open_v2(QFile::encodeName(target).constData(), &to, SQLITE_OPEN_READWRITE, nullptr)
         != SQLITE_OK)
-        error = sqliteError(to, target);
-    if (error.isEmpty()) {
+        copied = Failure{sqliteError(to, target)};
+    if (copied) {
         sqlite3_exec(to,
                      "pragma journal_mode = off; pragma synchronous = off",
                      nullptr,
                      nullptr,
                      nullptr);
-        error = copyPages(from, to, target, progress);
+        copied = copyPages(from, to, target, progress);
     }
     sqlite3_close(to);
-    return error;
+    return copied;
 }
 
 // Copies the source's pages into the empty target file. The source is read in one read
 // transaction held for the whole copy, so the copy is one state of the database however many
 // steps it takes, while other connections go on reading (and, in a journal of the database's
 // own, wait to write until it ends).
-QString backupInto(const QString& source, const QString& target, const Progress& progress)
+Done backupInto(const QString& source, const QString& target, const Progress& progress)
 {
     sqlite3* from = nullptr;
-    QString error = openExisting(source, true, from);
-    if (error.isEmpty()) {
+    Done copied = openExisting(source, true, from);
+    if (copied) {
         sqlite3_busy_timeout(from, 5000);
         // A file that is not a database fails here, before anything is copied.
         if (sqlite3_exec(from, "begin; select count(*) from sqlite_master", nullptr, nullptr, nullptr)
             != SQLITE_OK)
-            error = sqliteError(from, source);
+            copied = Failure{sqliteError(from, source)};
     }
-    if (error.isEmpty()) {
-        error = copyPagesInto(from, target, progress);
+    if (copied) {
+        copied = copyPagesInto(from, target, progress);
         sqlite3_exec(from, "commit", nullptr, nullptr, nullptr);
     }
     sqlite3_close(from);
-    return error;
+    return copied;
 }
 
-// The empty, private file a copy is written into beside the destination.
-QString makePartial(const QString& destination, QString& error)
+// The empty, private file a copy is written into beside the destination; its name.
+Result<QString> makePartial(const QString& destination)
 {
     const QString partial = partialName(destination);
     QFile::remove(partial);
     QFile file(partial);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly)) {
-        error = QStringLiteral("Cannot write %1: %2").arg(partial, file.errorString());
-        return {};
-    }
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly))
+        return Failure{QStringLiteral("Cannot write %1: %2").arg(partial, file.errorString())};
     return partial;
 }
 
 // Writes a consistent copy of the database to the partial file beside the destination, private
-// from its creation. Gives the partial file's name, or an empty text and the error.
-QString writeSnapshot(const QString& source,
-                      const QString& destination,
-                      const Progress& progress,
-                      QString& error)
+// from its creation. Gives the partial file's name.
+Result<QString> writeSnapshot(const QString& source,
+                              const QString& destination,
+                              const Progress& progress)
 {
-    if (!QFileInfo(source).isFile()) {
-        error = QStringLiteral("Cannot read %1: no such file").arg(source);
-        return {};
-    }
-    const QString partial = makePartial(destination, error);
-    if (partial.isEmpty())
-        return {};
-    error = backupInto(source, partial, progress);
-    if (!error.isEmpty()) {
-        QFile::remove(partial);
-        return {};
+    if (!QFileInfo(source).isFile())
+        return Failure{QStringLiteral("Cannot read %1: no such file").arg(source)};
+    const Result<QString> partial = makePartial(destination);
+    if (!partial)
+        return partial;
+    if (const Done copied = backupInto(source, *partial, progress); !copied) {
+        QFile::remove(*partial);
+        return copied.failure();
     }
     return partial;
 }
 
-bool flushPartial(const QString& partial, QString& error)
+Done flushPartial(const QString& partial)
 {
     if (syncToDisk(partial, O_RDONLY))
-        return true;
-    error = QStringLiteral("Cannot flush %1 to disk").arg(partial);
+        return {};
     QFile::remove(partial);
-    return false;
+    return Failure{QStringLiteral("Cannot flush %1 to disk").arg(partial)};
 }
 
-QString moveIntoPlace(const QString& partial, const QString& destination)
+Done moveIntoPlace(const QString& partial, const QString& destination)
 {
     std::error_code failed;
     std::filesystem::rename(partial.toStdString(), destination.toStdString(), failed);
     if (failed) {
         QFile::remove(partial);
         qCWarning(lcCopy) << "could not rename" << partial << "over" << destination;
-        return QStringLiteral("Cannot replace %1: %2")
-            .arg(destination, QString::fromStdString(failed.message()));
+        return Failure{QStringLiteral("Cannot replace %1: %2")
+                           .arg(destination, QString::fromStdString(failed.message()))};
     }
     syncFolder(QFileInfo(destination).absolutePath());
     return {};
@@ -312,11 +305,12 @@ Done copyDatabaseOver(const QString& source, const QString& destination, const P
 {
     if (!environment::makePrivateFolder(QFileInfo(destination).absolutePath()))
         return Failure{QStringLiteral("Cannot make the folder of %1").arg(destination)};
-    QString error;
-    const QString partial = writeSnapshot(source, destination, progress, error);
-    if (partial.isEmpty() || !flushPartial(partial, error))
-        return Done::fromReason(error);
-    return Done::fromReason(moveIntoPlace(partial, destination));
+    const Result<QString> partial = writeSnapshot(source, destination, progress);
+    if (!partial)
+        return partial.failure();
+    if (Done flushed = flushPartial(*partial); !flushed)
+        return flushed;
+    return moveIntoPlace(*partial, destination);
 }
 
 Done checkDatabase(const QString& path, const QStringList& requiredTables, Check depth)
@@ -373,24 +367,19 @@ Done copyCheckedDatabaseOver(const QString& source,
         return Failure{QStringLiteral("Cannot make the folder of %1").arg(destination)};
     QElapsedTimer timer;
     timer.start();
-    QString error;
-    const QString partial = writeSnapshot(source, destination, progress, error);
+    const Result<QString> partial = writeSnapshot(source, destination, progress);
     if (phases)
         phases->copyNs = timer.nsecsElapsed();
-    if (partial.isEmpty())
-        return Done::fromReason(error);
-    return finishPartial(partial, destination, requiredTables, phases);
+    if (!partial)
+        return partial.failure();
+    return finishPartial(*partial, destination, requiredTables, phases);
 }
 
 Result<QString> startPartial(const QString& destination)
 {
     if (!environment::makePrivateFolder(QFileInfo(destination).absolutePath()))
         return Failure{QStringLiteral("Cannot make the folder of %1").arg(destination)};
-    QString error;
-    const QString partial = makePartial(destination, error);
-    if (partial.isEmpty())
-        return Failure{error};
-    return partial;
+    return makePartial(destination);
 }
 
 Done finishPartial(const QString& partial,
@@ -410,24 +399,24 @@ Done finishPartial(const QString& partial,
     });
     QElapsedTimer timer;
     timer.start();
-    QString error = checkDatabase(partial, requiredTables, Check::Quick).reason();
+    Done checked = checkDatabase(partial, requiredTables, Check::Quick);
     const qint64 checkNs = timer.nsecsElapsed();
     flusher.join();
     if (phases) {
         phases->syncNs = syncNs;
         phases->checkNs = checkNs;
     }
-    if (error.isEmpty() && !flushed)
-        error = QStringLiteral("Cannot flush %1 to disk").arg(partial);
-    if (!error.isEmpty()) {
+    if (checked && !flushed)
+        checked = Failure{QStringLiteral("Cannot flush %1 to disk").arg(partial)};
+    if (!checked) {
         QFile::remove(partial);
-        return Done::fromReason(error);
+        return checked;
     }
     timer.restart();
-    error = moveIntoPlace(partial, destination);
+    const Done moved = moveIntoPlace(partial, destination);
     if (phases)
         phases->renameNs = timer.nsecsElapsed();
-    return Done::fromReason(error);
+    return moved;
 }
 
 Done restoreDatabaseInPlace(const QString& incoming,
@@ -444,8 +433,8 @@ Done restoreDatabaseInPlace(const QString& incoming,
         return [=](int percent) { progress(from + percent * (to - from) / 100); };
     };
     sqlite3* database = nullptr;
-    QString error = openExisting(live, false, database);
-    if (error.isEmpty()) {
+    Done restored = openExisting(live, false, database);
+    if (restored) {
         sqlite3_busy_handler(database, waitForOthers, nullptr);
         // The lock is taken in the normal mode, which lets go of everything between two tries,
         // so a till that holds the database for its commit is not kept waiting for it. Switched
@@ -458,40 +447,41 @@ Done restoreDatabaseInPlace(const QString& incoming,
                          nullptr,
                          nullptr)
             != SQLITE_OK)
-            error = sqliteError(database, live);
+            restored = Failure{sqliteError(database, live)};
     }
-    if (error.isEmpty()) {
-        const Result<QString> partial = startPartial(keepFirst);
-        if (!partial) {
-            error = partial.reason();
-        } else {
-            error = copyPagesInto(database, *partial, part(0, 50));
-            if (error.isEmpty())
-                error = finishPartial(*partial, keepFirst, requiredTables).reason();
-            else
+    if (restored) {
+        const Done kept = [&]() -> Done {
+            const Result<QString> partial = startPartial(keepFirst);
+            if (!partial)
+                return partial.failure();
+            if (Done copied = copyPagesInto(database, *partial, part(0, 50)); !copied) {
                 QFile::remove(*partial);
-        }
-        if (!error.isEmpty())
-            error = QStringLiteral("The current database could not be kept first: %1").arg(error);
+                return copied;
+            }
+            return finishPartial(*partial, keepFirst, requiredTables);
+        }();
+        if (!kept)
+            restored = Failure{QStringLiteral("The current database could not be kept first: %1")
+                                   .arg(kept.reason())};
     }
-    if (error.isEmpty()) {
+    if (restored) {
         sqlite3* from = nullptr;
-        error = openExisting(incoming, true, from);
-        if (error.isEmpty()
+        restored = openExisting(incoming, true, from);
+        if (restored
             && sqlite3_exec(from,
                             "begin; select count(*) from sqlite_master",
                             nullptr,
                             nullptr,
                             nullptr)
                    != SQLITE_OK)
-            error = sqliteError(from, incoming);
+            restored = Failure{sqliteError(from, incoming)};
         // Written through the live database's own journal: a copy cut short is rolled back.
-        if (error.isEmpty())
-            error = copyPages(from, database, live, part(50, 100));
+        if (restored)
+            restored = copyPages(from, database, live, part(50, 100));
         sqlite3_close(from);
     }
     sqlite3_close(database);
-    return Done::fromReason(error);
+    return restored;
 }
 
 Done copyDatabaseKeeping(const QString& source, const QString& destination, int keep)
@@ -501,18 +491,19 @@ Done copyDatabaseKeeping(const QString& source, const QString& destination, int 
         return Failure{QStringLiteral("%1 is read-only").arg(destination)};
     if (!environment::makePrivateFolder(QFileInfo(destination).absolutePath()))
         return Failure{QStringLiteral("Cannot make the folder of %1").arg(destination)};
-    QString error;
-    const QString partial = writeSnapshot(source, destination, {}, error);
-    if (partial.isEmpty() || !flushPartial(partial, error))
-        return Done::fromReason(error);
+    const Result<QString> partial = writeSnapshot(source, destination, {});
+    if (!partial)
+        return partial.failure();
+    if (Done flushed = flushPartial(*partial); !flushed)
+        return flushed;
     if (keep > 1 && !keepDated(destination)) {
-        QFile::remove(partial);
+        QFile::remove(*partial);
         return Failure{QStringLiteral("Cannot keep the older copy %1").arg(destination)};
     }
-    error = moveIntoPlace(partial, destination);
-    if (error.isEmpty())
+    const Done moved = moveIntoPlace(*partial, destination);
+    if (moved)
         pruneDated(destination, keep);
-    return Done::fromReason(error);
+    return moved;
 }
 
 QString datedName(const QString& destination, const QDateTime& made)

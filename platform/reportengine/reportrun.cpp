@@ -134,12 +134,12 @@ RunResult selectRows(const RunRequest& request,
             return query.exec(QStringLiteral("fetch %1 from kvt_report").arg(kRowsAtATime));
         };
         if (throughCursor) {
-            const QString error = declareServerCursor(db,
-                                                      QStringLiteral("kvt_report"),
-                                                      statement,
-                                                      prepared.condition.values);
-            if (!error.isEmpty())
-                return queryFailed(error);
+            if (const Done declared = declareServerCursor(db,
+                                                          QStringLiteral("kvt_report"),
+                                                          statement,
+                                                          prepared.condition.values);
+                !declared)
+                return queryFailed(declared.reason());
             if (!fetch())
                 return queryFailed(sqltext::errorText(query.lastError()));
         } else {

@@ -62,20 +62,20 @@ bool isServerConnection(const QSqlDatabase& database)
     return serverHandle(database) != nullptr;
 }
 
-QString declareServerCursor(QSqlDatabase& database,
-                            const QString& name,
-                            const QString& statement,
-                            const QVariantList& values)
+Done declareServerCursor(QSqlDatabase& database,
+                         const QString& name,
+                         const QString& statement,
+                         const QVariantList& values)
 {
     PGconn* connection = serverHandle(database);
     if (!connection)
-        return QStringLiteral("not a server connection");
+        return Failure{QStringLiteral("not a server connection")};
     PGresult* begun = PQexec(connection, "begin read only");
     const bool inTransaction = PQresultStatus(begun) == PGRES_COMMAND_OK;
-    QString error = inTransaction ? QString() : resultError(begun, connection);
+    const QString error = inTransaction ? QString() : resultError(begun, connection);
     PQclear(begun);
     if (!inTransaction)
-        return error;
+        return Done::fromReason(error);
 
     std::vector<QByteArray> texts;
     std::vector<const char*> parameters;
@@ -95,10 +95,11 @@ QString declareServerCursor(QSqlDatabase& database,
                                       nullptr,
                                       nullptr,
                                       0);
-    if (PQresultStatus(declared) != PGRES_COMMAND_OK)
-        error = resultError(declared, connection);
+    const QString declareError = PQresultStatus(declared) == PGRES_COMMAND_OK
+                                     ? QString()
+                                     : resultError(declared, connection);
     PQclear(declared);
-    return error;
+    return Done::fromReason(declareError);
 }
 
 } // namespace kvt::reportengine

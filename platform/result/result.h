@@ -8,9 +8,14 @@
 namespace kvt {
 
 // Why an operation gave no value, in words for the keeper; converts to a Result of any type.
+// A failure without words is one the keeper has already been told of: the session failed, the
+// fatal report was shown and the program is ending. Its caller shows nothing more and stops.
 struct Failure
 {
     QString reason;
+
+    // The failure the fatal report has already told.
+    static Failure told() { return {}; }
 };
 
 // What an operation gives: its value, or the reason there is none. Results cannot be dropped
@@ -32,8 +37,12 @@ public:
     T& value() { return *m_value; }
     const T& operator*() const { return *m_value; }
     const T* operator->() const { return &*m_value; }
-    // Empty when ok().
+    // Empty when ok(), and when told().
     const QString& reason() const { return m_reason; }
+    // Failed, and the keeper was already told why (Failure::told()).
+    bool told() const { return !ok() && m_reason.isEmpty(); }
+    // The failure, to be passed on as the result of another type.
+    Failure failure() const { return {m_reason}; }
 
 private:
     std::optional<T> m_value;
@@ -59,6 +68,8 @@ public:
     bool ok() const { return !m_failed; }
     explicit operator bool() const { return ok(); }
     const QString& reason() const { return m_reason; }
+    bool told() const { return m_failed && m_reason.isEmpty(); }
+    Failure failure() const { return {m_reason}; }
 
 private:
     bool m_failed = false;

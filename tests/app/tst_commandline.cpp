@@ -25,7 +25,7 @@ void makeShop(const QString& folder)
 {
     kvt::data::DatabaseConfig config;
     config.filePath = QDir(folder).filePath(kvt::data::kDatabaseFileName);
-    QCOMPARE(kvt::data::prepareShopFolder(folder, config), QString());
+    QCOMPARE(kvt::data::prepareShopFolder(folder, config).reason(), QString());
     {
         QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
                                                           QStringLiteral("shop"));

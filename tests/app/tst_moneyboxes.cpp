@@ -5,6 +5,7 @@
 #include "customers/customer.h"
 #include "data/currency.h"
 #include "data/storedvalue.h"
+#include "resultvalue.h"
 #include "screendriver.h"
 #include "selling/sale.h"
 #include "stock/purchase.h"
@@ -25,7 +26,7 @@ namespace {
 
 Currency amount(const char* text)
 {
-    return *Currency::parse(QString::fromLatin1(text), QLocale::c()).value;
+    return *Currency::parse(QString::fromLatin1(text), QLocale::c());
 }
 
 } // namespace
@@ -102,7 +103,7 @@ void TestMoneyBoxes::amountsSurviveFillAndSave()
         driver.show();
         driver.showTab(1);
         driver.chooseRow("cmbserial", 0);
-        QCOMPARE(Currency::parse(driver.box("txtcost2")->text()).value, std::optional(value));
+        QCOMPARE(valueOf(Currency::parse(driver.box("txtcost2")->text())), std::optional(value));
         m_shop->messages().expect(
             {QStringLiteral("Cloth Update Saved Successfully!"), Icon::Information, Buttons::Ok});
         driver.click("cmdsave2");
@@ -117,7 +118,7 @@ void TestMoneyBoxes::amountsSurviveFillAndSave()
         driver.show();
         driver.chooseRow("cmbserial", 0);
         const QString shown = driver.box("txtcost")->text();
-        QCOMPARE(Currency::parse(shown).value, std::optional(value));
+        QCOMPARE(valueOf(Currency::parse(shown)), std::optional(value));
         driver.chooseRow("cmbaccount2", 0);
         QTest::keyClicks(driver.box("txtqty2"), QStringLiteral("1"));
         driver.pasteInto("txtprice", shown);
@@ -138,7 +139,7 @@ void TestMoneyBoxes::amountsSurviveFillAndSave()
         driver.showTab(2);
         driver.chooseRow("cmbaccount", 0);
         driver.click("Command4");
-        QCOMPARE(Currency::parse(driver.box("txtdues")->text()).value, std::optional(value));
+        QCOMPARE(valueOf(Currency::parse(driver.box("txtdues")->text())), std::optional(value));
         m_shop->messages().expect(
             {QStringLiteral("Customer Dues Saved Successfully!"), Icon::Information, Buttons::Ok});
         driver.click("Command3");

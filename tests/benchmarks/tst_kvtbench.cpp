@@ -1,6 +1,7 @@
 #include "data/schema.h"
 #include "data/session.h"
 #include "measures.h"
+#include "resultvalue.h"
 #include "shopgenerator.h"
 #include "testserver.h"
 #include "users/userstore.h"
@@ -125,13 +126,14 @@ private slots:
         // The program takes the folder for a shop of today's tables, and the accounts log in.
         kvt::data::DatabaseConfig config;
         config.filePath = shop + QStringLiteral("/KVT.db");
-        QCOMPARE(kvt::data::prepareShopFolder(shop, config), QString());
+        QCOMPARE(kvt::data::prepareShopFolder(shop, config).reason(), QString());
         QCOMPARE(kvt::data::schemaVersion(config), std::optional<int>(kvt::data::kSchemaVersion));
         kvt::data::configureSession({config, nullptr, nullptr});
-        QCOMPARE(kvt::users::userstore::checkLogin(kBenchAdministrator, kBenchAdministrator),
-                 kvt::users::LoginCheck::Accepted);
-        QCOMPARE(kvt::users::userstore::checkLogin(kBenchSeller, kBenchSeller),
-                 kvt::users::LoginCheck::Accepted);
+        QCOMPARE(valueOf(
+                     kvt::users::userstore::checkLogin(kBenchAdministrator, kBenchAdministrator)),
+                 std::optional(kvt::users::LoginCheck::Accepted));
+        QCOMPARE(valueOf(kvt::users::userstore::checkLogin(kBenchSeller, kBenchSeller)),
+                 std::optional(kvt::users::LoginCheck::Accepted));
     }
 
     void theSeedNamesTheShop()

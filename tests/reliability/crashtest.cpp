@@ -68,6 +68,13 @@ void say(const QByteArray& text)
     }
 }
 
+// A failure as a worker prints it: the session's has no reason of its own.
+QByteArray failureText(const Failure& failure)
+{
+    return failure.reason.isEmpty() ? QByteArrayLiteral("the session failed")
+                                    : failure.reason.toLocal8Bit();
+}
+
 data::DatabaseConfig shopConfig(const QString& folder)
 {
     data::DatabaseConfig config;
@@ -81,9 +88,9 @@ bool startProgram(const QString& folder,
                   process::ImmediateProgramEnd& end)
 {
     const data::DatabaseConfig config = shopConfig(folder);
-    const QString refusal = data::prepareShopFolder(folder, config);
-    if (!refusal.isEmpty()) {
-        std::fprintf(stderr, "The shop folder was not readied: %s\n", qPrintable(refusal));
+    const Done prepared = data::prepareShopFolder(folder, config);
+    if (!prepared) {
+        std::fprintf(stderr, "The shop folder was not readied: %s\n", qPrintable(prepared.reason()));
         return false;
     }
     data::configureSession({config, &messages, &end});
@@ -151,14 +158,14 @@ int sell(const QString& folder, quint32 seed, int count)
     say("ready");
     QRandomGenerator random(seed);
     for (int saved = 0; count == 0 || saved < count;) {
-        const std::optional<data::NextNumber> current = selling::sellingstore::currentInvoice();
-        if (!current || !current->ok()) {
+        const Result<QString> current = selling::sellingstore::currentInvoice();
+        if (!current) {
             std::fprintf(stderr,
                          "No invoice number: %s\n",
-                         current ? qPrintable(current->refusal) : "the session failed");
+                         failureText(current.failure()).constData());
             return 1;
         }
-        QString invoice = current->value;
+        QString invoice = *current;
         const int lines = random.bounded(1, 4);
         for (int line = 0; line < lines && (count == 0 || saved < count); ++line, ++saved) {
             selling::SaleLine sale;
@@ -172,15 +179,14 @@ int sell(const QString& folder, quint32 seed, int count)
             sale.price = data::Currency::fromUnits(150000);
             sale.costprice = data::Currency::fromUnits(100000);
             sale.dated = QDate(2026, 12, 16);
-            const std::optional<selling::SavedLine> result
-                = selling::sellingstore::saveLine(sale, line == 0);
-            if (!result || !result->ok()) {
+            const Result<QString> result = selling::sellingstore::saveLine(sale, line == 0);
+            if (!result) {
                 std::fprintf(stderr,
                              "The line was not saved: %s\n",
-                             result ? qPrintable(result->refusal) : "the session failed");
+                             failureText(result.failure()).constData());
                 return 1;
             }
-            invoice = result->invoice;
+            invoice = *result;
             say(QStringLiteral("line %1 %2 %3").arg(invoice, sale.serialno).arg(sale.qty).toUtf8());
         }
     }

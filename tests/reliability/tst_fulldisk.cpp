@@ -16,7 +16,6 @@
 
 using kvt::data::Currency;
 using kvt::selling::SaleLine;
-using kvt::selling::SavedLine;
 namespace sellingstore = kvt::selling::sellingstore;
 
 namespace {
@@ -118,13 +117,12 @@ int TestFullDisk::saveUntilFailure(int most, const std::function<void()>& before
         m_shop->messages().reset();
         m_shop->programEnd().reset();
         m_shop->messages().expectMatching(kFatalReport);
-        std::optional<SavedLine> result;
-        {
-            if (before)
-                before();
-            result = sellingstore::saveLine(aLine(QStringLiteral("00000001")), saved == 0);
-        }
-        if (!result) {
+        if (before)
+            before();
+        const kvt::Result<QString> result = sellingstore::saveLine(aLine(
+                                                                       QStringLiteral("00000001")),
+                                                                   saved == 0);
+        if (result.told()) {
             for (const RecordedBox& box : m_shop->messages().shown())
                 qInfo("after %d lines: %s", saved, qPrintable(box.text.section(u'\r', 0, 0)));
             // The session failed: the fatal report was shown and the program would end.
@@ -134,8 +132,8 @@ int TestFullDisk::saveUntilFailure(int most, const std::function<void()>& before
             }();
             return saved;
         }
-        if (!result->ok() || m_shop->programEnd().ended()) {
-            QTest::qFail(qPrintable(QStringLiteral("saved, yet: ") + result->refusal),
+        if (!result || m_shop->programEnd().ended()) {
+            QTest::qFail(qPrintable(QStringLiteral("saved, yet: ") + result.reason()),
                          __FILE__,
                          __LINE__);
             return saved;

@@ -56,17 +56,15 @@ QString TestShop::setUp(Backend backend)
                                  "drop table if exists clothes, selling, invoicenumber, "
                                  "schemaversion, income, customer, users")}))
             return QStringLiteral("the tables of the last test were not dropped");
-        const QString error = createShopTables(m_config, false);
-        if (!error.isEmpty())
-            return QStringLiteral("the shop tables were not made: ") + error;
+        if (const kvt::Done made = createShopTables(m_config, false); !made)
+            return QStringLiteral("the shop tables were not made: ") + made.reason();
     } else {
         DatabaseConfig config;
         config.filePath = folder() + QStringLiteral("/KVT.db");
         m_config = config;
         // The folder exists but is empty: a new shop.
-        const QString error = prepareShopFolder(folder(), m_config);
-        if (!error.isEmpty())
-            return QStringLiteral("the shop folder was not prepared: ") + error;
+        if (const kvt::Done prepared = prepareShopFolder(folder(), m_config); !prepared)
+            return QStringLiteral("the shop folder was not prepared: ") + prepared.reason();
     }
     configureSession({m_config, &m_messages, &m_programEnd});
     return QString();

@@ -1,4 +1,5 @@
 #include "data/identifiers.h"
+#include "resultvalue.h"
 #include "testshop.h"
 
 #include <QTest>
@@ -59,11 +60,12 @@ void TestIdentifiers::nextNumberRule()
     QFETCH(QString, next);
     QFETCH(bool, refused);
 
-    const NextNumber result = nextNumberAfter(kind,
-                                              highest.isEmpty() ? std::nullopt
-                                                                : std::optional<QString>(highest));
-    QCOMPARE(result.value, next);
-    QCOMPARE(!result.ok(), refused);
+    const kvt::Result<QString> result = nextNumberAfter(kind,
+                                                        highest.isEmpty()
+                                                            ? std::nullopt
+                                                            : std::optional<QString>(highest));
+    QCOMPARE(valueOf(result).value_or(QString()), next);
+    QCOMPARE(!result, refused);
 }
 
 void TestIdentifiers::emptyTablesGiveTheFirstValues()
@@ -71,9 +73,9 @@ void TestIdentifiers::emptyTablesGiveTheFirstValues()
     QFETCH_GLOBAL(Backend, backend);
     const auto shop = TestShop::make(backend);
     QVERIFY(shop);
-    QCOMPARE(NextIdentifier(IdentifierKind::ClothSerial)->value, QStringLiteral("0000000001"));
-    QCOMPARE(NextIdentifier(IdentifierKind::CustomerCode)->value, QStringLiteral("000001"));
-    QCOMPARE(NextIdentifier(IdentifierKind::InvoiceNumber)->value, QStringLiteral("00000001"));
+    QCOMPARE(*NextIdentifier(IdentifierKind::ClothSerial), QStringLiteral("0000000001"));
+    QCOMPARE(*NextIdentifier(IdentifierKind::CustomerCode), QStringLiteral("000001"));
+    QCOMPARE(*NextIdentifier(IdentifierKind::InvoiceNumber), QStringLiteral("00000001"));
 }
 
 void TestIdentifiers::nextFollowsTheHighestStored()
@@ -91,8 +93,8 @@ void TestIdentifiers::nextFollowsTheHighestStored()
                      {},
                      {QString::fromLatin1(code), "Name", "Address", "123", 0});
 
-    QCOMPARE(NextIdentifier(IdentifierKind::InvoiceNumber)->value, QStringLiteral("00000010"));
-    QCOMPARE(NextIdentifier(IdentifierKind::CustomerCode)->value, QStringLiteral("000011"));
+    QCOMPARE(*NextIdentifier(IdentifierKind::InvoiceNumber), QStringLiteral("00000010"));
+    QCOMPARE(*NextIdentifier(IdentifierKind::CustomerCode), QStringLiteral("000011"));
     QVERIFY(shop->messages().shown().isEmpty());
 }
 
@@ -105,10 +107,9 @@ void TestIdentifiers::exhaustedRangeIsRefusedInsteadOfWrapping()
                  {},
                  {"999999", "Last", "Street", "1", 0});
 
-    const std::optional<NextNumber> next = NextIdentifier(IdentifierKind::CustomerCode);
-    QVERIFY(next);
-    QVERIFY(next->value.isEmpty());
-    QCOMPARE(next->refusal,
+    const kvt::Result<QString> next = NextIdentifier(IdentifierKind::CustomerCode);
+    QVERIFY(!next);
+    QCOMPARE(next.reason(),
              QStringLiteral("No new customer code can be given: the last one, 999999, is the "
                             "largest six-digit code."));
 }
@@ -139,17 +140,17 @@ void TestIdentifiers::aTakenNumberMovesOnUntilNoneIsLeft()
 
     QStringList triedNumbers;
     // The key refuses the first number tried, as it would one another till holds.
-    const std::optional<NextNumber> result = addUnderFreeNumber(IdentifierKind::CustomerCode,
-                                                                tried.first(),
-                                                                [&](const QString& number)
-                                                                    -> std::optional<bool> {
-                                                                    triedNumbers << number;
-                                                                    return triedNumbers.size() > 1;
-                                                                });
-    QVERIFY(result);
+    const kvt::Result<QString> result = addUnderFreeNumber(IdentifierKind::CustomerCode,
+                                                           tried.first(),
+                                                           [&](const QString& number)
+                                                               -> kvt::Result<bool> {
+                                                               triedNumbers << number;
+                                                               return triedNumbers.size() > 1;
+                                                           });
+    QVERIFY(!result.told());
     QCOMPARE(triedNumbers, tried);
-    QCOMPARE(result->value, given);
-    QCOMPARE(!result->ok(), refused);
+    QCOMPARE(valueOf(result).value_or(QString()), given);
+    QCOMPARE(!result, refused);
     QVERIFY(shop->messages().shown().isEmpty());
 }
 

@@ -62,8 +62,8 @@ void TestNumbers::currencyParsesAsTyped()
     QFETCH(qint64, units);
 
     const auto parsed = Currency::parse(text, QLocale(locale));
-    QVERIFY2(parsed, qPrintable(parsed.refusal));
-    QCOMPARE(parsed.value->units(), units);
+    QVERIFY2(parsed, qPrintable(parsed.reason()));
+    QCOMPARE(parsed->units(), units);
 }
 
 void TestNumbers::currencyRefusesWhatDoesNotFit_data()
@@ -100,7 +100,7 @@ void TestNumbers::currencyRefusesWhatDoesNotFit()
 
     const auto parsed = Currency::parse(text, QLocale::c());
     QVERIFY(!parsed);
-    QCOMPARE(parsed.refusal, refusal);
+    QCOMPARE(parsed.reason(), refusal);
 }
 
 void TestNumbers::currencyPrintsPlainly_data()
@@ -120,7 +120,9 @@ void TestNumbers::currencyPrintsPlainly()
     QFETCH(qint64, units);
     QFETCH(QString, text);
     QCOMPARE(Currency::fromUnits(units).toString(), text);
-    QCOMPARE(Currency::parse(text, QLocale::c()).value, Currency::fromUnits(units));
+    const auto parsed = Currency::parse(text, QLocale::c());
+    QVERIFY2(parsed, qPrintable(parsed.reason()));
+    QCOMPARE(*parsed, Currency::fromUnits(units));
 }
 
 void TestNumbers::quantityKeepsTo32Bits_data()
@@ -163,9 +165,9 @@ void TestNumbers::quantityKeepsTo32Bits()
 
     const auto parsed = parseQuantity(text);
     QCOMPARE(bool(parsed), taken);
-    QCOMPARE(parsed.refusal, refusal);
+    QCOMPARE(parsed.reason(), refusal);
     if (taken)
-        QCOMPARE(*parsed.value, value);
+        QCOMPARE(*parsed, value);
 }
 
 QTEST_GUILESS_MAIN(TestNumbers)

@@ -20,7 +20,7 @@ bool sellingHasCost(const DatabaseConfig& config)
     return has;
 }
 
-using Upgrade = std::function<QString(TestShop&)>;
+using Upgrade = std::function<kvt::Done(TestShop&)>;
 
 } // namespace
 
@@ -70,7 +70,7 @@ void TestSchemaUpgrade::anEarlierShopGetsTheCostColumnAndKeepsItsSales()
 
     // Twice: a database already up to date is left as it is.
     for (int round = 0; round < 2; ++round) {
-        QCOMPARE(upgrade(*shop), QString());
+        QCOMPARE(upgrade(*shop).reason(), QString());
         QCOMPARE(schemaVersion(shop->config()), std::optional<int>(kSchemaVersion));
         QVERIFY(sellingHasCost(shop->config()));
     }

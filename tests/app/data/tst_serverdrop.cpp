@@ -164,7 +164,7 @@ private slots:
     void aConnectionEndedBetweenOperationsIsOpenedAnew();
 
 private:
-    std::optional<kvt::selling::SavedLine> sellOne(const QString& invoice);
+    kvt::Result<QString> sellOne(const QString& invoice);
     int count(const QString& table) const;
     QVariant sessionBackend();
 
@@ -203,7 +203,7 @@ void TestServerDrop::cleanup()
     m_shop.reset();
 }
 
-std::optional<kvt::selling::SavedLine> TestServerDrop::sellOne(const QString& invoice)
+kvt::Result<QString> TestServerDrop::sellOne(const QString& invoice)
 {
     return kvt::selling::sellingstore::saveLine({invoice,
                                                  QStringLiteral("0000000001"),

@@ -235,7 +235,7 @@ void TestSession::onlyANewShopFolderGetsADatabase()
     config.filePath = folder + QStringLiteral("/KVT.db");
 
     QVERIFY(isNewShopFolder(folder));
-    QCOMPARE(prepareShopFolder(folder, config), QString());
+    QCOMPARE(prepareShopFolder(folder, config).reason(), QString());
     QVERIFY(QFile::exists(config.filePath));
     QVERIFY(!isNewShopFolder(folder));
 
@@ -245,7 +245,7 @@ void TestSession::onlyANewShopFolderGetsADatabase()
     QFile flag(folder + QStringLiteral("/createDsn.ini"));
     QVERIFY(flag.open(QIODevice::WriteOnly));
     flag.close();
-    QCOMPARE(prepareShopFolder(folder, config), QString());
+    QCOMPARE(prepareShopFolder(folder, config).reason(), QString());
     QVERIFY(!QFile::exists(config.filePath));
 }
 

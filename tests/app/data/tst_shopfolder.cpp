@@ -74,7 +74,7 @@ void TestShopFolder::aNewShopIsPrivateAndMarked()
     DatabaseConfig config;
     config.filePath = folder + QStringLiteral("/KVT.db");
 
-    QCOMPARE(prepareShopFolder(folder, config, root.filePath(QStringLiteral("BackupKVT"))),
+    QCOMPARE(prepareShopFolder(folder, config, root.filePath(QStringLiteral("BackupKVT"))).reason(),
              QString());
     QCOMPARE(entriesOf(folder), (QStringList{"KVT.db", "KVT.shop"}));
     QVERIFY(!isNewShopFolder(folder));
@@ -101,13 +101,13 @@ void TestShopFolder::aLostDatabaseIsReportedAndNothingIsMade()
     const QString folder = root.filePath(QStringLiteral("shop"));
     DatabaseConfig config;
     config.filePath = folder + QStringLiteral("/KVT.db");
-    QCOMPARE(prepareShopFolder(folder, config), QString());
+    QCOMPARE(prepareShopFolder(folder, config).reason(), QString());
     QVERIFY(QFile::remove(config.filePath));
     const QStringList left = entriesOf(folder);
 
     // Without a safety copy only the backup is named.
     const QString safety = root.filePath(QStringLiteral("BackupKVT"));
-    QCOMPARE(prepareShopFolder(folder, config, safety),
+    QCOMPARE(prepareShopFolder(folder, config, safety).reason(),
              QStringLiteral("The shop's database %1/KVT.db is missing.\n\n"
                             "This folder holds a shop, so KVT has not made a new, empty "
                             "database in its place. Restore the database from the backup "
@@ -118,7 +118,7 @@ void TestShopFolder::aLostDatabaseIsReportedAndNothingIsMade()
     // The newest safety copy is named: the undated one, or the newest dated one without it.
     writeText(safety + QStringLiteral("/KVT 2026-12-14 09-00-00.db"), "older");
     writeText(safety + QStringLiteral("/KVT 2026-12-15 09-00-00.db"), "newer");
-    const QString message = prepareShopFolder(folder, config, safety);
+    const QString message = prepareShopFolder(folder, config, safety).reason();
     QCOMPARE(message,
              QStringLiteral("The shop's database %1/KVT.db is missing.\n\n"
                             "This folder holds a shop, so KVT has not made a new, empty "
@@ -133,6 +133,7 @@ void TestShopFolder::aLostDatabaseIsReportedAndNothingIsMade()
 
     writeText(safety + QStringLiteral("/KVT.db"), "newest");
     QVERIFY(prepareShopFolder(folder, config, safety)
+                .reason()
                 .contains(QStringLiteral("the safety copy %1/KVT.db or").arg(safety)));
     QCOMPARE(entriesOf(folder), left);
 }
@@ -147,7 +148,7 @@ void TestShopFolder::aShopOfTheEarlierVersionIsMarkedAndClosed()
     QCOMPARE(::chmod(QFile::encodeName(config.filePath).constData(), 0644), 0);
     writeText(folder + QStringLiteral("/createDsn.ini"), "[Times]\nTimesUsed=1\n");
 
-    QCOMPARE(prepareShopFolder(folder, config), QString());
+    QCOMPARE(prepareShopFolder(folder, config).reason(), QString());
     QCOMPARE(modeOf(config.filePath), mode_t(0600));
     QCOMPARE(modeOf(folder + QStringLiteral("/KVT.shop")), mode_t(0600));
     QCOMPARE(modeOf(folder + QStringLiteral("/createDsn.ini")), mode_t(0644)); // not the data
@@ -155,7 +156,7 @@ void TestShopFolder::aShopOfTheEarlierVersionIsMarkedAndClosed()
 
     // Once marked, losing the database is recognised.
     QVERIFY(QFile::remove(config.filePath));
-    QVERIFY(!prepareShopFolder(folder, config).isEmpty());
+    QVERIFY(!prepareShopFolder(folder, config).reason().isEmpty());
     QVERIFY(!QFile::exists(config.filePath));
 }
 
@@ -167,11 +168,11 @@ void TestShopFolder::aServerShopNeedsNoMarker()
     config.backend = Backend::PostgreSql;
     config.filePath = folder + QStringLiteral("/KVT.db");
 
-    QCOMPARE(prepareShopFolder(folder, config), QString());
+    QCOMPARE(prepareShopFolder(folder, config).reason(), QString());
     QCOMPARE(entriesOf(folder), QStringList());
     QCOMPARE(modeOf(folder), mode_t(0700));
     writeText(folder + QStringLiteral("/KVT.shop"), "left from an embedded shop");
-    QCOMPARE(prepareShopFolder(folder, config), QString());
+    QCOMPARE(prepareShopFolder(folder, config).reason(), QString());
 }
 
 void TestShopFolder::initialisingMakesTheShopFolder_data()
@@ -191,7 +192,7 @@ void TestShopFolder::initialisingMakesTheShopFolder()
     if (backend == Backend::Sqlite)
         config.filePath = folder + QStringLiteral("/KVT.db");
 
-    QCOMPARE(initShopDatabase(folder, config), QString());
+    QCOMPARE(initShopDatabase(folder, config).reason(), QString());
     QCOMPARE(modeOf(folder), mode_t(0700));
     QCOMPARE(schemaVersion(config), std::optional<int>(kSchemaVersion));
 }

@@ -47,7 +47,7 @@ int main(int argc, char* argv[])
     data::configureSession({testserver::fileOrDatabase(arguments[1]), &boxes, &end});
 
     for (int number = 1; !toldToStop(); ++number) {
-        const std::optional<selling::SavedLine> saved
+        const Result<QString> saved
             = selling::sellingstore::saveLine({QStringLiteral("00000001"),
                                                arguments[2],
                                                QStringLiteral("000001"),
@@ -56,8 +56,8 @@ int main(int argc, char* argv[])
                                                QDate(2026, 12, 16),
                                                *data::Currency::fromWhole(1)},
                                               true);
-        if (!saved || !saved->ok()) {
-            std::fprintf(stderr, "refused: %s\n", saved ? qPrintable(saved->refusal) : "");
+        if (!saved) {
+            std::fprintf(stderr, "refused: %s\n", qPrintable(saved.reason()));
             return 4;
         }
         std::printf("line %d\n", number);

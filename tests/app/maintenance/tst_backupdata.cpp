@@ -269,9 +269,9 @@ void TestBackupData::yearEndClearsTheYearAndArchivesIt()
     QCOMPARE(QFileInfo(archive).fileName(), QStringLiteral("Year end 2026-12-31.db"));
     Connection adoCon(QStringLiteral("year-end"));
     QVERIFY(adoCon.open(m_shop->config()));
-    QString error;
-    QVERIFY(clearYear(adoCon, m_shop->config(), archive, error));
-    QCOMPARE(error, QString());
+    const kvt::Done done = clearYear(adoCon, m_shop->config(), archive);
+    QVERIFY(done);
+    QCOMPARE(done.reason(), QString());
 
     const QString cleared = QStringLiteral(
         "select (select count(*) from selling) + (select count(*) from income) "
@@ -290,10 +290,8 @@ void TestBackupData::yearEndClearsTheYearAndArchivesIt()
     query.finish();
 
     // Already empty tables clear again without complaint.
-    QVERIFY(clearYear(adoCon,
-                      m_shop->config(),
-                      yearEndArchive(m_shop->config(), QDate(2026, 12, 31)),
-                      error));
+    QVERIFY(
+        clearYear(adoCon, m_shop->config(), yearEndArchive(m_shop->config(), QDate(2026, 12, 31))));
 }
 
 void TestBackupData::yearEndDeletesNothingWhenTheArchiveCannotBeWritten()
@@ -303,12 +301,11 @@ void TestBackupData::yearEndDeletesNothingWhenTheArchiveCannotBeWritten()
     QVERIFY(writeFile(backupFolder(m_shop->config()), "not a folder"));
     Connection adoCon(QStringLiteral("year-end"));
     QVERIFY(adoCon.open(m_shop->config()));
-    QString error;
-    QVERIFY(!clearYear(adoCon,
-                       m_shop->config(),
-                       yearEndArchive(m_shop->config(), QDate(2026, 12, 31)),
-                       error));
-    QVERIFY(!error.isEmpty());
+    const kvt::Done cleared = clearYear(adoCon,
+                                        m_shop->config(),
+                                        yearEndArchive(m_shop->config(), QDate(2026, 12, 31)));
+    QVERIFY(!cleared);
+    QVERIFY(!cleared.reason().isEmpty());
     QCOMPARE(m_shop->column(QStringLiteral("select count(*) as n from invoicenumber"),
                             QStringLiteral("n")),
              QVariantList{1});

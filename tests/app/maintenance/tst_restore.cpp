@@ -154,7 +154,7 @@ void TestRestore::aBackupOfAnEarlierVersionIsBroughtUpToDate()
     if (config.backend == Backend::Sqlite)
         QCOMPARE(kvt::data::schemaVersion(config), std::optional<int>(kvt::data::kSchemaVersion));
     // The next sale is saved, beside the restored one, which has no cost of its own.
-    const std::optional<kvt::selling::SavedLine> saved
+    const kvt::Result<QString> saved
         = kvt::selling::sellingstore::saveLine({QStringLiteral("00000002"),
                                                 kCloth,
                                                 QStringLiteral("000001"),
@@ -163,7 +163,7 @@ void TestRestore::aBackupOfAnEarlierVersionIsBroughtUpToDate()
                                                 QDate(2026, 12, 16),
                                                 *kvt::data::Currency::fromWhole(1)},
                                                true);
-    QVERIFY(saved && saved->ok());
+    QVERIFY(saved);
     const QString select = QStringLiteral(
         "select invoice, costprice from selling order by invoice");
     QCOMPARE(m_shop->column(select, QStringLiteral("invoice")),

@@ -119,7 +119,7 @@ bool makeShopFile(const QString& path)
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.close();
-    return kvt::data::createShopTables(fileConfig(path), false).isEmpty();
+    return kvt::data::createShopTables(fileConfig(path), false).ok();
 }
 
 // A backup that is no shop's database.
@@ -265,9 +265,9 @@ void TestServerShop::yearEndArchivesTheServerAndClearsTheYear()
     const QString archive = yearEndArchive(server(), QDate(2026, 12, 31));
     kvt::data::Connection adoCon(QStringLiteral("year-end"));
     QVERIFY(adoCon.open(server()));
-    QString error;
-    QVERIFY(clearYear(adoCon, server(), archive, error));
-    QCOMPARE(error, QString());
+    const kvt::Done cleared = clearYear(adoCon, server(), archive);
+    QVERIFY(cleared);
+    QCOMPARE(cleared.reason(), QString());
     QCOMPARE(dump(server()), kept);
     QCOMPARE(dump(fileConfig(archive)), before);
 }

@@ -33,18 +33,17 @@ void say(const QString& line)
 // Registers a customer under the code the screen would show, as the screen does.
 QString addCustomer(int till, int number)
 {
-    const std::optional<data::NextNumber> shown = data::NextIdentifier(
-        data::IdentifierKind::CustomerCode);
-    const std::optional<data::NextNumber> added = customers::customerstore::addCustomer(
-        shown->value,
+    const Result<QString> shown = data::NextIdentifier(data::IdentifierKind::CustomerCode);
+    const Result<QString> added = customers::customerstore::addCustomer(
+        *shown,
         QStringLiteral("Till %1 customer %2").arg(till).arg(number),
         QStringLiteral("Street %1").arg(till),
         QStringLiteral("555%1").arg(till));
-    if (!added->ok()) {
-        std::fprintf(stderr, "refused: %s\n", qPrintable(added->refusal));
+    if (!added) {
+        std::fprintf(stderr, "refused: %s\n", qPrintable(added.reason()));
         std::exit(4);
     }
-    return added->value;
+    return *added;
 }
 
 } // namespace
@@ -68,30 +67,30 @@ int main(int argc, char* argv[])
         customers << addCustomer(till, number);
         say(QStringLiteral("customer ") + customers.last());
     }
-    const std::optional<data::NextNumber> serial = stock::clothesstore::nextSerial();
-    const std::optional<data::NextNumber> cloth = stock::clothesstore::addCloth(
-        {serial->value,
+    const Result<QString> serial = stock::clothesstore::nextSerial();
+    const Result<QString> cloth = stock::clothesstore::addCloth(
+        {*serial,
          QStringLiteral("Till %1 cloth").arg(till),
          QStringLiteral("New"),
          5,
          *data::Currency::fromWhole(2),
          false});
-    if (!cloth->ok())
+    if (!cloth)
         return 4;
-    say(QStringLiteral("cloth ") + cloth->value);
+    say(QStringLiteral("cloth ") + *cloth);
 
     // Invoices of one to three lines, each for one customer, the clothes taken in turn so
     // that every till sells every shared cloth.
     int saved = 0;
     for (int invoice = 0; saved < lines; ++invoice) {
         const QString customer = customers[invoice % customers.size()];
-        const std::optional<data::NextNumber> shown = selling::sellingstore::currentInvoice();
-        QString number = shown->value;
+        const Result<QString> shown = selling::sellingstore::currentInvoice();
+        QString number = *shown;
         const int invoiceLines = 1 + (invoice + till) % 3;
         for (int line = 0; line < invoiceLines && saved < lines; ++line, ++saved) {
             const QString sold = serials[(saved + till) % serials.size()];
             const qint32 qty = 1 + (saved % 4);
-            const std::optional<selling::SavedLine> result
+            const Result<QString> result
                 = selling::sellingstore::saveLine({number,
                                                    sold,
                                                    customer,
@@ -100,11 +99,11 @@ int main(int argc, char* argv[])
                                                    QDate(2026, 12, 16),
                                                    *data::Currency::fromWhole(5)},
                                                   line == 0);
-            if (!result->ok()) {
-                std::fprintf(stderr, "refused: %s\n", qPrintable(result->refusal));
+            if (!result) {
+                std::fprintf(stderr, "refused: %s\n", qPrintable(result.reason()));
                 return 4;
             }
-            number = result->invoice;
+            number = *result;
             say(QStringLiteral("line %1 %2 %3 %4").arg(number, sold, customer).arg(qty));
         }
     }

@@ -137,14 +137,13 @@ SaleLine TestSellingStore::line(const QString& invoice, const QString& customer,
 
 void TestSellingStore::aLineWritesItsRowLowersTheStoredStockAndRegistersTheNumber()
 {
-    QCOMPARE(sellingstore::currentInvoice()->value, QStringLiteral("00000001"));
+    QCOMPARE(*sellingstore::currentInvoice(), QStringLiteral("00000001"));
 
     // Another till sold 4 since this one read the stock: both sales count.
     m_shop->column(QStringLiteral("update clothes set qty = 6"), {});
-    const std::optional<SavedLine> saved = sellingstore::saveLine(line("00000001", "000001", 3),
-                                                                  true);
+    const kvt::Result<QString> saved = sellingstore::saveLine(line("00000001", "000001", 3), true);
     QVERIFY(saved);
-    QCOMPARE(saved->invoice, QStringLiteral("00000001"));
+    QCOMPARE(*saved, QStringLiteral("00000001"));
     QCOMPARE(stock(*m_shop, "0000000001").toInt(), 3);
     // More than the stock goes below 0.
     QVERIFY(sellingstore::saveLine(line("00000001", "000001", 5), false));
@@ -155,21 +154,19 @@ void TestSellingStore::aLineWritesItsRowLowersTheStoredStockAndRegistersTheNumbe
              QStringList(
                  {row.arg(3).arg(units(55), units(40)), row.arg(5).arg(units(55), units(40))}));
     QCOMPARE(invoiceRows(*m_shop), QStringList({"00000001|2025-12-31", "00000001|2025-12-31"}));
-    QCOMPARE(sellingstore::currentInvoice()->value, QStringLiteral("00000002"));
+    QCOMPARE(*sellingstore::currentInvoice(), QStringLiteral("00000002"));
 }
 
 void TestSellingStore::aTakenNumberMovesTheFirstLineOnAndLaterLinesKeepTheirs()
 {
     // Two tills opened the screen together and both show 00000001.
-    const QString shown = sellingstore::currentInvoice()->value;
-    QCOMPARE(sellingstore::saveLine(line(shown, "000001", 1), true)->invoice,
-             QStringLiteral("00000001"));
-    QCOMPARE(sellingstore::saveLine(line(shown, "000002", 1), true)->invoice,
-             QStringLiteral("00000002"));
+    const QString shown = *sellingstore::currentInvoice();
+    QCOMPARE(*sellingstore::saveLine(line(shown, "000001", 1), true), QStringLiteral("00000001"));
+    QCOMPARE(*sellingstore::saveLine(line(shown, "000002", 1), true), QStringLiteral("00000002"));
     // Each till's later lines stay on the number its invoice got.
-    QCOMPARE(sellingstore::saveLine(line("00000001", "000001", 1), false)->invoice,
+    QCOMPARE(*sellingstore::saveLine(line("00000001", "000001", 1), false),
              QStringLiteral("00000001"));
-    QCOMPARE(sellingstore::saveLine(line("00000002", "000002", 1), false)->invoice,
+    QCOMPARE(*sellingstore::saveLine(line("00000002", "000002", 1), false),
              QStringLiteral("00000002"));
 
     // Two invoices, each of one customer.
@@ -185,7 +182,7 @@ void TestSellingStore::twoTillsAtOnceMakeTwoInvoices()
 {
     // Both show 00000001. The other till saves its first line while this one holds its lock.
     std::unique_ptr<OtherTill> till;
-    std::optional<SavedLine> theirs;
+    std::optional<kvt::Result<QString>> theirs;
     std::atomic<bool> met = false;
     kvt::data::Transaction::setLockedObserver([&] {
         if (met.exchange(true))
@@ -195,16 +192,15 @@ void TestSellingStore::twoTillsAtOnceMakeTwoInvoices()
         });
         till->waitUntilBlockedOrDone();
     });
-    const std::optional<SavedLine> mine = sellingstore::saveLine(line("00000001", "000001", 1),
-                                                                 true);
+    const kvt::Result<QString> mine = sellingstore::saveLine(line("00000001", "000001", 1), true);
     kvt::data::Transaction::setLockedObserver({});
     QVERIFY(till);
     till->finish();
     QVERIFY(till->wasBlocked());
 
-    QVERIFY(mine && theirs);
-    QCOMPARE(mine->invoice, QStringLiteral("00000001"));
-    QCOMPARE(theirs->invoice, QStringLiteral("00000002"));
+    QVERIFY(mine && theirs && *theirs);
+    QCOMPARE(*mine, QStringLiteral("00000001"));
+    QCOMPARE(**theirs, QStringLiteral("00000002"));
     QCOMPARE(lines(*m_shop,
                    QStringLiteral("select invoice, customerid from selling order by invoice"),
                    {"invoice", "customerid"}),
@@ -217,11 +213,9 @@ void TestSellingStore::noNumberLeftWritesNothing()
     m_shop->column(QStringLiteral("insert into invoicenumber (faktur, Dated) values (?, ?)"),
                    {},
                    {QStringLiteral("99999999"), kvt::data::storedValue(QDate(2025, 1, 1))});
-    const std::optional<SavedLine> saved = sellingstore::saveLine(line("99999999", "000001", 1),
-                                                                  true);
-    QVERIFY(saved);
-    QVERIFY(!saved->ok());
-    QVERIFY(saved->refusal.contains(QStringLiteral("99999999")));
+    const kvt::Result<QString> saved = sellingstore::saveLine(line("99999999", "000001", 1), true);
+    QVERIFY(!saved);
+    QVERIFY(saved.reason().contains(QStringLiteral("99999999")));
     QCOMPARE(sellingRows(*m_shop), QStringList());
     QCOMPARE(stock(*m_shop, "0000000001").toInt(), 10);
 }

@@ -189,7 +189,7 @@ void TestTills::tillsSellingAtOnceNeverCollide()
     QVERIFY(!sold.isEmpty());
 }
 
-using AddUnder = std::function<std::optional<kvt::data::NextNumber>(const QString& number)>;
+using AddUnder = std::function<kvt::Result<QString>(const QString& number)>;
 Q_DECLARE_METATYPE(AddUnder)
 
 void TestTills::aNumberTakenWhileWaitingGoesToTheNextFree_data()
@@ -234,7 +234,7 @@ void TestTills::aNumberTakenWhileWaitingGoesToTheNextFree()
     kvt::data::Transaction transaction(scope);
     QVERIFY(scope.run(insert, {taken}));
 
-    std::optional<kvt::data::NextNumber> given;
+    std::optional<kvt::Result<QString>> given;
     OtherTill till(shop->config(), [&](kvt::data::Connection&) {
         given = add(taken);
         // The session's connection belongs to this thread: let go of it here.
@@ -247,8 +247,8 @@ void TestTills::aNumberTakenWhileWaitingGoesToTheNextFree()
 
     QVERIFY(!shop->programEnd().ended());
     QVERIFY(shop->messages().shown().isEmpty());
-    QVERIFY(given && given->ok());
-    QCOMPARE(given->value, next);
+    QVERIFY(given && *given);
+    QCOMPARE(**given, next);
 }
 
 QTEST_GUILESS_MAIN(TestTills)

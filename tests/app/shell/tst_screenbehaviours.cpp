@@ -53,6 +53,22 @@ public:
 
 enum class Screen { About, CreditsNotice, Working };
 
+// A shown screen with a box a refusal is about and another box, which has the focus.
+struct TwoBoxes
+{
+    QWidget screen;
+    QLineEdit* box = new QLineEdit(&screen);
+    QLineEdit* other = new QLineEdit(&screen);
+
+    bool show()
+    {
+        screen.show();
+        const bool active = QTest::qWaitForWindowActive(&screen);
+        other->setFocus();
+        return active;
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Screen)
@@ -76,6 +92,8 @@ private slots:
     void workingScreenIsSetUpFromItsLook();
     void entryCheckRefusesEmptyThenInvalid_data();
     void entryCheckRefusesEmptyThenInvalid();
+    void aFailureIsRefusedUnlessAlreadyTold_data();
+    void aFailureIsRefusedUnlessAlreadyTold();
     void shrinkStopsAtTheMinimumHeight();
     void helpDocumentOpensOrSaysSo_data();
     void helpDocumentOpensOrSaysSo();
@@ -360,18 +378,15 @@ void TestScreenBehaviours::entryCheckRefusesEmptyThenInvalid()
     QFETCH(QString, refusal);
     QFETCH(bool, passes);
 
-    QWidget screen;
-    auto* box = new QLineEdit(text, &screen);
-    auto* other = new QLineEdit(&screen);
-    screen.show();
-    QVERIFY(QTest::qWaitForWindowActive(&screen));
-    other->setFocus();
+    TwoBoxes boxes;
+    boxes.box->setText(text);
+    QVERIFY(boxes.show());
     MessageRecorder messages;
     if (!refusal.isEmpty())
         messages.expect({refusal, Icon::Critical, Buttons::Ok, QStringLiteral("KVT")});
     QStringList checked;
     const bool result = checkEntry(messages,
-                                   *box,
+                                   *boxes.box,
                                    QStringLiteral("Enter A Name:"),
                                    [&](const QLineEdit& entry) {
                                        checked << entry.text();
@@ -380,7 +395,36 @@ void TestScreenBehaviours::entryCheckRefusesEmptyThenInvalid()
     QCOMPARE(result, passes);
     QCOMPARE(messages.unanswered(), QString());
     QCOMPARE(checked, text.isEmpty() ? QStringList() : QStringList{text});
-    QCOMPARE(QApplication::focusWidget(), passes ? other : box);
+    QCOMPARE(QApplication::focusWidget(), passes ? boxes.other : boxes.box);
+}
+
+void TestScreenBehaviours::aFailureIsRefusedUnlessAlreadyTold_data()
+{
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a reason for the keeper") << "No new serial number can be given.";
+    QTest::newRow("told by the fatal report") << "";
+}
+
+void TestScreenBehaviours::aFailureIsRefusedUnlessAlreadyTold()
+{
+    QFETCH(QString, reason);
+
+    TwoBoxes boxes;
+    QVERIFY(boxes.show());
+    MessageRecorder messages;
+    if (!reason.isEmpty())
+        messages.expect({reason, Icon::Critical, Buttons::Ok, QStringLiteral("KVT")});
+
+    // Passed on from a step of another type, as a store passes on a failed session.
+    const kvt::Result<bool> step = reason.isEmpty() ? kvt::Failure::told() : kvt::Failure{reason};
+    const kvt::Result<QString> result = step.failure();
+    QVERIFY(!result);
+    QCOMPARE(result.told(), reason.isEmpty());
+    refuse(messages, result.failure(), *boxes.box);
+
+    QCOMPARE(messages.unanswered(), QString());
+    QCOMPARE(messages.shown().size(), reason.isEmpty() ? 0 : 1);
+    QCOMPARE(QApplication::focusWidget(), reason.isEmpty() ? boxes.other : boxes.box);
 }
 
 void TestScreenBehaviours::shrinkStopsAtTheMinimumHeight()

@@ -1,4 +1,5 @@
 #include "desktop/windowfunctions.h"
+#include "resultvalue.h"
 #include "screendriver.h"
 #include "testshop.h"
 #include "users/changepass.h"
@@ -247,8 +248,9 @@ void TestAccountScreens::newUserCreatesAnAccount()
         m_driver->click("cmdlogin");
         QVERIFY(!screen->isVisible());
 
-        QCOMPARE(userstore::checkLogin(id, QStringLiteral("Pw1")), LoginCheck::Accepted);
-        QCOMPARE(userstore::findAccount(id)->isAdministrator, administrator);
+        QCOMPARE(valueOf(userstore::checkLogin(id, QStringLiteral("Pw1"))),
+                 std::optional(LoginCheck::Accepted));
+        QCOMPARE((*userstore::findAccount(id))->isAdministrator, administrator);
     }
 }
 
@@ -265,7 +267,7 @@ void TestAccountScreens::firstAccountNeedsNoAdministrator()
                                Buttons::Ok,
                                QStringLiteral("KVT")});
     press();
-    QCOMPARE(userstore::findAccount(QStringLiteral("owner"))->isAdministrator, true);
+    QCOMPARE((*userstore::findAccount(QStringLiteral("owner")))->isAdministrator, true);
 
     // From now on the administrator's password is asked for.
     open<newuser>();
@@ -287,7 +289,7 @@ void TestAccountScreens::firstAccountMadeMeanwhileByAnotherTill()
     checkRefusal(QStringLiteral("Enter An Administrator Password:"), "KVT", "txtadmin", typed);
     QVERIFY(screen->findChild<QLineEdit*>("txtadmin")->isEnabled());
     QVERIFY(!screen->findChild<QCheckBox*>("chkadmin")->isChecked());
-    QVERIFY(!userstore::findAccount(QStringLiteral("owner"))->exists);
+    QVERIFY(!*userstore::findAccount(QStringLiteral("owner")));
 }
 
 void TestAccountScreens::changePasswordChecksInOrder_data()
@@ -386,8 +388,8 @@ void TestAccountScreens::changePasswordChecksInOrder()
     open<changepass>();
     m_driver->fill(typed);
     checkRefusal(message, title, focus, after);
-    QCOMPARE(userstore::checkLogin(QStringLiteral("clerk"), QStringLiteral("Pass2")),
-             LoginCheck::Accepted);
+    QCOMPARE(valueOf(userstore::checkLogin(QStringLiteral("clerk"), QStringLiteral("Pass2"))),
+             std::optional(LoginCheck::Accepted));
 }
 
 void TestAccountScreens::changedPasswordReplacesTheOld()
@@ -401,12 +403,12 @@ void TestAccountScreens::changedPasswordReplacesTheOld()
                                QStringLiteral("KVT")});
     press();
     QVERIFY(!screen->isVisible());
-    QCOMPARE(userstore::checkLogin(QStringLiteral("clerk"), QStringLiteral("New3")),
-             LoginCheck::Accepted);
-    QCOMPARE(userstore::checkLogin(QStringLiteral("clerk"), QStringLiteral("Pass2")),
-             LoginCheck::Refused);
-    QCOMPARE(userstore::checkLogin(QStringLiteral("keeper"), QStringLiteral("Secret1")),
-             LoginCheck::Accepted);
+    QCOMPARE(valueOf(userstore::checkLogin(QStringLiteral("clerk"), QStringLiteral("New3"))),
+             std::optional(LoginCheck::Accepted));
+    QCOMPARE(valueOf(userstore::checkLogin(QStringLiteral("clerk"), QStringLiteral("Pass2"))),
+             std::optional(LoginCheck::Refused));
+    QCOMPARE(valueOf(userstore::checkLogin(QStringLiteral("keeper"), QStringLiteral("Secret1"))),
+             std::optional(LoginCheck::Accepted));
 }
 
 void TestAccountScreens::deleteUserChecksInOrder_data()
@@ -483,7 +485,7 @@ void TestAccountScreens::deleteRemovesTheAccountButKeepsTheLastAdministrator()
     m_shop->messages().expect(deleted);
     press();
     QVERIFY(!screen->isVisible());
-    QVERIFY(!userstore::findAccount(QStringLiteral("clerk"))->exists);
+    QVERIFY(!*userstore::findAccount(QStringLiteral("clerk")));
 
     // With a second administrator, either may go.
     QVERIFY(userstore::addAccount(QStringLiteral("deputy"), QStringLiteral("Dep1"), true));
@@ -491,8 +493,8 @@ void TestAccountScreens::deleteRemovesTheAccountButKeepsTheLastAdministrator()
     m_driver->fill({{"txtlogin", "keeper"}, {"txtadmin", "Dep1"}});
     m_shop->messages().expect(deleted);
     press();
-    QVERIFY(!userstore::findAccount(QStringLiteral("keeper"))->exists);
-    QCOMPARE(userstore::countAdministrators(), std::optional<int>(1));
+    QVERIFY(!*userstore::findAccount(QStringLiteral("keeper")));
+    QCOMPARE(valueOf(userstore::countAdministrators()), std::optional<int>(1));
 }
 
 void TestAccountScreens::cancelChangesNothing()
@@ -506,7 +508,7 @@ void TestAccountScreens::cancelChangesNothing()
     m_driver->fill({{"txtlogin", "clerk"}, {"txtadmin", "Secret1"}});
     m_driver->click("Command1");
     QVERIFY(!m_screen->isVisible());
-    QCOMPARE(userstore::countAccounts(), std::optional<int>(2));
+    QCOMPARE(valueOf(userstore::countAccounts()), std::optional<int>(2));
     QVERIFY(m_shop->messages().shown().isEmpty());
 }
 

@@ -1,5 +1,6 @@
 #include "data/session.h"
 #include "desktop/windowfunctions.h"
+#include "resultvalue.h"
 #include "screendriver.h"
 #include "shell/hoverhighlight.h"
 #include "testshop.h"
@@ -63,7 +64,8 @@ void TestFrmlogin::init()
     QFETCH_GLOBAL(Backend, backend);
     m_shop = TestShop::make(backend);
     QVERIFY(m_shop);
-    QCOMPARE(userstore::addAccount(QStringLiteral("keeper"), QStringLiteral("Secret1"), true),
+    QCOMPARE(valueOf(
+                 userstore::addAccount(QStringLiteral("keeper"), QStringLiteral("Secret1"), true)),
              std::optional(true));
     m_login = std::make_unique<Frmlogin>(LoginEnvironment{m_shop->messages(),
                                                           m_shop->programEnd(),

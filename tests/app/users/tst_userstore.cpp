@@ -1,5 +1,6 @@
 #include "data/sessionscope.h"
 #include "data/transaction.h"
+#include "resultvalue.h"
 #include "testshop.h"
 #include "users/credential.h"
 #include "users/passwordhash.h"
@@ -167,14 +168,14 @@ void TestUserStore::deletionKeepsTheLastAdministrator()
     QFETCH(std::optional<Deletion>, outcome);
     QFETCH(int, accountsLeft);
     for (const QString& administrator : administrators)
-        QCOMPARE(userstore::addAccount(administrator, QStringLiteral("Secret1"), true),
+        QCOMPARE(valueOf(userstore::addAccount(administrator, QStringLiteral("Secret1"), true)),
                  std::optional(true));
-    QCOMPARE(userstore::addAccount(QStringLiteral("clerk"), QStringLiteral("Pass2"), false),
+    QCOMPARE(valueOf(userstore::addAccount(QStringLiteral("clerk"), QStringLiteral("Pass2"), false)),
              std::optional(true));
 
-    QCOMPARE(userstore::deleteAccount(userId), outcome);
-    QCOMPARE(userstore::countAccounts(), std::optional(accountsLeft));
-    QVERIFY(userstore::countAdministrators() >= std::optional(1));
+    QCOMPARE(valueOf(userstore::deleteAccount(userId)), outcome);
+    QCOMPARE(valueOf(userstore::countAccounts()), std::optional(accountsLeft));
+    QVERIFY(valueOf(userstore::countAdministrators()) >= std::optional(1));
     QVERIFY(m_shop->messages().shown().isEmpty());
 }
 
@@ -190,21 +191,22 @@ void TestUserStore::twoTillsCannotDeleteTheLastTwoAdministrators()
 {
     QFETCH(bool, byTheStore);
     QFETCH(int, administratorsLeft);
-    QCOMPARE(userstore::addAccount(QStringLiteral("keeper"), QStringLiteral("Secret1"), true),
+    QCOMPARE(valueOf(
+                 userstore::addAccount(QStringLiteral("keeper"), QStringLiteral("Secret1"), true)),
              std::optional(true));
-    QCOMPARE(userstore::addAccount(QStringLiteral("deputy"), QStringLiteral("Dep1"), true),
+    QCOMPARE(valueOf(userstore::addAccount(QStringLiteral("deputy"), QStringLiteral("Dep1"), true)),
              std::optional(true));
 
     TwoTills<Deletion> tills;
     tills.run(*m_shop,
               byTheStore ? TwoTills<Deletion>::Attempt([](const QString& id, Connection* c, auto&) {
-                  return userstore::deleteAccount(id, c);
+                  return valueOf(userstore::deleteAccount(id, c));
               })
                          : TwoTills<Deletion>::Attempt(deleteCheckingFirst),
               QStringLiteral("keeper"),
               QStringLiteral("deputy"));
 
-    QCOMPARE(userstore::countAdministrators(), std::optional(administratorsLeft));
+    QCOMPARE(valueOf(userstore::countAdministrators()), std::optional(administratorsLeft));
     if (byTheStore) {
         // The other till waited for this one's lock, then found the last administrator.
         QVERIFY(tills.theyWaited);
@@ -230,27 +232,28 @@ void TestUserStore::twoTillsCannotBothMakeTheFirstAccount()
     TwoTills<bool> tills;
     tills.run(*m_shop,
               byTheStore ? TwoTills<bool>::Attempt([](const QString& id, Connection* c, auto&) {
-                  return userstore::addFirstAccount(id, QStringLiteral("Pw1"), c);
+                  return valueOf(userstore::addFirstAccount(id, QStringLiteral("Pw1"), c));
               })
                          : TwoTills<bool>::Attempt(addFirstCheckingFirst),
               QStringLiteral("owner"),
               QStringLiteral("intruder"));
 
-    QCOMPARE(userstore::countAccounts(), std::optional(accountsMade));
+    QCOMPARE(valueOf(userstore::countAccounts()), std::optional(accountsMade));
     if (byTheStore) {
         QVERIFY(tills.theyWaited);
         QCOMPARE(tills.mine, std::optional(true));
         QCOMPARE(tills.theirs, std::optional(false));
-        QCOMPARE(userstore::checkLogin(QStringLiteral("owner"), QStringLiteral("Pw1")),
-                 LoginCheck::Accepted);
-        QVERIFY(userstore::findAccount(QStringLiteral("owner"))->isAdministrator);
+        QCOMPARE(valueOf(userstore::checkLogin(QStringLiteral("owner"), QStringLiteral("Pw1"))),
+                 std::optional(LoginCheck::Accepted));
+        QVERIFY((*userstore::findAccount(QStringLiteral("owner")))->isAdministrator);
     }
     QVERIFY(m_shop->messages().shown().isEmpty());
 }
 
 void TestUserStore::twoTillsAddingTheSameUserIdGetOneAccount()
 {
-    QCOMPARE(userstore::addAccount(QStringLiteral("keeper"), QStringLiteral("Secret1"), true),
+    QCOMPARE(valueOf(
+                 userstore::addAccount(QStringLiteral("keeper"), QStringLiteral("Secret1"), true)),
              std::optional(true));
     // Both tills looked the ID up and found it free; the other one adds it while this one
     // holds its lock, and finds it taken when its turn comes, with no fatal report.
@@ -258,7 +261,7 @@ void TestUserStore::twoTillsAddingTheSameUserIdGetOneAccount()
     tills.run(
         *m_shop,
         [](const QString& password, Connection* c, auto&) {
-            return userstore::addAccount(QStringLiteral("clerk"), password, false, c);
+            return valueOf(userstore::addAccount(QStringLiteral("clerk"), password, false, c));
         },
         QStringLiteral("Mine1"),
         QStringLiteral("Theirs1"));
@@ -266,9 +269,9 @@ void TestUserStore::twoTillsAddingTheSameUserIdGetOneAccount()
     QVERIFY(tills.theyWaited);
     QCOMPARE(tills.mine, std::optional(true));
     QCOMPARE(tills.theirs, std::optional(false));
-    QCOMPARE(userstore::countAccounts(), std::optional(2));
-    QCOMPARE(userstore::checkLogin(QStringLiteral("clerk"), QStringLiteral("Mine1")),
-             LoginCheck::Accepted);
+    QCOMPARE(valueOf(userstore::countAccounts()), std::optional(2));
+    QCOMPARE(valueOf(userstore::checkLogin(QStringLiteral("clerk"), QStringLiteral("Mine1"))),
+             std::optional(LoginCheck::Accepted));
     QVERIFY(m_shop->messages().shown().isEmpty());
 }
 
@@ -277,15 +280,13 @@ void TestUserStore::hashingFailureIsReportedAndEndsTheProgram_data()
     QTest::addColumn<std::function<bool()>>("operation");
     QTest::addColumn<Accounts>("accounts");
     QTest::newRow("a new account") << std::function<bool()>([] {
-        return userstore::addAccount(QStringLiteral("clerk"), QStringLiteral("Pass2"), false)
-            .has_value();
+        return userstore::addAccount(QStringLiteral("clerk"), QStringLiteral("Pass2"), false).ok();
     }) << Accounts::Administrator;
     QTest::newRow("the first account") << std::function<bool()>([] {
-        return userstore::addFirstAccount(QStringLiteral("clerk"), QStringLiteral("Pass2"))
-            .has_value();
+        return userstore::addFirstAccount(QStringLiteral("clerk"), QStringLiteral("Pass2")).ok();
     }) << Accounts::None;
     QTest::newRow("a new password") << std::function<bool()>([] {
-        return userstore::setPassword(QStringLiteral("keeper"), QStringLiteral("Pass2"));
+        return userstore::setPassword(QStringLiteral("keeper"), QStringLiteral("Pass2")).ok();
     }) << Accounts::Administrator;
 }
 
@@ -295,7 +296,9 @@ void TestUserStore::hashingFailureIsReportedAndEndsTheProgram()
     QFETCH(Accounts, accounts);
     QFETCH_GLOBAL(Backend, backend);
     if (accounts == Accounts::Administrator)
-        QCOMPARE(userstore::addAccount(QStringLiteral("keeper"), QStringLiteral("Secret1"), true),
+        QCOMPARE(valueOf(userstore::addAccount(QStringLiteral("keeper"),
+                                               QStringLiteral("Secret1"),
+                                               true)),
                  std::optional(true));
     const QVariantList before = m_shop->column(QStringLiteral("select loginid, pass from users"),
                                                QStringLiteral("pass"));
