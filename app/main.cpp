@@ -179,7 +179,8 @@ int main(int argc, char* argv[])
                                    .safetyCopyKeep = settings.safetyCopyKeep()},
                           .database = config,
                           .shopFolder = shopFolder,
-                          .aboutContacts = kvt::shell::AboutContacts::fromSettings(settings)});
+                          .aboutContacts = kvt::shell::AboutContacts::fromSettings(settings),
+                          .settingsFile = settings.filePath()});
 
     // The splash screen hands over to the login screen, whose load runs the data-source check.
     auto* splash = new kvt::shell::Splash({messages, installationFolder, {}});

@@ -311,7 +311,8 @@ void Frmlogin::cmdlogin_Click()
                                  QStringLiteral("Password")))
         return;
 
-    switch (userstore::checkLogin(m_txtlogin->text(), m_txtpass->text())) {
+    const userstore::LoginAnswer answer = userstore::logIn(m_txtlogin->text(), m_txtpass->text());
+    switch (answer.check) {
     case LoginCheck::SessionFailed:
         return;
     case LoginCheck::Refused:
@@ -321,6 +322,7 @@ void Frmlogin::cmdlogin_Click()
         m_txtlogin->setFocus();
         return;
     case LoginCheck::Accepted:
+        m_acceptedUser = {m_txtlogin->text(), answer.isAdministrator};
         emit loginAccepted();
         close();
         return;

@@ -63,10 +63,17 @@ bool passwordMatches(const StoredAccount& account, const QString& password)
 
 LoginCheck checkLogin(const QString& userId, const QString& password)
 {
+    return logIn(userId, password).check;
+}
+
+LoginAnswer logIn(const QString& userId, const QString& password)
+{
     const std::optional<StoredAccount> account = findAccount(userId);
     if (!account)
-        return LoginCheck::SessionFailed;
-    return passwordMatches(*account, password) ? LoginCheck::Accepted : LoginCheck::Refused;
+        return {LoginCheck::SessionFailed};
+    if (!passwordMatches(*account, password))
+        return {LoginCheck::Refused};
+    return {LoginCheck::Accepted, account->isAdministrator};
 }
 
 std::optional<int> countAccounts()

@@ -49,6 +49,13 @@ enum class NewAccountOutcome {
 namespace userstore {
 
 LoginCheck checkLogin(const QString& userId, const QString& password);
+// The same check, with the account's administrator flag when the login is accepted.
+struct LoginAnswer
+{
+    LoginCheck check = LoginCheck::Refused;
+    bool isAdministrator = false;
+};
+LoginAnswer logIn(const QString& userId, const QString& password);
 
 std::optional<StoredAccount> findAccount(const QString& userId);
 std::optional<int> countAccounts();

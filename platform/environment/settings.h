@@ -1,7 +1,12 @@
 #pragma once
 
+#include "result/result.h"
+
+#include <QList>
 #include <QSettings>
 #include <QString>
+
+#include <utility>
 
 namespace kvt::environment {
 
@@ -20,6 +25,11 @@ public:
     // Writes through to the file at once. The file (and its folder, when it is made here)
     // is created readable by its owner only.
     void setValue(const QString& key, const QVariant& value);
+    // Several keys in one write of the file (a new file renamed over the old one, as every
+    // write is); a key given an invalid QVariant is removed. Keys not given keep what the file
+    // holds, also when another program wrote them since this one read it.
+    using Change = std::pair<QString, QVariant>;
+    [[nodiscard]] Done setValues(const QList<Change>& changes);
 
     QString databasePassword() const;
     // Where the main menu keeps its copy of the database; ~/BackupKVT unless set.
