@@ -326,7 +326,6 @@ void settings::showValues()
     };
     choose(*m_cmbBackend, m_shown.value(ekeys::kDatabaseBackend));
     choose(*m_cmbSslMode, m_shown.value(ekeys::kDatabaseSslMode));
-    m_logo = m_shown.value(keys::kShopLogo);
     m_txtPassword->clear();
     showLogo();
     showPasswordHeld();
@@ -339,7 +338,8 @@ Values settings::typedValues() const
         values.insert(it.key(), it.value()->text());
     values.insert(ekeys::kDatabaseBackend, m_cmbBackend->currentData().toString());
     values.insert(ekeys::kDatabaseSslMode, m_cmbSslMode->currentData().toString());
-    values.insert(keys::kShopLogo, m_logo);
+    // The logo is kept as soon as it is chosen or removed.
+    values.insert(keys::kShopLogo, m_shown.value(keys::kShopLogo));
     return values;
 }
 
@@ -373,11 +373,11 @@ void settings::showPasswordHeld()
 
 void settings::showLogo()
 {
-    QLineEdit* box = qobject_cast<QLineEdit*>(m_controls.value(keys::kShopLogo));
-    box->setText(m_logo);
-    const QPixmap picture = m_logo.isEmpty()
-                                ? QPixmap()
-                                : QPixmap(QDir(m_environment.shopFolder).filePath(m_logo));
+    const QString logo = m_shown.value(keys::kShopLogo);
+    auto* box = qobject_cast<QLineEdit*>(m_controls.value(keys::kShopLogo));
+    box->setText(logo);
+    const QPixmap picture = logo.isEmpty() ? QPixmap()
+                                           : QPixmap(QDir(m_environment.shopFolder).filePath(logo));
     m_imgLogo->setPixmap(picture.isNull() ? QPixmap()
                                           : picture.scaled(m_imgLogo->size(),
                                                            Qt::KeepAspectRatio,
@@ -435,15 +435,6 @@ void settings::cmdSave_Click()
                                             .arg(stored.reason()));
         return;
     }
-    const bool logoRemoved = !m_shown.value(keys::kShopLogo).isEmpty() && m_logo.isEmpty();
-    if (logoRemoved && m_environment.removeLogo) {
-        const Done removed = m_environment.removeLogo(m_environment.shopFolder);
-        if (!removed)
-            m_environment.messages.critical(
-                QStringLiteral("The shop has no logo now, but its file could not be removed: %1")
-                    .arg(removed.reason()));
-    }
-
     QString notice = QStringLiteral("The settings were saved.");
     if (databaseChanged(m_shown, typed) || !password.isEmpty())
         notice += QStringLiteral("\n\nThe database settings take effect when KVT starts next.");
@@ -495,7 +486,7 @@ bool settings::moveWhenSwitching(const Values& typed)
     }
     m_prgMove->setValue(0);
     m_prgMove->show();
-    const Done moved = m_environment.moveToServer(m_environment.database.filePath,
+    const Result<QString> moved = m_environment.moveToServer(m_environment.database.filePath,
                                                   server,
                                                   [this](int percent) {
                                                       m_prgMove->setValue(percent);
@@ -508,6 +499,7 @@ bool settings::moveWhenSwitching(const Values& typed)
                               .arg(moved.reason()));
         return false;
     }
+    m_lblFinding->setText(*moved);
     return true;
 }
 
@@ -528,20 +520,51 @@ void settings::cmdChooseLogo_Click()
     const QString picture = m_environment.choosePicture(*this, QDir::homePath());
     if (picture.isEmpty() || !m_environment.importLogo)
         return;
+    // The picture replaces the logo file at once, so its key is written at once too.
     const Result<QString> imported = m_environment.importLogo(picture, m_environment.shopFolder);
     if (!imported) {
         m_environment.messages.critical(QStringLiteral("The logo was not taken: %1")
                                             .arg(imported.reason()));
         return;
     }
-    m_logo = *imported;
-    showLogo();
+    if (keepLogo(*imported))
+        m_environment.messages.show(QStringLiteral("The logo was taken: the invoice prints it "
+                                                   "from now on."),
+                                    Icon::Information,
+                                    Buttons::Ok);
 }
 
 void settings::cmdRemoveLogo_Click()
 {
-    m_logo.clear();
+    if (m_shown.value(keys::kShopLogo).isEmpty() || !m_environment.removeLogo)
+        return;
+    if (m_environment.messages.show(QStringLiteral("Remove the shop's logo? The invoice is then "
+                                                   "printed without one."),
+                                    Icon::Question,
+                                    Buttons::YesNo)
+        != Answer::Yes)
+        return;
+    if (!keepLogo({}))
+        return;
+    const Done removed = m_environment.removeLogo(m_environment.shopFolder);
+    if (!removed)
+        m_environment.messages.critical(
+            QStringLiteral("The shop has no logo now, but its file could not be removed: %1")
+                .arg(removed.reason()));
+}
+
+bool settings::keepLogo(const QString& fileName)
+{
+    const Done stored = m_environment.settings.setValues(
+        {{keys::kShopLogo, fileName.isEmpty() ? QVariant() : QVariant(fileName)}});
+    if (!stored) {
+        m_environment.messages.critical(QStringLiteral("The logo was not saved: %1")
+                                            .arg(stored.reason()));
+        return false;
+    }
+    m_shown.insert(keys::kShopLogo, fileName);
     showLogo();
+    return true;
 }
 
 void settings::cmdTestConnection_Click()

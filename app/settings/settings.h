@@ -62,12 +62,13 @@ struct SettingsEnvironment
     // Looks at the server the typed values name, with a short timeout.
     std::function<ServerFinding(const data::DatabaseConfig& server)> probeServer = {};
     // Moves the embedded shop `file` into the empty server database, saying its progress in
-    // percent; changes nothing there when it fails.
-    std::function<Done(const QString& file,
+    // percent: what was moved, in words; changes nothing there when it fails.
+    std::function<Result<QString>(const QString& file,
                        const data::DatabaseConfig& server,
                        const std::function<void(int percent)>& progress)>
         moveToServer = {};
-    // Checks, scales and copies a picture into the shop folder: the file name to keep.
+    // Checks, scales and copies a picture into the shop folder, replacing the logo there: the
+    // file name to keep as Shop/Logo.
     std::function<Result<QString>(const QString& picture, const QString& shopFolder)> importLogo
         = {};
     std::function<Done(const QString& shopFolder)> removeLogo = {};
@@ -119,6 +120,8 @@ private:
     data::DatabaseConfig typedServer(const Values& values) const;
     void showPasswordHeld();
     void showLogo();
+    // Writes the logo's key at once, as its file changed at once.
+    bool keepLogo(const QString& fileName);
     void refuseValue(const Refusal& refusal);
     // The move of the embedded shop to the empty server the typed values name, when the keeper
     // switches to it; true when the switch may be saved.
@@ -127,7 +130,6 @@ private:
     SettingsEnvironment m_environment;
     // What the file held when the screen showed it, or was last saved.
     Values m_shown;
-    QString m_logo;
 
     QTabWidget* m_XTab1 = nullptr;
     QMap<QString, QLineEdit*> m_boxes;
