@@ -378,10 +378,10 @@ void settings::showLogo()
     box->setText(logo);
     const QPixmap picture = logo.isEmpty() ? QPixmap()
                                            : QPixmap(QDir(m_environment.shopFolder).filePath(logo));
-    m_imgLogo->setPixmap(picture.isNull() ? QPixmap()
-                                          : picture.scaled(m_imgLogo->size(),
-                                                           Qt::KeepAspectRatio,
-                                                           Qt::SmoothTransformation));
+    m_imgLogo->setPixmap(
+        picture.isNull()
+            ? QPixmap()
+            : picture.scaled(m_imgLogo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void settings::refuseValue(const Refusal& refusal)
@@ -431,8 +431,8 @@ void settings::cmdSave_Click()
     }
     const Done stored = m_environment.settings.setValues(written);
     if (!stored) {
-        m_environment.messages.critical(QStringLiteral("The settings were not saved: %1")
-                                            .arg(stored.reason()));
+        m_environment.messages.critical(
+            QStringLiteral("The settings were not saved: %1").arg(stored.reason()));
         return;
     }
     QString notice = QStringLiteral("The settings were saved.");
@@ -486,17 +486,15 @@ bool settings::moveWhenSwitching(const Values& typed)
     }
     m_prgMove->setValue(0);
     m_prgMove->show();
-    const Result<QString> moved = m_environment.moveToServer(m_environment.database.filePath,
-                                                  server,
-                                                  [this](int percent) {
-                                                      m_prgMove->setValue(percent);
-                                                      QCoreApplication::processEvents(
-                                                          QEventLoop::ExcludeUserInputEvents);
-                                                  });
+    const Result<QString> moved
+        = m_environment.moveToServer(m_environment.database.filePath, server, [this](int percent) {
+              m_prgMove->setValue(percent);
+              QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+          });
     m_prgMove->hide();
     if (!moved) {
-        messages.critical(QStringLiteral("The shop was not moved, and nothing was saved: %1")
-                              .arg(moved.reason()));
+        messages.critical(
+            QStringLiteral("The shop was not moved, and nothing was saved: %1").arg(moved.reason()));
         return false;
     }
     m_lblFinding->setText(*moved);
@@ -523,8 +521,8 @@ void settings::cmdChooseLogo_Click()
     // The picture replaces the logo file at once, so its key is written at once too.
     const Result<QString> imported = m_environment.importLogo(picture, m_environment.shopFolder);
     if (!imported) {
-        m_environment.messages.critical(QStringLiteral("The logo was not taken: %1")
-                                            .arg(imported.reason()));
+        m_environment.messages.critical(
+            QStringLiteral("The logo was not taken: %1").arg(imported.reason()));
         return;
     }
     if (keepLogo(*imported))
@@ -558,8 +556,8 @@ bool settings::keepLogo(const QString& fileName)
     const Done stored = m_environment.settings.setValues(
         {{keys::kShopLogo, fileName.isEmpty() ? QVariant() : QVariant(fileName)}});
     if (!stored) {
-        m_environment.messages.critical(QStringLiteral("The logo was not saved: %1")
-                                            .arg(stored.reason()));
+        m_environment.messages.critical(
+            QStringLiteral("The logo was not saved: %1").arg(stored.reason()));
         return false;
     }
     m_shown.insert(keys::kShopLogo, fileName);

@@ -64,13 +64,12 @@ struct SettingsEnvironment
     // Moves the embedded shop `file` into the empty server database, saying its progress in
     // percent: what was moved, in words; changes nothing there when it fails.
     std::function<Result<QString>(const QString& file,
-                       const data::DatabaseConfig& server,
-                       const std::function<void(int percent)>& progress)>
+                                  const data::DatabaseConfig& server,
+                                  const std::function<void(int percent)>& progress)>
         moveToServer = {};
     // Checks, scales and copies a picture into the shop folder, replacing the logo there: the
     // file name to keep as Shop/Logo.
-    std::function<Result<QString>(const QString& picture, const QString& shopFolder)> importLogo
-        = {};
+    std::function<Result<QString>(const QString& picture, const QString& shopFolder)> importLogo = {};
     std::function<Done(const QString& shopFolder)> removeLogo = {};
 };
 

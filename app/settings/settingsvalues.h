@@ -62,7 +62,9 @@ struct Refusal
 std::optional<Refusal> firstRefusal(const Values& values, const QString& shopFolder);
 
 // Why the value of `key` among `values` may not be saved, or nothing.
-std::optional<QString> refusalOf(const QString& key, const Values& values, const QString& shopFolder);
+std::optional<QString> refusalOf(const QString& key,
+                                 const Values& values,
+                                 const QString& shopFolder);
 
 // The keys whose typed text differs from the shown one, with what to write: an emptied logo
 // removes its key, every other key gets its text (a port and a count as numbers).

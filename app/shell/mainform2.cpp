@@ -249,8 +249,7 @@ void MainForm2::loginAccepted()
 void MainForm2::setCurrentUser(const CurrentUser& user)
 {
     m_user = user;
-    m_lblUser->setText(user.isLoggedIn() ? QStringLiteral("User: %1").arg(user.loginId)
-                                         : QString());
+    m_lblUser->setText(user.isLoggedIn() ? QStringLiteral("User: %1").arg(user.loginId) : QString());
 }
 
 void MainForm2::setSafetyCopy(const QString& folder, int keep)
@@ -312,7 +311,8 @@ void MainForm2::Image10_Click()
 void MainForm2::Image12_Click()
 {
     if (!m_user.isAdministrator) {
-        m_environment.messages.show(QStringLiteral("Only an administrator can change the settings."),
+        m_environment.messages.show(QStringLiteral(
+                                        "Only an administrator can change the settings."),
                                     Icon::Exclamation,
                                     Buttons::Ok,
                                     QStringLiteral("KVT"));

@@ -55,7 +55,8 @@ SafetyFolderRefusal safetyFolderRefusal(const QString& safetyFolder, const QStri
     if (safetyFolder.isEmpty())
         return SafetyFolderRefusal::NotSet;
     const QFileInfo shop(shopFolder);
-    const QString canonicalShop = shop.exists() ? shop.canonicalFilePath() : shop.absoluteFilePath();
+    const QString canonicalShop = shop.exists() ? shop.canonicalFilePath()
+                                                : shop.absoluteFilePath();
     // A folder whose parent is missing is not refused: no copy is made there until it exists.
     const QFileInfo folder(safetyFolder);
     const QString canonical = canonicalFolder(folder);

@@ -64,8 +64,8 @@ Done Settings::setValues(const QList<Change>& changes)
     case QSettings::NoError:
         return {};
     case QSettings::AccessError:
-        return Failure{QStringLiteral("The settings file %1 could not be written.")
-                           .arg(m_settings.fileName())};
+        return Failure{
+            QStringLiteral("The settings file %1 could not be written.").arg(m_settings.fileName())};
     case QSettings::FormatError:
         return Failure{QStringLiteral("The settings file %1 is not an ini file KVT can read.")
                            .arg(m_settings.fileName())};

@@ -300,14 +300,16 @@ void TestStartup::backupAndRestoreRunOverTheMenu()
 void TestStartup::theCurrentUserIsTheLastLogin()
 {
     QVERIFY(users::userstore::addAccount(QStringLiteral("boss"), QStringLiteral("Secret1"), true));
-    QVERIFY(users::userstore::addAccount(QStringLiteral("seller"), QStringLiteral("Secret2"), false));
+    QVERIFY(
+        users::userstore::addAccount(QStringLiteral("seller"), QStringLiteral("Secret2"), false));
     QVERIFY(!m_startup->user().isLoggedIn());
     logIn(QStringLiteral("boss"), QStringLiteral("Secret1"));
     shell::MainForm2* menu = m_startup->menu();
     const shell::CurrentUser boss{QStringLiteral("boss"), true};
     QCOMPARE(m_startup->user(), boss);
     QCOMPARE(menu->currentUser(), boss);
-    QCOMPARE(menu->findChild<QLabel*>(QStringLiteral("lblUser"))->text(), QStringLiteral("User: boss"));
+    QCOMPARE(menu->findChild<QLabel*>(QStringLiteral("lblUser"))->text(),
+             QStringLiteral("User: boss"));
 
     // A login after the lock may be another account's: it becomes the current user.
     QTest::mouseClick(menu->findChild<QLabel*>(QStringLiteral("Image11")), Qt::LeftButton);
@@ -344,7 +346,8 @@ void TestStartup::theCurrentUserIsTheLastLogin()
 void TestStartup::onlyAnAdministratorOpensTheSettings()
 {
     QVERIFY(users::userstore::addAccount(QStringLiteral("boss"), QStringLiteral("Secret1"), true));
-    QVERIFY(users::userstore::addAccount(QStringLiteral("seller"), QStringLiteral("Secret2"), false));
+    QVERIFY(
+        users::userstore::addAccount(QStringLiteral("seller"), QStringLiteral("Secret2"), false));
     logIn(QStringLiteral("seller"), QStringLiteral("Secret2"));
     shell::MainForm2* menu = m_startup->menu();
     auto* gear = menu->findChild<QLabel*>(QStringLiteral("Image12"));

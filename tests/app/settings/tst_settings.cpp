@@ -115,12 +115,13 @@ void TestSettings::init()
     m_messages.reset();
     m_passwords = {};
     m_settings = std::make_unique<environment::Settings>(settingsFile());
-    QVERIFY(m_settings->setValues({{settings::keys::kShopName, QStringLiteral("Hill Fashions")},
-                                   {settings::keys::kShopAddress, QStringLiteral("12 Hill Road, Pune")},
-                                   {ekeys::kDatabaseHost, QStringLiteral("till-server")},
-                                   {ekeys::kDatabasePassword, QStringLiteral("stored secret")},
-                                   {ekeys::kSafetyCopyFolder, m_folder.filePath(QStringLiteral("Copies"))},
-                                   {QStringLiteral("Other/Key"), QStringLiteral("kept")}}));
+    QVERIFY(m_settings->setValues(
+        {{settings::keys::kShopName, QStringLiteral("Hill Fashions")},
+         {settings::keys::kShopAddress, QStringLiteral("12 Hill Road, Pune")},
+         {ekeys::kDatabaseHost, QStringLiteral("till-server")},
+         {ekeys::kDatabasePassword, QStringLiteral("stored secret")},
+         {ekeys::kSafetyCopyFolder, m_folder.filePath(QStringLiteral("Copies"))},
+         {QStringLiteral("Other/Key"), QStringLiteral("kept")}}));
 }
 
 void TestSettings::cleanup()
@@ -241,7 +242,8 @@ void TestSettings::refusedValuesNameTheirBoxAndWriteNothing_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
 
-    const QString port = QStringLiteral("The server's port must be a whole number from 1 to 65535.");
+    const QString port = QStringLiteral(
+        "The server's port must be a whole number from 1 to 65535.");
     QTest::newRow("port 0") << 1 << "txtPort"
                             << "0" << port;
     QTest::newRow("port 70000") << 1 << "txtPort"
@@ -305,7 +307,8 @@ void TestSettings::refusedValuesNameTheirBoxAndWriteNothing()
 
 void TestSettings::aStoredTextTooLongForTheInvoiceIsShownWholeAndRefused()
 {
-    const QString longName = QStringLiteral("The Very Long Name Of A Shop That Sells Clothes In Town");
+    const QString longName = QStringLiteral(
+        "The Very Long Name Of A Shop That Sells Clothes In Town");
     QVERIFY(m_settings->setValues({{settings::keys::kShopName, longName + QStringLiteral("!!")}}));
     open();
     QCOMPARE(m_driver->box(QStringLiteral("txtShopName"))->text(), longName + QStringLiteral("!!"));

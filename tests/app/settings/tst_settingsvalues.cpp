@@ -79,7 +79,8 @@ void TestSettingsValues::refusedValues_data()
 
     const QString name = QStringLiteral("The shop's name is longer than the invoice can print: "
                                         "at most 56 characters.");
-    const QString port = QStringLiteral("The server's port must be a whole number from 1 to 65535.");
+    const QString port = QStringLiteral(
+        "The server's port must be a whole number from 1 to 65535.");
     const QString shop = QStringLiteral("The safety copies cannot be kept in the shop folder, in a "
                                         "folder inside it or in one that holds it. Choose another "
                                         "folder.");
@@ -119,8 +120,9 @@ void TestSettingsValues::refusedValues_data()
         << ekeys::kDatabaseSslMode << "REQUIRE"
         << QStringLiteral("The SSL mode must be one of disable, allow, prefer, require, verify-ca, "
                           "verify-full.");
-    QTest::newRow("safety folder empty") << ekeys::kSafetyCopyFolder << ""
-                                         << QStringLiteral("Choose a folder for the safety copies.");
+    QTest::newRow("safety folder empty")
+        << ekeys::kSafetyCopyFolder << ""
+        << QStringLiteral("Choose a folder for the safety copies.");
     QTest::newRow("safety folder the shop folder") << ekeys::kSafetyCopyFolder << "{shop}" << shop;
     QTest::newRow("safety folder inside the shop folder")
         << ekeys::kSafetyCopyFolder << "{shop}/Copies" << shop;
@@ -186,8 +188,8 @@ void TestSettingsValues::changesAreExactlyTheTypedDifferences()
     typed.insert(keys::kShopLogo, QString());
     const QList<environment::Settings::Change> written = changes(shown, typed);
     QCOMPARE(written.size(), 3);
-    QCOMPARE(written.at(0), environment::Settings::Change(keys::kShopName,
-                                                          QStringLiteral("Hill Road Fashions")));
+    QCOMPARE(written.at(0),
+             environment::Settings::Change(keys::kShopName, QStringLiteral("Hill Road Fashions")));
     // An emptied logo removes its key; a port is written as a number.
     QCOMPARE(written.at(1), environment::Settings::Change(keys::kShopLogo, QVariant()));
     QCOMPARE(written.at(2), environment::Settings::Change(ekeys::kDatabasePort, 6543));
