@@ -6,6 +6,7 @@
 #include "shell/about.h"
 #include "shell/colours.h"
 #include "shell/entrycheck.h"
+#include "shell/hoverhighlight.h"
 #include "shell/screen.h"
 #include "shell/tabactivation.h"
 
@@ -85,16 +86,14 @@ void shortenForButton(QWidget& box, int row)
                  kGrid.controlHeight);
 }
 
-QLabel* makeNote(QWidget& page, const char* name, int row, int rows = 1)
+// A line of words under the boxes, wrapped over `height` twips.
+QLabel* makeNote(QWidget& page, const char* name, int top, int height)
 {
     auto* note = shell::makeLabel(&page, QLatin1String(name));
     note->setWordWrap(true);
-    note->setStyleSheet(QStringLiteral("color: white;"));
-    shell::place(*note,
-                 kGrid.controlLeft,
-                 kGrid.rowTop(row),
-                 kGrid.controlWidth,
-                 kGrid.controlHeight + (rows - 1) * kGrid.rowHeight);
+    note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    shell::HoverHighlight::setTextColour(*note, shell::colours::kDarkGreen);
+    shell::place(*note, kGrid.controlLeft, top, kGrid.controlWidth, height);
     return note;
 }
 
@@ -250,18 +249,20 @@ QWidget* settings::buildDatabaseTab()
                {QStringLiteral("Password"), m_txtPassword},
                {QStringLiteral("SSL Mode"), m_cmbSslMode}},
               7);
-    m_lblPasswordHeld = makeNote(*page, "lblPasswordHeld", 7);
+    m_lblPasswordHeld = makeNote(*page, "lblPasswordHeld", kGrid.rowTop(7), 480);
 
+    const int testTop = kGrid.rowTop(8) + 120;
     QPushButton* test = makeButton(*page, "cmdTestConnection", QStringLiteral("&Test Connection"));
-    shell::place(*test, kGrid.labelLeft, kGrid.rowTop(8), kGrid.labelWidth, kButtonHeight);
+    shell::place(*test, kGrid.labelLeft, testTop, kGrid.labelWidth, kButtonHeight);
     connect(test, &QPushButton::clicked, this, &settings::cmdTestConnection_Click);
-    m_lblFinding = makeNote(*page, "lblFinding", 8, 2);
+    m_lblFinding = makeNote(*page, "lblFinding", testTop + 60, 720);
 
+    // Beside Save and Exit, while a move runs.
     m_prgMove = new QProgressBar(page);
     m_prgMove->setObjectName(QStringLiteral("prgMove"));
     m_prgMove->setRange(0, 100);
     m_prgMove->hide();
-    shell::place(*m_prgMove, kGrid.labelLeft, kButtonTop - 540, 7920, 345);
+    shell::place(*m_prgMove, kGrid.labelLeft, kButtonTop + 52, 2640, 345);
 
     addSaveAndExit(*page, DatabaseTab);
     return page;
@@ -277,6 +278,11 @@ QWidget* settings::buildSafetyTab()
                 addBox(ekeys::kSafetyCopyKeep, "txtSafetyKeep", SafetyTab, 3)}},
               14);
     shortenForButton(*folder, 0);
+    shell::place(*m_boxes.value(ekeys::kSafetyCopyKeep),
+                 kGrid.controlLeft,
+                 kGrid.rowTop(1),
+                 1200,
+                 kGrid.controlHeight);
     QPushButton* choose = makeButton(*page, "cmdChooseFolder", QStringLiteral("&Browse..."));
     shell::place(*choose, kSideButtonLeft, kGrid.rowTop(0) - 45, kSideButtonWidth, kButtonHeight);
     connect(choose, &QPushButton::clicked, this, &settings::cmdChooseFolder_Click);
