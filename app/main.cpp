@@ -101,7 +101,8 @@ int writeReport(const kvt::CommandLine& commandLine,
                                                       commandLine.invoice,
                                                       commandLine.pdf,
                                                       commandLine.csv,
-                                                      message);
+                                                      message,
+                                                      shopFolder);
     if (status != 0)
         errors << message << '\n';
     return status;

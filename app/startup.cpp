@@ -129,7 +129,8 @@ reports::ReportsEnvironment Startup::reportsEnvironment() const
 {
     const shell::MenuEnvironment& shared = m_environment.menu;
     return reports::withPreviewEngines(reports::shopReportsEnvironment(m_environment.database,
-                                                                       shared.installationFolder),
+                                                                       shared.installationFolder,
+                                                                       m_environment.shopFolder),
                                        shared.messages);
 }
 

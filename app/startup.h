@@ -32,7 +32,8 @@ struct StartupEnvironment
     // The shop's database: the login's data source names it, the backup, the restore and the
     // year-end copy it, the reports read it.
     data::DatabaseConfig database = {};
-    // Where the login screen's data-source check keeps its flag file; empty leaves it out.
+    // Where the login screen's data-source check keeps its flag file and the reports find the
+    // shop's logo; empty leaves both out.
     QString shopFolder = {};
     shell::AboutContacts aboutContacts = {};
     // The settings file the settings screen reads and writes; empty for the user's own.

@@ -1,7 +1,8 @@
 // The report files a shop may edit by hand: whatever a file holds, it is either refused with a
 // reason to show the keeper, or read into a report that lays out. Laid out over the same rows
 // once whole and once a row at a time, taking the pages as they fill (as the preview does), it
-// gives the same pages, and nothing on them is placed at a position that is no number.
+// gives the same pages, and nothing on them is placed at a position that is no number. A file
+// naming the logo gets the program's picture, placed on the page.
 
 #include "fuzzcheck.h"
 #include "reportengine/reportdefinition.h"
@@ -9,6 +10,8 @@
 
 #include <QDate>
 #include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
 
 #include <bit>
 #include <cmath>
@@ -61,14 +64,34 @@ ReportRows rowsFor(const ReportDefinition& definition)
     return rows;
 }
 
+// A logo as the program hands one in: a picture file of its own, made once.
+QString logoFile()
+{
+    static QTemporaryDir folder;
+    static const QString path = [] {
+        const QString file = folder.filePath(QStringLiteral("logo.png"));
+        QImage logo(240, 120, QImage::Format_ARGB32);
+        logo.fill(Qt::darkBlue);
+        logo.save(file);
+        return file;
+    }();
+    return path;
+}
+
 // The run day is fixed, so that two layouts on either side of midnight still agree.
-const ReportTexts kTexts{{QStringLiteral("date"), QStringLiteral("16/12/2026")},
-                         {QStringLiteral("shop.name"), QStringLiteral("The Shop")},
-                         {QStringLiteral("shop.address"), QString()}};
+const ReportTexts& texts()
+{
+    static const ReportTexts texts{{QStringLiteral("date"), QStringLiteral("16/12/2026")},
+                                   {QStringLiteral("shop.name"), QStringLiteral("The Shop")},
+                                   {QStringLiteral("shop.address"), QString()},
+                                   {QStringLiteral("shop.taxnumber"), QString()},
+                                   {QStringLiteral("shop.logo"), logoFile()}};
+    return texts;
+}
 
 ReportDocument laidOutRowByRow(const ReportDefinition& definition, const ReportRows& rows)
 {
-    ReportLayout layout(definition, rows.fields, kTexts);
+    ReportLayout layout(definition, rows.fields, texts());
     QList<ReportPage> pages;
     for (const QVariantList& row : rows.rows) {
         layout.addRow(row);
@@ -125,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(loaded.error.isEmpty(), detail + u' ' + loaded.error);
 
     const ReportRows rows = rowsFor(loaded.definition);
-    const ReportDocument whole = layOutReport(loaded.definition, rows, kTexts);
+    const ReportDocument whole = layOutReport(loaded.definition, rows, texts());
     const ReportDocument rowByRow = laidOutRowByRow(loaded.definition, rows);
     FUZZ_CHECK(!whole.pages.isEmpty(), detail);
     FUZZ_CHECK(whole.pages.size() == rowByRow.pages.size(),
@@ -134,6 +157,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                          .arg(whole.pages.size())
                          .arg(rowByRow.pages.size()));
     FUZZ_CHECK(whole.pageSize == rowByRow.pageSize && whole.footer == rowByRow.footer, detail);
+    // A logo is the program's picture or none, placed within the page.
+    const bool namesTheLogo = loaded.definition.logo == QLatin1String("{shop.logo}");
+    FUZZ_CHECK(whole.logo.isNull() != namesTheLogo, detail);
+    FUZZ_CHECK(whole.logoRect == rowByRow.logoRect && finite(whole.logoRect)
+                   && (whole.logo.isNull()
+                       || QRectF(QPointF(), whole.pageSize).contains(whole.logoRect)),
+               detail);
     for (int page = 0; page < whole.pages.size(); ++page) {
         const QList<PageItem> first = pageItems(whole, page);
         const QList<PageItem> second = pageItems(rowByRow, page);

@@ -25,6 +25,9 @@ struct DatabaseConfig
     QString password;
     // How the server connection uses TLS (libpq's sslmode): prefer takes it where offered.
     QString sslMode = QStringLiteral("prefer");
+    // Seconds a server connection waits to be set up before it fails; 0 waits as long as the
+    // network lets it. Not a setting: a probe of a server sets it.
+    int connectTimeout = 0;
 
     bool operator==(const DatabaseConfig&) const = default;
 

@@ -70,8 +70,11 @@ void Dialect::configure(QSqlDatabase& database, const DatabaseConfig& config, bo
         // options of its own; an unknown mode is refused by the driver when it opens.
         QString sslMode = config.sslMode;
         sslMode.remove(QRegularExpression(QStringLiteral("[^A-Za-z-]")));
-        database.setConnectOptions(QStringLiteral("sslmode=")
-                                   + (sslMode.isEmpty() ? QStringLiteral("prefer") : sslMode));
+        QString options = QStringLiteral("sslmode=")
+                          + (sslMode.isEmpty() ? QStringLiteral("prefer") : sslMode);
+        if (config.connectTimeout > 0)
+            options += QStringLiteral(";connect_timeout=%1").arg(config.connectTimeout);
+        database.setConnectOptions(options);
         return;
     }
     // SQLite's URI form lets the file be opened read-write without creating it.

@@ -362,7 +362,9 @@ Done fillServer(const data::DatabaseConfig& server,
     return Done::fromReason(error);
 }
 
-MoveOutcome moveToServer(const QString& file, const data::DatabaseConfig& server)
+MoveOutcome moveToServer(const QString& file,
+                         const data::DatabaseConfig& server,
+                         const filecopy::Progress& progress)
 {
     if (!QFileInfo(file).isFile())
         return {1, QStringLiteral("There is no shop database %1 to move.").arg(file)};
@@ -371,8 +373,8 @@ MoveOutcome moveToServer(const QString& file, const data::DatabaseConfig& server
                 QStringLiteral("The shop's tables cannot be made in the database %1 on %2: %3")
                     .arg(server.databaseName, server.host, error)};
     bool refused = false;
-    if (const QString error = fillServer(server, file, ServerRows::MustBeEmpty, {}, {}, &refused)
-                                  .reason();
+    if (const QString error
+        = fillServer(server, file, ServerRows::MustBeEmpty, {}, progress, &refused).reason();
         !error.isEmpty())
         return {refused ? kMoveRefused : 1, QStringLiteral("The shop was not moved. %1").arg(error)};
     return {0,

@@ -65,8 +65,11 @@ struct MoveOutcome
 inline constexpr int kMoveRefused = 3;
 
 // The shop file's tables and accounts into the server's database, which must hold no shop
-// rows; its tables are made where missing.
-MoveOutcome moveToServer(const QString& file, const data::DatabaseConfig& server);
+// rows; its tables are made where missing. `progress` is told how far the copy of the rows has
+// come, as fillServer() tells it.
+MoveOutcome moveToServer(const QString& file,
+                         const data::DatabaseConfig& server,
+                         const filecopy::Progress& progress = {});
 // The server's shop into a new shop file at `file`; a file there is replaced only when it is
 // a shop database without a row.
 MoveOutcome moveToFile(const data::DatabaseConfig& server, const QString& file);

@@ -12,8 +12,18 @@ namespace kvt::reports {
 
 namespace {
 
-// The shop's name, address and phone from the settings, for the reports' headers.
-reportengine::ReportTexts shopTexts()
+// The setting names a file in the shop folder, never one elsewhere.
+QString logoFile(const QString& shopFolder, const QString& name)
+{
+    if (shopFolder.isEmpty() || name.isEmpty())
+        return {};
+    const QString path = QDir(shopFolder).absoluteFilePath(QFileInfo(name).fileName());
+    return QFileInfo(path).isFile() ? path : QString();
+}
+
+// The shop's name, address, phone and tax number from the settings, for the reports' headers,
+// and its logo's file in the shop folder (none when the setting or the file is missing).
+reportengine::ReportTexts shopTexts(const QString& shopFolder)
 {
     const environment::Settings settings;
     // An ini file reads an unquoted text with commas ("12 Hill Road, Pune") as a list.
@@ -28,6 +38,8 @@ reportengine::ReportTexts shopTexts()
          text(QStringLiteral("Shop/Name"), QStringLiteral("KVT Clothing"))},
         {QStringLiteral("shop.address"), text(QStringLiteral("Shop/Address"))},
         {QStringLiteral("shop.phone"), text(QStringLiteral("Shop/Phone"))},
+        {QStringLiteral("shop.taxnumber"), text(QStringLiteral("Shop/TaxNumber"))},
+        {QStringLiteral("shop.logo"), logoFile(shopFolder, text(QStringLiteral("Shop/Logo")))},
     };
 }
 
@@ -48,13 +60,14 @@ reportengine::DatabaseFactory shopDatabase(const data::DatabaseConfig& config)
 }
 
 ReportsEnvironment shopReportsEnvironment(const data::DatabaseConfig& config,
-                                          const QString& installationFolder)
+                                          const QString& installationFolder,
+                                          const QString& shopFolder)
 {
     return {reportFolder(installationFolder) + QLatin1Char('/'),
             config.filePath.isEmpty() ? config.databaseName : config.filePath,
             config.password,
             shopDatabase(config),
-            shopTexts(),
+            shopTexts(shopFolder),
             {}};
 }
 
@@ -78,7 +91,8 @@ int writeReportFiles(const data::DatabaseConfig& config,
                      const QString& invoice,
                      const QString& pdf,
                      const QString& csv,
-                     QString& message)
+                     QString& message,
+                     const QString& shopFolder)
 {
     const QDir reports(reportFolder(installationFolder));
     const QString file = reports.filePath(report + QStringLiteral(".rpt"));
@@ -100,7 +114,7 @@ int writeReportFiles(const data::DatabaseConfig& config,
     request.keepRows = !csv.isEmpty();
     const reportengine::RunResult result = reportengine::runReport(request,
                                                                    shopDatabase(config),
-                                                                   shopTexts());
+                                                                   shopTexts(shopFolder));
     if (!result.ok) {
         message = result.error;
         return ReportFailed;

@@ -30,10 +30,12 @@ struct ReportsEnvironment
 reportengine::DatabaseFactory shopDatabase(const data::DatabaseConfig& config);
 
 // The launches' surroundings in the running program: the report files in the installation
-// folder's Reports/, the shop's database, the shop's name, address and phone from the settings
-// for the reports' headers. The engines are the screens' to add (reports/reports.h).
+// folder's Reports/, the shop's database, the shop's name, address, phone and tax number from
+// the settings for the reports' headers, and the logo the setting Shop/Logo names in
+// `shopFolder` (none without a folder). The engines are the screens' to add (reports/reports.h).
 ReportsEnvironment shopReportsEnvironment(const data::DatabaseConfig& config,
-                                          const QString& installationFolder);
+                                          const QString& installationFolder,
+                                          const QString& shopFolder = {});
 
 // "{Selling.Dated} in Date(y,m,d) to Date(y,m,d)" over the two days' calendar dates.
 QString dateRangeFormula(QDate from, QDate to);
@@ -47,7 +49,8 @@ enum ReportStatus { Written = 0, UnknownReport = 3, ReportFailed = 4, Unwritable
 // Writes the report named `report` (its file name in Reports/ without ".rpt") from the shop's
 // database as a PDF file and/or its rows as a CSV file (an empty path writes no such file):
 // the sale days from `from` to `to` when given (they replace the file's own selection), else
-// the lines of `invoice` when given. `message` says what went wrong.
+// the lines of `invoice` when given. `message` says what went wrong. The shop's logo is taken
+// from `shopFolder`, as shopReportsEnvironment() takes it.
 int writeReportFiles(const data::DatabaseConfig& config,
                      const QString& installationFolder,
                      const QString& report,
@@ -56,6 +59,7 @@ int writeReportFiles(const data::DatabaseConfig& config,
                      const QString& invoice,
                      const QString& pdf,
                      const QString& csv,
-                     QString& message);
+                     QString& message,
+                     const QString& shopFolder = {});
 
 } // namespace kvt::reports

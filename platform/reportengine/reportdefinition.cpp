@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +30,18 @@ std::optional<ValueFormat> formatNamed(const QString& name)
     if (name == QLatin1String("date"))
         return ValueFormat::Date;
     return std::nullopt;
+}
+
+// The picture's file comes from the program, never from the report file: the file only names
+// the text that holds it.
+std::optional<QString> logoNamed(const QJsonValue& value)
+{
+    static const QRegularExpression oneName(QStringLiteral(R"(^\{[A-Za-z0-9_.]+\}$)"));
+    if (value.isUndefined() || (value.isString() && value.toString().isEmpty()))
+        return QString();
+    if (!value.isString() || !oneName.match(value.toString()).hasMatch())
+        return std::nullopt;
+    return value.toString();
 }
 
 QStringList textsOf(const QJsonValue& value)
@@ -63,6 +76,11 @@ LoadedDefinition parseReportDefinition(const QByteArray& json)
                            == QLatin1String("landscape");
     definition.header = textsOf(root.value(QLatin1String("header")));
     definition.footer = root.value(QLatin1String("footer")).toString();
+    const std::optional<QString> logo = logoNamed(root.value(QLatin1String("logo")));
+    if (!logo)
+        return failed(QStringLiteral("the report file's logo is not valid: it names the text that "
+                                     "holds the picture, as \"{shop.logo}\""));
+    definition.logo = *logo;
     definition.grandTotal = root.value(QLatin1String("grandTotal")).toBool(true);
     if (root.contains(QLatin1String("totalCaption")))
         definition.totalCaption = root.value(QLatin1String("totalCaption")).toString();

@@ -39,7 +39,10 @@ struct ReportDefinition
     QString selection; // the file's own record selection, an SQL condition; empty for none
     bool landscape = false;
     QStringList header; // lines under the title; "{name}" texts replaced, see ReportTexts
-    QString footer;     // "{page}" and "{pages}" besides the texts
+    // "{name}" of the text that holds the full path of a picture put above the title on every
+    // page (the shop's logo); empty for none.
+    QString logo;
+    QString footer; // "{page}" and "{pages}" besides the texts
     QList<ReportColumn> columns;
     QList<ReportGroup> groups; // outermost first
     QString totalCaption = QStringLiteral("Total");

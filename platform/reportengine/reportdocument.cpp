@@ -3,10 +3,12 @@
 #include "environment/dayformat.h"
 #include "reportengine/pdffile.h"
 
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
+#include <QImageReader>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -79,6 +81,44 @@ QString substituted(const QString& text, const ReportTexts& texts)
     return result + text.mid(from);
 }
 
+// A header line that names texts and gets nothing from any of them is left out, caption and
+// all ("Tax No. " for a shop without a tax number).
+QString headerLine(const QString& line, const ReportTexts& texts)
+{
+    static const QRegularExpression name(QStringLiteral(R"(\{([A-Za-z0-9_.]+)\})"));
+    bool named = false;
+    for (auto it = name.globalMatch(line); it.hasNext();) {
+        if (!texts.value(it.next().captured(1)).isEmpty())
+            return substituted(line, texts);
+        named = true;
+    }
+    return named ? QString() : line;
+}
+
+// The most room the picture at the head of a page takes, in points, and the pixels it is
+// kept at: four to a point print sharp, more only make the file larger.
+constexpr QSizeF kLogoRoom(150, 60);
+constexpr int kLogoPixelsAPoint = 4;
+constexpr qint64 kLogoMostBytes = 5 * 1024 * 1024;
+
+// The picture the report names, from the file the program's text gives; null when there is
+// none or it cannot be read, and the page is then laid out without it.
+QImage logoFor(const ReportDefinition& definition, const ReportTexts& texts)
+{
+    if (definition.logo.isEmpty())
+        return {};
+    const QFileInfo file(substituted(definition.logo, texts));
+    if (!file.isAbsolute() || !file.isFile() || file.size() > kLogoMostBytes)
+        return {};
+    QImageReader reader(file.filePath());
+    reader.setAutoTransform(true);
+    const QSize most = (kLogoRoom * kLogoPixelsAPoint).toSize();
+    const QSize size = reader.size();
+    if (size.width() > most.width() || size.height() > most.height())
+        reader.setScaledSize(size.scaled(most, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    return reader.read();
+}
+
 bool isNumeric(ValueFormat format)
 {
     return format == ValueFormat::Integer || format == ValueFormat::Money;
@@ -92,8 +132,12 @@ public:
     Layout(ReportDefinition definition, const QStringList& fields, ReportTexts texts)
         : m_definition(std::move(definition))
         , m_texts(std::move(texts))
+        , m_logo(logoFor(m_definition, m_texts))
     {
         m_pageSize = m_definition.landscape ? QSizeF(842, 595) : QSizeF(595, 842);
+        if (!m_logo.isNull())
+            m_logoRect = QRectF(QPointF(kMargin, kMargin),
+                                QSizeF(m_logo.size()).scaled(kLogoRoom, Qt::KeepAspectRatio));
         m_bottom = m_pageSize.height() - kMargin - 2 * kRowHeight;
         const double lineWidth = m_pageSize.width() - 2 * kMargin;
         double shares = 0;
@@ -143,12 +187,12 @@ public:
         endPage();
     }
 
-    QList<ReportPage> takePages()
-    {
-        return std::exchange(m_done, {});
-    }
+    QList<ReportPage> takePages() { return std::exchange(m_done, {}); }
 
-    ReportDocument frame() const { return {m_pageSize, {}, m_definition.footer, m_texts, false}; }
+    ReportDocument frame() const
+    {
+        return {m_pageSize, {}, m_definition.footer, m_texts, false, m_logo, m_logoRect};
+    }
 
 private:
     QList<qint64> zeroSums() const { return QList<qint64>(m_definition.columns.size(), 0); }
@@ -266,6 +310,8 @@ private:
             endPage();
         const double width = m_pageSize.width() - 2 * kMargin;
         m_y = kMargin;
+        if (!m_logo.isNull())
+            m_y += m_logoRect.height() + 6;
         text(QRectF(kMargin, m_y, width, 20),
              m_definition.title,
              Qt::AlignLeft | Qt::AlignVCenter,
@@ -276,10 +322,11 @@ private:
              FontRole::Text);
         m_y += 22;
         for (const QString& line : m_definition.header) {
-            if (substituted(line, m_texts).isEmpty())
+            const QString shown = headerLine(line, m_texts);
+            if (shown.isEmpty())
                 continue;
             text(QRectF(kMargin, m_y, width, kRowHeight),
-                 substituted(line, m_texts),
+                 shown,
                  Qt::AlignLeft | Qt::AlignVCenter,
                  FontRole::Text);
             m_y += kRowHeight;
@@ -363,9 +410,11 @@ private:
 
     ReportDefinition m_definition;
     ReportTexts m_texts;
-    QSizeF m_pageSize;        // points
-    ReportPage m_page;        // the page being filled
-    QList<ReportPage> m_done; // pages filled and not yet taken
+    QImage m_logo;
+    QRectF m_logoRect;                // points, on every page
+    QSizeF m_pageSize;                // points
+    ReportPage m_page;                // the page being filled
+    QList<ReportPage> m_done;         // pages filled and not yet taken
     QList<QList<qint64>> m_groupSums; // of the open groups, outermost first
     QList<qint64> m_reportSums;
     QList<QPair<double, double>> m_columnX; // left edge and width
@@ -612,6 +661,9 @@ void paintPageWith(QPainter& painter,
         else if (item.rect.height() == 0)
             painter.drawLine(item.rect.topLeft(), item.rect.topRight());
     };
+    // Drawn as an image, so a PDF holds the picture itself at its pixels.
+    if (!document.logo.isNull())
+        painter.drawImage(document.logoRect, document.logo);
     for (const PageItem& item : pageItems(document, page))
         draw(item);
     painter.restore();

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
@@ -70,6 +71,10 @@ struct ReportDocument
     ReportTexts texts;
     // False while pages are still to come; "{pages}" is then not known yet.
     bool complete = true;
+    // The picture above the title of every page, and its place; null when the report names
+    // none or its file cannot be read.
+    QImage logo = {};
+    QRectF logoRect = {};
 };
 
 // The footer's rule and text on one page.

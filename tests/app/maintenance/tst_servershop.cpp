@@ -15,6 +15,7 @@
 #include <QSqlRecord>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -281,9 +282,14 @@ void TestServerShop::aShopMovesToTheServerAndBackWhole()
         QVERIFY(run(server(), QStringLiteral("delete from %1").arg(table)));
     const QStringList original = dump(fileConfig(shop));
 
-    const MoveOutcome there = moveToServer(shop, server());
+    // A screen shows the move's progress: it only grows, and ends at 100.
+    QList<int> told;
+    const MoveOutcome there = moveToServer(shop, server(), [&](int percent) { told << percent; });
     QCOMPARE(there.message.left(9), QStringLiteral("The shop "));
     QCOMPARE(there.status, 0);
+    QVERIFY(!told.isEmpty());
+    QVERIFY(std::is_sorted(told.begin(), told.end()));
+    QCOMPARE(told.last(), 100);
     QCOMPARE(dump(server()), original);
 
     const QString back = file(QStringLiteral("back/KVT.db"));
