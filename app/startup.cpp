@@ -8,6 +8,7 @@
 #include "selling/sale.h"
 #include "settings/passwordkeeper.h"
 #include "settings/settings.h"
+#include "settings/shopservices.h"
 #include "shell/frm_copyright.h"
 #include "shell/mainform2.h"
 #include "shell/menureturn.h"
@@ -136,12 +137,13 @@ reports::ReportsEnvironment Startup::reportsEnvironment() const
 
 void Startup::showSettings()
 {
-    auto* screen = new settings::settings({.messages = m_environment.menu.messages,
-                                           .settings = *m_settings,
-                                           .passwords = *m_environment.passwords,
-                                           .user = m_user,
-                                           .shopFolder = m_environment.shopFolder,
-                                           .database = m_environment.database});
+    auto* screen = new settings::settings(
+        settings::withShopServices({.messages = m_environment.menu.messages,
+                                    .settings = *m_settings,
+                                    .passwords = *m_environment.passwords,
+                                    .user = m_user,
+                                    .shopFolder = m_environment.shopFolder,
+                                    .database = m_environment.database}));
     connect(screen, &settings::settings::saved, this, &Startup::settingsSaved);
     screen->setAttribute(Qt::WA_DeleteOnClose);
     shell::openFromMenu(*m_menu, *screen, shell::MenuReturn::OnUnload);

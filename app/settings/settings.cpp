@@ -458,7 +458,9 @@ bool settings::moveWhenSwitching(const Values& typed)
     if (!switching || !m_environment.probeServer)
         return true;
     const data::DatabaseConfig server = typedServer(typed);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     const ServerFinding finding = m_environment.probeServer(server);
+    QApplication::restoreOverrideCursor();
     m_lblFinding->setText(finding.words);
     dialogs::MessageBoxes& messages = m_environment.messages;
     switch (finding.kind) {
