@@ -11,6 +11,7 @@
 #include "process/programend.h"
 #include "reports/reportsstore.h"
 #include "secrets/keychainstore.h"
+#include "settings/passwordkeeper.h"
 #include "shell/splash.h"
 #include "startup.h"
 
@@ -211,6 +212,8 @@ int main(int argc, char* argv[])
     }
     kvt::data::configureSession({config, &messages, &programEnd});
 
+    // The settings screen keeps a typed server password where the program reads it.
+    kvt::secrets::KeychainStore keyring;
     const QString databaseFile = config.backend == kvt::data::Backend::Sqlite ? config.filePath
                                                                               : QString();
     kvt::Startup startup({.menu = {.messages = messages,
@@ -221,7 +224,10 @@ int main(int argc, char* argv[])
                                    .safetyCopyKeep = settings.safetyCopyKeep()},
                           .database = config,
                           .shopFolder = shopFolder,
-                          .aboutContacts = kvt::shell::AboutContacts::fromSettings(settings)});
+                          .aboutContacts = kvt::shell::AboutContacts::fromSettings(settings),
+                          .settingsFile = settings.filePath(),
+                          .passwords = std::make_shared<kvt::settings::ServerPasswords>(settings,
+                                                                                      keyring)});
 
     // The splash screen hands over to the login screen, whose load runs the data-source check.
     auto* splash = new kvt::shell::Splash({messages, installationFolder, {}});

@@ -1,10 +1,14 @@
 #include "startup.h"
 
 #include "customers/customer.h"
+#include "environment/settings.h"
 #include "maintenance/backup_restore.h"
 #include "maintenance/yearend.h"
 #include "reports/reports.h"
 #include "selling/sale.h"
+#include "settings/passwordkeeper.h"
+#include "settings/settings.h"
+#include "settings/shopservices.h"
 #include "shell/frm_copyright.h"
 #include "shell/mainform2.h"
 #include "shell/menureturn.h"
@@ -16,7 +20,13 @@ namespace kvt {
 Startup::Startup(StartupEnvironment environment, QObject* parent)
     : QObject(parent)
     , m_environment(std::move(environment))
-{}
+    , m_settings(std::make_unique<environment::Settings>(
+          m_environment.settingsFile.isEmpty() ? environment::Settings::defaultFilePath()
+                                               : m_environment.settingsFile))
+{
+    if (!m_environment.passwords)
+        m_environment.passwords = std::make_shared<settings::ServerPasswords>(*m_settings, m_noKeyring);
+}
 
 Startup::~Startup()
 {
@@ -42,8 +52,11 @@ void Startup::showLogin()
 
 void Startup::loginAccepted()
 {
+    // The login may be another account's than the one before the lock.
+    m_user = m_login ? m_login->acceptedUser() : shell::CurrentUser();
     if (!m_menu)
         loadMenu();
+    m_menu->setCurrentUser(m_user);
     m_menu->loginAccepted();
 }
 
@@ -64,6 +77,7 @@ void Startup::loadMenu()
     });
     m_menu->setAction(shell::MenuEntry::YearEnd, [this] { showYearEnd(); });
     m_menu->setAction(shell::MenuEntry::Reports, [this] { showReports(); });
+    m_menu->setAction(shell::MenuEntry::Settings, [this] { showSettings(); });
 }
 
 void Startup::showAbout()
@@ -119,6 +133,32 @@ reports::ReportsEnvironment Startup::reportsEnvironment() const
                                                                        shared.installationFolder,
                                                                        m_environment.shopFolder),
                                        shared.messages);
+}
+
+void Startup::showSettings()
+{
+    auto* screen = new settings::settings(
+        settings::withShopServices({.messages = m_environment.menu.messages,
+                                    .settings = *m_settings,
+                                    .passwords = *m_environment.passwords,
+                                    .user = m_user,
+                                    .shopFolder = m_environment.shopFolder,
+                                    .database = m_environment.database}));
+    connect(screen, &settings::settings::saved, this, &Startup::settingsSaved);
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    shell::openFromMenu(*m_menu, *screen, shell::MenuReturn::OnUnload);
+}
+
+// What the running program holds of the settings is taken up at once; the database is read
+// at the next start, and the reports read the shop's texts each time.
+void Startup::settingsSaved()
+{
+    m_environment.aboutContacts = shell::AboutContacts::fromSettings(*m_settings);
+    m_environment.menu.safetyCopyFolder = m_settings->safetyCopyFolder();
+    m_environment.menu.safetyCopyKeep = m_settings->safetyCopyKeep();
+    if (m_menu)
+        m_menu->setSafetyCopy(m_environment.menu.safetyCopyFolder,
+                              m_environment.menu.safetyCopyKeep);
 }
 
 void Startup::showCredits()

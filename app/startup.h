@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/databaseconfig.h"
+#include "secrets/secretstore.h"
 #include "shell/about.h"
 #include "shell/helpdocument.h"
 #include "shell/mainform2.h"
@@ -12,8 +13,14 @@
 
 #include <memory>
 
+namespace kvt::environment {
+class Settings;
+}
 namespace kvt::reports {
 struct ReportsEnvironment;
+}
+namespace kvt::settings {
+class PasswordKeeper;
 }
 
 namespace kvt {
@@ -30,6 +37,11 @@ struct StartupEnvironment
     // shop's logo; empty leaves both out.
     QString shopFolder = {};
     shell::AboutContacts aboutContacts = {};
+    // The settings file the settings screen reads and writes; empty for the user's own.
+    QString settingsFile = {};
+    // Where the settings screen keeps the server's password; none for DatabasePassword in the
+    // settings file, no keyring asked.
+    std::shared_ptr<settings::PasswordKeeper> passwords = {};
 };
 
 // The order of the screens from the login on: a login loads the main menu the first time and
@@ -47,6 +59,8 @@ public:
 
     users::Frmlogin* login() const { return m_login; }
     shell::MainForm2* menu() const { return m_menu.get(); }
+    // The account of the last login; nobody before the first.
+    const shell::CurrentUser& user() const { return m_user; }
 
 private:
     void loginAccepted();
@@ -59,9 +73,14 @@ private:
     void showYearEnd();
     void showReports();
     void showCredits();
+    void showSettings();
+    void settingsSaved();
     reports::ReportsEnvironment reportsEnvironment() const;
 
     StartupEnvironment m_environment;
+    std::unique_ptr<environment::Settings> m_settings;
+    secrets::NoSecretStore m_noKeyring;
+    shell::CurrentUser m_user;
     QPointer<users::Frmlogin> m_login;
     std::unique_ptr<shell::MainForm2> m_menu;
 };

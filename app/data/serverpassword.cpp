@@ -42,10 +42,8 @@ DatabaseConfig ServerPassword::withPassword(DatabaseConfig config) const
 
 Done ServerPassword::store(const DatabaseConfig& config, const QString& password)
 {
-    if (!m_store.answers()) {
-        m_settings.setValue(keys::kDatabasePassword, password);
-        return {};
-    }
+    if (!m_store.answers())
+        return m_settings.setValues({{keys::kDatabasePassword, password}});
     Done written = m_store.write(keyOf(config), password);
     if (written)
         m_settings.remove(keys::kDatabasePassword);

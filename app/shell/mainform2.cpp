@@ -152,6 +152,22 @@ void MainForm2::createIcons()
     place(*lock, 10620, 7470, 480, 480);
     connect(lock, &ClickableLabel::clicked, this, &MainForm2::Image11_Click);
 
+    auto* gear = new ClickableLabel(this);
+    gear->setObjectName(QStringLiteral("Image12"));
+    gear->setToolTip(QStringLiteral("Click To Change Settings"));
+    gear->setPixmap(picture(folder, QStringLiteral("settings.svg"), QSize(32, 32)));
+    place(*gear, 10080, 7470, 480, 480);
+    connect(gear, &ClickableLabel::clicked, this, &MainForm2::Image12_Click);
+
+    // Who is logged in, small, in the free strip between the help icon and the gear.
+    m_lblUser = new QLabel(this);
+    m_lblUser->setObjectName(QStringLiteral("lblUser"));
+    QFont userFont(QStringLiteral("Verdana"), 8);
+    userFont.setItalic(true);
+    m_lblUser->setFont(userFont);
+    HoverHighlight::setTextColour(*m_lblUser, kLabelDesigned);
+    place(*m_lblUser, 600, 7590, 3600, 255);
+
     // Transparent and without a caption: only those who know of it find it.
     auto* hotspot = new ClickableLabel(this);
     hotspot->setObjectName(QStringLiteral("Label11"));
@@ -230,6 +246,18 @@ void MainForm2::loginAccepted()
     activateWindow();
 }
 
+void MainForm2::setCurrentUser(const CurrentUser& user)
+{
+    m_user = user;
+    m_lblUser->setText(user.isLoggedIn() ? QStringLiteral("User: %1").arg(user.loginId) : QString());
+}
+
+void MainForm2::setSafetyCopy(const QString& folder, int keep)
+{
+    m_environment.safetyCopyFolder = folder;
+    m_environment.safetyCopyKeep = keep;
+}
+
 void MainForm2::Tengah()
 {
     m_base.Tengah();
@@ -278,6 +306,19 @@ void MainForm2::Image10_Click()
     OpenHelpDocument(m_environment.installationFolder,
                      m_environment.messages,
                      m_environment.openUrl);
+}
+
+void MainForm2::Image12_Click()
+{
+    if (!m_user.isAdministrator) {
+        m_environment.messages.show(QStringLiteral(
+                                        "Only an administrator can change the settings."),
+                                    Icon::Exclamation,
+                                    Buttons::Ok,
+                                    QStringLiteral("KVT"));
+        return;
+    }
+    run(MenuEntry::Settings);
 }
 
 void MainForm2::Label7_Click()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/currentuser.h"
 #include "shell/helpdocument.h"
 #include "shell/safetycopy.h"
 #include "shell/screenbase.h"
@@ -56,6 +57,8 @@ enum class MenuEntry {
     Restore,
     YearEnd,
     About,
+    // The gear beside the lock; for administrators only.
+    Settings,
     Exit
 };
 
@@ -74,6 +77,11 @@ public:
 
     // A login was accepted: "About" is usable again and the menu shows.
     void loginAccepted();
+    // The account the menu works for now, shown at the bottom of the menu.
+    void setCurrentUser(const CurrentUser& user);
+    const CurrentUser& currentUser() const { return m_user; }
+    // Where the safety copy goes when the menu next loads.
+    void setSafetyCopy(const QString& folder, int keep);
 
     void Tengah();
     // Shrinks the given screen (always this one), then closes this screen.
@@ -86,6 +94,7 @@ public:
     void Icontimer_Timer();
     void Image11_Click();
     void Image10_Click();
+    void Image12_Click();
     void Label7_Click();
     void Label11_Click();
     void mnuPop_Click(int index);
@@ -116,9 +125,11 @@ private:
 
     MenuEnvironment m_environment;
     ScreenBase m_base;
+    CurrentUser m_user;
     QHash<MenuEntry, std::function<void()>> m_actions;
 
     QLabel* m_label10 = nullptr;
+    QLabel* m_lblUser = nullptr;
     QList<QPixmap> m_iconFrames;
     int m_iconFrame = 0;
     QPixmap m_background;

@@ -28,16 +28,41 @@ bool isSameOrInside(const QString& inner, const QString& outer)
 }
 
 // A folder the copies may not live in: where they would mix with the shop's own files or with
-// files of the user's that are not ours.
-bool isRefused(const QString& folder, const QString& shopFolder)
+// files of the user's that are not ours. Both folders are canonical.
+SafetyFolderRefusal refusalOf(const QString& folder, const QString& shopFolder)
 {
     const QString home = QFileInfo(QDir::homePath()).canonicalFilePath();
-    return folder.isEmpty() || folder == u"/" || shopFolder.isEmpty()
-           || isSameOrInside(folder, shopFolder) || isSameOrInside(shopFolder, folder)
-           || folder == home;
+    if (folder.isEmpty() || shopFolder.isEmpty())
+        return SafetyFolderRefusal::NotSet;
+    if (folder == u"/")
+        return SafetyFolderRefusal::Root;
+    if (isSameOrInside(folder, shopFolder) || isSameOrInside(shopFolder, folder))
+        return SafetyFolderRefusal::ShopFolder;
+    if (folder == home)
+        return SafetyFolderRefusal::Home;
+    return SafetyFolderRefusal::None;
+}
+
+bool isRefused(const QString& folder, const QString& shopFolder)
+{
+    return refusalOf(folder, shopFolder) != SafetyFolderRefusal::None;
 }
 
 } // namespace
+
+SafetyFolderRefusal safetyFolderRefusal(const QString& safetyFolder, const QString& shopFolder)
+{
+    if (safetyFolder.isEmpty())
+        return SafetyFolderRefusal::NotSet;
+    const QFileInfo shop(shopFolder);
+    const QString canonicalShop = shop.exists() ? shop.canonicalFilePath()
+                                                : shop.absoluteFilePath();
+    // A folder whose parent is missing is not refused: no copy is made there until it exists.
+    const QFileInfo folder(safetyFolder);
+    const QString canonical = canonicalFolder(folder);
+    return refusalOf(canonical.isEmpty() ? QDir::cleanPath(folder.absoluteFilePath()) : canonical,
+                     canonicalShop);
+}
 
 bool makeSafetyCopy(const QString& databaseFile, const QString& safetyFolder, int keep)
 {

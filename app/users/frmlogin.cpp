@@ -311,10 +311,11 @@ void Frmlogin::cmdlogin_Click()
                                  QStringLiteral("Password")))
         return;
 
-    const Result<LoginCheck> check = userstore::checkLogin(m_txtlogin->text(), m_txtpass->text());
-    if (!check)
+    const Result<userstore::LoginAnswer> answer = userstore::logIn(m_txtlogin->text(),
+                                                                   m_txtpass->text());
+    if (!answer)
         return;
-    switch (*check) {
+    switch (answer->check) {
     case LoginCheck::Refused:
         messages.critical(QStringLiteral("Wrong User ID Or Password! Try Again"));
         m_txtlogin->clear();
@@ -322,6 +323,7 @@ void Frmlogin::cmdlogin_Click()
         m_txtlogin->setFocus();
         return;
     case LoginCheck::Accepted:
+        m_acceptedUser = {m_txtlogin->text(), answer->isAdministrator};
         emit loginAccepted();
         close();
         return;

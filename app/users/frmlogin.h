@@ -2,6 +2,7 @@
 
 #include "data/databaseconfig.h"
 #include "shell/buttonsonlydialog.h"
+#include "shell/currentuser.h"
 #include "shell/helpdocument.h"
 #include "shell/screenbase.h"
 
@@ -68,11 +69,15 @@ public:
     void Timer1_Timer();
     void Scrolling_Timer();
 
+    // The account of the last accepted login; nobody before one.
+    const shell::CurrentUser& acceptedUser() const { return m_acceptedUser; }
+
     static inline const QString kTitle = QStringLiteral("Welcome To Velmora");
     static constexpr qint16 kTitleWidth = 70;
 
 signals:
-    // A user ID and password were accepted: the owner shows the main menu.
+    // A user ID and password were accepted (acceptedUser() names the account): the owner
+    // shows the main menu.
     void loginAccepted();
     // The user confirmed the cancel: the owner unloads the main menu before the program ends.
     void cancelConfirmed();
@@ -98,6 +103,7 @@ private:
     shell::ScreenBase m_base;
     // The flag of the data-source check as read from and written to the flag file.
     QString m_strTimesUsed;
+    shell::CurrentUser m_acceptedUser;
 
     QGroupBox* m_frame1 = nullptr;
     QLineEdit* m_txtlogin = nullptr;

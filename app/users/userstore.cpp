@@ -61,11 +61,20 @@ bool passwordMatches(const StoredAccount& account, const QString& password)
 
 Result<LoginCheck> checkLogin(const QString& userId, const QString& password)
 {
+    const Result<LoginAnswer> answer = logIn(userId, password);
+    if (!answer)
+        return answer.failure();
+    return answer->check;
+}
+
+Result<LoginAnswer> logIn(const QString& userId, const QString& password)
+{
     const Result<std::optional<StoredAccount>> account = findAccount(userId);
     if (!account)
         return account.failure();
-    return *account && passwordMatches(**account, password) ? LoginCheck::Accepted
-                                                            : LoginCheck::Refused;
+    if (!*account || !passwordMatches(**account, password))
+        return LoginAnswer{LoginCheck::Refused};
+    return LoginAnswer{LoginCheck::Accepted, (*account)->isAdministrator};
 }
 
 Result<int> countAccounts()

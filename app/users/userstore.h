@@ -49,6 +49,13 @@ enum class NewAccountOutcome {
 namespace userstore {
 
 Result<LoginCheck> checkLogin(const QString& userId, const QString& password);
+// The same check, with the account's administrator flag when the login is accepted.
+struct LoginAnswer
+{
+    LoginCheck check = LoginCheck::Refused;
+    bool isAdministrator = false;
+};
+Result<LoginAnswer> logIn(const QString& userId, const QString& password);
 
 // The account with this user ID; none when there is none.
 Result<std::optional<StoredAccount>> findAccount(const QString& userId);

@@ -59,6 +59,33 @@ void Settings::remove(const QString& key)
     ::umask(previous);
 }
 
+Done Settings::setValues(const QList<Change>& changes)
+{
+    if (changes.isEmpty())
+        return {};
+    makePrivateFolder(QFileInfo(m_settings.fileName()).absolutePath());
+    const mode_t previous = ::umask(077);
+    for (const auto& [key, value] : changes) {
+        if (value.isValid())
+            m_settings.setValue(key, value);
+        else
+            m_settings.remove(key);
+    }
+    m_settings.sync();
+    ::umask(previous);
+    switch (m_settings.status()) {
+    case QSettings::NoError:
+        return {};
+    case QSettings::AccessError:
+        return Failure{
+            QStringLiteral("The settings file %1 could not be written.").arg(m_settings.fileName())};
+    case QSettings::FormatError:
+        return Failure{QStringLiteral("The settings file %1 is not an ini file KVT can read.")
+                           .arg(m_settings.fileName())};
+    }
+    return {};
+}
+
 QString Settings::databasePassword() const
 {
     return value(keys::kDatabasePassword, kDefaultDatabasePassword).toString();

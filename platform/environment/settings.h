@@ -1,7 +1,12 @@
 #pragma once
 
+#include "result/result.h"
+
+#include <QList>
 #include <QSettings>
 #include <QString>
+
+#include <utility>
 
 namespace kvt::environment {
 
@@ -23,6 +28,11 @@ public:
     bool contains(const QString& key) const;
     // Takes the key out of the file at once.
     void remove(const QString& key);
+    // Several keys in one write of the file (a new file renamed over the old one, as every
+    // write is); a key given an invalid QVariant is removed. Keys not given keep what the file
+    // holds, also when another program wrote them since this one read it.
+    using Change = std::pair<QString, QVariant>;
+    [[nodiscard]] Done setValues(const QList<Change>& changes);
 
     // The password the file holds, or the delivered one; data::ServerPassword decides which
     // password the server connection uses.

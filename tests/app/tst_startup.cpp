@@ -1,3 +1,4 @@
+#include "settings/settings.h"
 #include "startup.h"
 #include "testshop.h"
 #include "users/userstore.h"
@@ -10,6 +11,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,6 +38,8 @@ private slots:
     void workingScreensComeFromTheMenuAndGoBackToIt_data();
     void workingScreensComeFromTheMenuAndGoBackToIt();
     void backupAndRestoreRunOverTheMenu();
+    void theCurrentUserIsTheLastLogin();
+    void onlyAnAdministratorOpensTheSettings();
 
 private:
     void logIn(const QString& userId, const QString& password);
@@ -65,6 +69,8 @@ void TestStartup::init()
             .openUrl = [](const QUrl&) { return true; },
         },
         .database = m_shop->config(),
+        .shopFolder = m_shop->folder(),
+        .settingsFile = m_backup.filePath(QStringLiteral("KVT.conf")),
     });
     m_startup->showLogin();
 }
@@ -289,6 +295,118 @@ void TestStartup::backupAndRestoreRunOverTheMenu()
                      QStringLiteral("Backup Cancel")});
     QTest::mouseClick(menu->findChild<QLabel*>(QStringLiteral("Label4")), Qt::LeftButton);
     QVERIFY(menu->isVisible());
+}
+
+void TestStartup::theCurrentUserIsTheLastLogin()
+{
+    QVERIFY(users::userstore::addAccount(QStringLiteral("boss"), QStringLiteral("Secret1"), true));
+    QVERIFY(
+        users::userstore::addAccount(QStringLiteral("seller"), QStringLiteral("Secret2"), false));
+    QVERIFY(!m_startup->user().isLoggedIn());
+    logIn(QStringLiteral("boss"), QStringLiteral("Secret1"));
+    shell::MainForm2* menu = m_startup->menu();
+    const shell::CurrentUser boss{QStringLiteral("boss"), true};
+    QCOMPARE(m_startup->user(), boss);
+    QCOMPARE(menu->currentUser(), boss);
+    QCOMPARE(menu->findChild<QLabel*>(QStringLiteral("lblUser"))->text(),
+             QStringLiteral("User: boss"));
+
+    // A login after the lock may be another account's: it becomes the current user.
+    QTest::mouseClick(menu->findChild<QLabel*>(QStringLiteral("Image11")), Qt::LeftButton);
+    logIn(QStringLiteral("seller"), QStringLiteral("Secret2"));
+    QCOMPARE(m_startup->menu(), menu);
+    const shell::CurrentUser seller{QStringLiteral("seller"), false};
+    QCOMPARE(m_startup->user(), seller);
+    QCOMPARE(menu->currentUser(), seller);
+    QCOMPARE(menu->findChild<QLabel*>(QStringLiteral("lblUser"))->text(),
+             QStringLiteral("User: seller"));
+    // A refused login after the lock leaves the menu's user until a login is accepted.
+    QTest::mouseClick(menu->findChild<QLabel*>(QStringLiteral("Image11")), Qt::LeftButton);
+    m_shop->messages().expect({QStringLiteral("Wrong User ID Or Password! Try Again"),
+                               Icon::Critical,
+                               Buttons::Ok,
+                               QStringLiteral("KVT")});
+    logIn(QStringLiteral("boss"), QStringLiteral("wrong"));
+    QVERIFY(!menu->isVisible());
+    logIn(QStringLiteral("boss"), QStringLiteral("Secret1"));
+    QCOMPARE(m_startup->user(), boss);
+
+    // A screen made afterwards knows the account.
+    QTest::mouseClick(menu->findChild<QLabel*>(QStringLiteral("Image12")), Qt::LeftButton);
+    settings::settings* screen = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == u"settings" && widget->isVisible())
+            screen = qobject_cast<settings::settings*>(widget);
+    QVERIFY(screen);
+    QCOMPARE(screen->user(), boss);
+    QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("cmdExit0")), Qt::LeftButton);
+    QVERIFY(menu->isVisible());
+}
+
+void TestStartup::onlyAnAdministratorOpensTheSettings()
+{
+    QVERIFY(users::userstore::addAccount(QStringLiteral("boss"), QStringLiteral("Secret1"), true));
+    QVERIFY(
+        users::userstore::addAccount(QStringLiteral("seller"), QStringLiteral("Secret2"), false));
+    logIn(QStringLiteral("seller"), QStringLiteral("Secret2"));
+    shell::MainForm2* menu = m_startup->menu();
+    auto* gear = menu->findChild<QLabel*>(QStringLiteral("Image12"));
+    auto* lock = menu->findChild<QLabel*>(QStringLiteral("Image11"));
+    QVERIFY(gear && gear->isVisible());
+    QCOMPARE(gear->toolTip(), QStringLiteral("Click To Change Settings"));
+    QCOMPARE(gear->size(), lock->size());
+    QCOMPARE(gear->y(), lock->y());
+    QVERIFY(gear->geometry().right() < lock->x());
+    QVERIFY(!gear->pixmap().isNull());
+
+    const auto settingsScreen = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == u"settings")
+                return widget;
+        return static_cast<QWidget*>(nullptr);
+    };
+    m_shop->messages().expect({QStringLiteral("Only an administrator can change the settings."),
+                               Icon::Exclamation,
+                               Buttons::Ok,
+                               QStringLiteral("KVT")});
+    QTest::mouseClick(gear, Qt::LeftButton);
+    QVERIFY(menu->isVisible());
+    QVERIFY(!settingsScreen());
+
+    QTest::mouseClick(lock, Qt::LeftButton);
+    logIn(QStringLiteral("boss"), QStringLiteral("Secret1"));
+    QTest::mouseClick(gear, Qt::LeftButton);
+    QVERIFY(!menu->isVisible());
+    QPointer<QWidget> screen = settingsScreen();
+    QVERIFY(screen && screen->isVisible());
+
+    // Saved values the running program holds are taken up at once: the about screen shows the
+    // new contact.
+    auto* tabs = screen->findChild<QTabWidget*>(QStringLiteral("XTab1"));
+    tabs->setCurrentIndex(3);
+    auto* email = screen->findChild<QLineEdit*>(QStringLiteral("txtEMail"));
+    email->selectAll();
+    QTest::keyClicks(email, QStringLiteral("shop@hill.example"));
+    m_shop->messages().expect({QStringLiteral("The settings were saved."),
+                               Icon::Information,
+                               Buttons::Ok,
+                               QStringLiteral("KVT")});
+    QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("cmdSave3")), Qt::LeftButton);
+    QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("cmdExit3")), Qt::LeftButton);
+    QVERIFY(menu->isVisible());
+    QTRY_VERIFY(!screen);
+
+    QTest::mouseClick(menu->findChild<QLabel*>(QStringLiteral("Label9")), Qt::LeftButton);
+    QWidget* about = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == u"About" && widget->isVisible())
+            about = widget;
+    QVERIFY(about);
+    bool shown = false;
+    for (const QLabel* label : about->findChildren<QLabel*>())
+        shown = shown || label->text().contains(QStringLiteral("shop@hill.example"));
+    QVERIFY(shown);
+    QTest::mouseClick(about->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
 }
 
 QTEST_MAIN(TestStartup)

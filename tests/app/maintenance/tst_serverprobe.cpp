@@ -238,7 +238,7 @@ void TestServerProbe::aShopFileIsToldAsFound()
         probeText(result, config).startsWith(QStringLiteral("The database could not be used: ")));
 
     QVERIFY(QFile::remove(config.filePath));
-    QCOMPARE(kvt::data::createShopTables(config, true), QString());
+    QVERIFY(kvt::data::createShopTables(config, true));
     for (const QString& table : shopTables())
         QVERIFY(run(config, QStringLiteral("drop table %1").arg(table)));
     QCOMPARE(probeText(probeDatabase(config), config),
