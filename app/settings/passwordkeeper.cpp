@@ -29,4 +29,9 @@ QString ServerPasswords::whereHeld(const data::DatabaseConfig& server) const
     return {};
 }
 
+data::DatabaseConfig ServerPasswords::withKeptPassword(data::DatabaseConfig server) const
+{
+    return data::ServerPassword(m_settings, m_keyring).withPassword(std::move(server));
+}
+
 } // namespace kvt::settings

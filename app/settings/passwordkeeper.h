@@ -26,6 +26,8 @@ public:
     // Where the password of that server is held now, in words that finish "held in ..." (such
     // as "the settings file"); empty when none is.
     virtual QString whereHeld(const data::DatabaseConfig& server) const = 0;
+    // The server with the password kept for it, to connect with (Test Connection, the move).
+    virtual data::DatabaseConfig withKeptPassword(data::DatabaseConfig server) const = 0;
 };
 
 // The password where the program reads it (data::ServerPassword): the desktop's keyring when
@@ -38,6 +40,7 @@ public:
 
     Done store(const data::DatabaseConfig& server, const QString& password) override;
     QString whereHeld(const data::DatabaseConfig& server) const override;
+    data::DatabaseConfig withKeptPassword(data::DatabaseConfig server) const override;
 
 private:
     environment::Settings& m_settings;

@@ -350,8 +350,10 @@ data::DatabaseConfig settings::typedServer(const Values& values) const
     server.databaseName = values.value(ekeys::kDatabaseName);
     server.user = values.value(ekeys::kDatabaseUser);
     server.sslMode = values.value(ekeys::kDatabaseSslMode);
-    if (!m_txtPassword->text().isEmpty())
-        server.password = m_txtPassword->text();
+    // A server other than the program's own may have a password of its own in the keyring.
+    if (m_txtPassword->text().isEmpty())
+        return m_environment.passwords.withKeptPassword(server);
+    server.password = m_txtPassword->text();
     return server;
 }
 

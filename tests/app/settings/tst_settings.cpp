@@ -59,6 +59,13 @@ public:
     {
         return stored.isEmpty() ? QString() : QStringLiteral("the test's keyring");
     }
+    data::DatabaseConfig withKeptPassword(data::DatabaseConfig server) const override
+    {
+        for (const auto& [host, password] : stored)
+            if (host == server.host)
+                server.password = password;
+        return server;
+    }
 
     QList<std::pair<QString, QString>> stored;
     QString refusal;

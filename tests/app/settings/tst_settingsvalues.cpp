@@ -270,6 +270,8 @@ void TestSettingsValues::passwordInTheKeyringWhereOneAnswers()
     QCOMPARE(passwords.whereHeld(server), QStringLiteral("the desktop's keyring"));
     QCOMPARE(keyring.secrets.value(data::ServerPassword::keyOf(server)), QStringLiteral("n3w;secret"));
     QVERIFY(!environment::Settings(settingsFile()).contains(ekeys::kDatabasePassword));
+    // Test Connection and the move connect with it, untyped.
+    QCOMPARE(passwords.withKeptPassword(server).password, QStringLiteral("n3w;secret"));
 
     keyring.refuseWrites = true;
     QVERIFY(!passwords.store(server, QStringLiteral("third")));
