@@ -90,15 +90,7 @@ customer::customer(dialogs::MessageBoxes& messages, QWidget* parent)
 {
     // The font is part of the style sheet: under a style sheet a font set on the screen does
     // not reach its children, whose captions would be measured in the desktop's wider face.
-    setStyleSheet(QStringLiteral("QLineEdit { background: white; color: rgb(0, 0, 192); }"
-                                 "QComboBox { color: rgb(0, 0, 192); }"
-                                 "QPushButton { background-color: rgb(0, 128, 128); }"
-                                 "QTabWidget#XTab1 QPushButton, QTabWidget#XTab1 QLabel,"
-                                 "QTabWidget#XTab1 QLineEdit, QTabWidget#XTab1 QComboBox"
-                                 " { font: 9.75pt \"Arial\"; }"
-                                 "QTabBar::tab { font: bold 9.75pt \"Verdana\"; }"
-                                 "QTabBar::tab:selected { font: bold 12pt \"Verdana\"; }")
-                  + shell::colours::kDisabledBoxRules);
+    setStyleSheet(shell::colours::kTabbedScreenRules);
 
     m_XTab1 = new QTabWidget(this);
     m_XTab1->setObjectName(QStringLiteral("XTab1"));

@@ -31,9 +31,9 @@ Result<DatabaseConfig> DatabaseConfig::fromSettings(const environment::Settings&
     };
     DatabaseConfig config;
     const QString backend = text(keys::kDatabaseBackend);
-    if (backend.compare(u"postgresql", Qt::CaseInsensitive) == 0)
+    if (backend.compare(kPostgreSqlBackend, Qt::CaseInsensitive) == 0)
         config.backend = Backend::PostgreSql;
-    else if (!backend.isEmpty() && backend.compare(u"sqlite", Qt::CaseInsensitive) != 0)
+    else if (!backend.isEmpty() && backend.compare(kSqliteBackend, Qt::CaseInsensitive) != 0)
         return refused(settings,
                        keys::kDatabaseBackend,
                        backend,

@@ -44,6 +44,9 @@ struct DatabaseConfig
 };
 
 inline const QString kDatabaseFileName = QStringLiteral("KVT.db");
+// The values of Database/Backend, read in any case.
+inline const QString kSqliteBackend = QStringLiteral("sqlite");
+inline const QString kPostgreSqlBackend = QStringLiteral("postgresql");
 // libpq's sslmode values.
 inline const QStringList kSslModes = {QStringLiteral("disable"),
                                       QStringLiteral("allow"),

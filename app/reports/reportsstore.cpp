@@ -35,11 +35,11 @@ reportengine::ReportTexts shopTexts(const QString& shopFolder)
     };
     return {
         {QStringLiteral("shop.name"),
-         text(QStringLiteral("Shop/Name"), QStringLiteral("KVT Clothing"))},
-        {QStringLiteral("shop.address"), text(QStringLiteral("Shop/Address"))},
-        {QStringLiteral("shop.phone"), text(QStringLiteral("Shop/Phone"))},
-        {QStringLiteral("shop.taxnumber"), text(QStringLiteral("Shop/TaxNumber"))},
-        {QStringLiteral("shop.logo"), logoFile(shopFolder, text(QStringLiteral("Shop/Logo")))},
+         text(environment::keys::kShopName, QStringLiteral("KVT Clothing"))},
+        {QStringLiteral("shop.address"), text(environment::keys::kShopAddress)},
+        {QStringLiteral("shop.phone"), text(environment::keys::kShopPhone)},
+        {QStringLiteral("shop.taxnumber"), text(environment::keys::kShopTaxNumber)},
+        {QStringLiteral("shop.logo"), logoFile(shopFolder, text(environment::keys::kShopLogo))},
     };
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/databaseconfig.h"
 #include "environment/settings.h"
 #include "result/result.h"
 
@@ -14,24 +15,11 @@
 // typed value goes through, and the write of the keys that changed.
 namespace kvt::settings {
 
-namespace keys {
-inline const QString kShopName = QStringLiteral("Shop/Name");
-inline const QString kShopAddress = QStringLiteral("Shop/Address");
-inline const QString kShopPhone = QStringLiteral("Shop/Phone");
-inline const QString kShopTaxNumber = QStringLiteral("Shop/TaxNumber");
-// The logo's file name in the shop folder; the key is left out while the shop has none.
-inline const QString kShopLogo = QStringLiteral("Shop/Logo");
-} // namespace keys
+namespace keys = environment::keys;
 
-inline const QString kSqliteBackend = QStringLiteral("sqlite");
-inline const QString kPostgreSqlBackend = QStringLiteral("postgresql");
-// How the server connection may use TLS, as libpq names its modes.
-inline const QStringList kSslModes = {QStringLiteral("disable"),
-                                      QStringLiteral("allow"),
-                                      QStringLiteral("prefer"),
-                                      QStringLiteral("require"),
-                                      QStringLiteral("verify-ca"),
-                                      QStringLiteral("verify-full")};
+using data::kPostgreSqlBackend;
+using data::kSqliteBackend;
+using data::kSslModes;
 
 // The longest texts the invoice prints whole. Its header gives each of them a line of its own,
 // 515 points wide (an A4 page less the margins) in DejaVu Sans of 9 pixels, where the widest

@@ -34,4 +34,17 @@ inline const QString kDisabledBoxRules
     = QStringLiteral(" QLineEdit:disabled { color: %1; background: %2; }")
           .arg(kShownText.name(), kShownBackground.name());
 
+// The style of a working screen whose boxes stand on tabs (the strip named XTab1): blue text in
+// white boxes, teal buttons, the tabs' captions in bold, the front one larger.
+inline const QString kTabbedScreenRules
+    = QStringLiteral("QLineEdit { background: white; color: rgb(0, 0, 192); }"
+                     "QComboBox { color: rgb(0, 0, 192); }"
+                     "QPushButton { background-color: rgb(0, 128, 128); }"
+                     "QTabWidget#XTab1 QPushButton, QTabWidget#XTab1 QLabel,"
+                     "QTabWidget#XTab1 QLineEdit, QTabWidget#XTab1 QComboBox"
+                     " { font: 9.75pt \"Arial\"; }"
+                     "QTabBar::tab { font: bold 9.75pt \"Verdana\"; }"
+                     "QTabBar::tab:selected { font: bold 12pt \"Verdana\"; }")
+      + kDisabledBoxRules;
+
 } // namespace kvt::shell::colours

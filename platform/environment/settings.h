@@ -58,6 +58,13 @@ inline const QString kDatabaseUser = QStringLiteral("Database/User");
 inline const QString kDatabaseSslMode = QStringLiteral("Database/SslMode");
 inline const QString kSafetyCopyFolder = QStringLiteral("SafetyCopyFolder");
 inline const QString kSafetyCopyKeep = QStringLiteral("SafetyCopyKeep");
+// The shop as the invoice heads it.
+inline const QString kShopName = QStringLiteral("Shop/Name");
+inline const QString kShopAddress = QStringLiteral("Shop/Address");
+inline const QString kShopPhone = QStringLiteral("Shop/Phone");
+inline const QString kShopTaxNumber = QStringLiteral("Shop/TaxNumber");
+// The logo's file name in the shop folder; the key is left out while the shop has none.
+inline const QString kShopLogo = QStringLiteral("Shop/Logo");
 } // namespace keys
 
 // The password the shop's database is delivered with, used until the shop sets its own.
