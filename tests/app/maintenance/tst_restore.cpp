@@ -151,8 +151,7 @@ void TestRestore::aBackupOfAnEarlierVersionIsBroughtUpToDate_data()
     // Sale lines without their cost, and without a returns table or the seller of a line.
     QTest::newRow("before versions") << earlierVersionTables(Backend::Sqlite) << QVariant();
     // Sale lines with their cost, still without the returns or the seller.
-    QTest::newRow("version 2") << versionTwoTables(Backend::Sqlite)
-                               << QVariant(qint64(400000));
+    QTest::newRow("version 2") << versionTwoTables(Backend::Sqlite) << QVariant(qint64(400000));
 }
 
 void TestRestore::aBackupOfAnEarlierVersionIsBroughtUpToDate()
@@ -190,9 +189,11 @@ void TestRestore::aBackupOfAnEarlierVersionIsBroughtUpToDate()
     QCOMPARE(m_shop->column(QStringLiteral("select count(*) as n from returns"),
                             QStringLiteral("n")),
              QVariantList{0});
-    QCOMPARE(m_shop->column(QStringLiteral("select loginid from selling where invoice = "
-                                           "'00000001'"),
-                            QStringLiteral("loginid")).size(),
+    QCOMPARE(m_shop
+                 ->column(QStringLiteral("select loginid from selling where invoice = "
+                                         "'00000001'"),
+                          QStringLiteral("loginid"))
+                 .size(),
              1);
 }
 
