@@ -25,7 +25,8 @@ Startup::Startup(StartupEnvironment environment, QObject* parent)
                                                : m_environment.settingsFile))
 {
     if (!m_environment.passwords)
-        m_environment.passwords = std::make_shared<settings::ServerPasswords>(*m_settings, m_noKeyring);
+        m_environment.passwords = std::make_shared<settings::ServerPasswords>(*m_settings,
+                                                                              m_noKeyring);
 }
 
 Startup::~Startup()
@@ -98,7 +99,7 @@ void Startup::showClothes()
 
 void Startup::showSelling()
 {
-    auto* screen = new selling::sale(m_environment.menu.messages);
+    auto* screen = new selling::sale({m_environment.menu.messages, m_user});
     const reports::ReportsEnvironment printing = reportsEnvironment();
     screen->setInvoiceEngine(printing.makeEngine(), printing.reportFolder, printing.password);
     screen->setAttribute(Qt::WA_DeleteOnClose);

@@ -98,7 +98,9 @@ bool fillShop(const kvt::data::DatabaseConfig& config, int lines)
             insert.addBindValue(qint64(0));
             run();
         }
-        insert.prepare(QStringLiteral("insert into selling values (?, ?, ?, ?, ?, ?, ?)"));
+        insert.prepare(
+            QStringLiteral("insert into selling (invoice, serialno, customerid, qty, price, "
+                           "Dated, costprice) values (?, ?, ?, ?, ?, ?, ?)"));
         for (int line = 0; line < lines && ok; ++line) {
             const int invoice = line / 3 + 1;
             const int cloth = line * 7 % 400 + 1;

@@ -4,6 +4,7 @@
 #include "data/identifiers.h"
 #include "data/schema.h"
 #include "data/session.h"
+#include "selling/returnsstore.h"
 #include "selling/sellingstore.h"
 #include "stock/clothesstore.h"
 #include "users/userstore.h"
@@ -14,6 +15,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -292,6 +294,7 @@ Generated generateShop(const QString& folder,
         const QDate day = firstDay.addDays(qint64(made.lines) * days / size.lines);
         const QString& customer = random.pick(codes);
         const int count = std::min(random.between(1, 8), size.lines - made.lines);
+        QList<std::pair<QString, int>> sold; // each line's cloth and quantity
         for (int i = 0; i < count; ++i) {
             const ClothFacts& cloth = random.pick(clothes);
             selling::SaleLine line;
@@ -310,11 +313,46 @@ Generated generateShop(const QString& folder,
                 made.error = failed(QStringLiteral("A line of invoice %1").arg(invoice));
                 return made;
             }
+            sold.append({line.serialno, line.qty});
             if (++made.lines % 100000 == 0)
                 say(QStringLiteral("%1 sale lines").arg(made.lines));
         }
         last = invoice;
         ++made.invoices;
+
+        // About 3 % of the lines come back, on one credit note for the invoice. A cloth sold
+        // twice on the invoice is left alone: its lines are returned as one.
+        QString creditnote;
+        for (const auto& [serialno, qty] : sold) {
+            if (random.between(1, 100) > 3)
+                continue;
+            const auto sameCloth = [&](const std::pair<QString, int>& other) {
+                return other.first == serialno;
+            };
+            if (std::count_if(sold.cbegin(), sold.cend(), sameCloth) > 1)
+                continue;
+            selling::ReturnLine back;
+            back.creditnote = creditnote;
+            back.invoice = invoice;
+            back.serialno = serialno;
+            back.qty = random.between(1, qty);
+            back.refund = random.between(0, 1) == 1 ? selling::Refund::Credit
+                                                    : selling::Refund::Cash;
+            back.reason = QStringLiteral("Wrong size");
+            back.loginid = kBenchSeller;
+            back.dated = day;
+            const Result<QString> saved = selling::returnsstore::saveReturn(back, &connection);
+            if (!saved) {
+                made.error = failed(QStringLiteral("A return on invoice %1").arg(invoice));
+                return made;
+            }
+            if (creditnote.isEmpty()) {
+                creditnote = *saved;
+                last = creditnote;
+                ++made.creditNotes;
+            }
+            ++made.returns;
+        }
     }
 
     {

@@ -22,8 +22,10 @@ struct Generated
     int clothes = 0;
     int customers = 0;
     int customersWithDues = 0;
-    int lines = 0;
-    int invoices = 0;
+    int lines = 0;    // sale lines
+    int invoices = 0; // sale invoices
+    int returns = 0;  // returned lines, each a credit-note line in selling and a returns row
+    int creditNotes = 0;
 };
 
 // The accounts every generated shop has (user ID, password), the first an administrator.
@@ -32,8 +34,9 @@ inline const QString kBenchSeller = QStringLiteral("seller");
 
 // Makes a new shop in `folder` (missing or empty) as the program makes one, and fills it
 // through the program's own stores: clothes with their stock, customers with dues, invoices of
-// one to eight lines over ten years (each line lowering the cloth's stock as a sale does), and
-// two accounts. `progress` hears a line now and then.
+// one to eight lines over ten years (each line lowering the cloth's stock as a sale does),
+// about one line in thirty-three partly or wholly returned on a credit note the day it was sold
+// (the stock put back as a return does), and two accounts. `progress` hears a line now and then.
 Generated generateShop(const QString& folder,
                        const ShopSize& size,
                        const std::function<void(const QString&)>& progress = {});

@@ -20,6 +20,19 @@ namespace kvt::data {
 
 namespace {
 
+// What came back of a sale: line `lineno` of credit note `creditnote` gave back `qty` of the
+// cloth sold under `invoice`. The money went back as cash or off the customer's dues.
+QString returnsTable(const Dialect& dialect)
+{
+    return QStringLiteral("create table if not exists returns ("
+                          "creditnote varchar(8) not null, lineno integer not null, "
+                          "invoice varchar(8) not null, serialno varchar(10) not null, "
+                          "qty integer not null, refund varchar(6) not null "
+                          "check (refund in ('Cash', 'Credit')), reason varchar(40), "
+                          "loginid varchar(80), Dated %1, primary key (creditnote, lineno))")
+        .arg(dialect.dateType());
+}
+
 // Column order matters: rows are written with positional inserts.
 QStringList tableStatements(const Dialect& dialect)
 {
@@ -32,9 +45,11 @@ QStringList tableStatements(const Dialect& dialect)
                        "description varchar(40), qty integer, costprice %1, isstiched %2)")
             .arg(currency, flag),
         // costprice: the cloth's cost when it was sold, so profits do not follow later edits.
+        // loginid: the account that saved the line. A credit note's lines are sale lines of
+        // negative quantity under a number of their own.
         QStringLiteral("create table if not exists selling ("
                        "invoice varchar(8), serialno varchar(10), customerid varchar(6), "
-                       "qty integer, price %1, Dated %2, costprice %1)")
+                       "qty integer, price %1, Dated %2, costprice %1, loginid varchar(80))")
             .arg(currency, date),
         QStringLiteral("create index if not exists selling_invoice on selling (invoice)"),
         // The statements select the sale lines by a range of days.
@@ -50,6 +65,8 @@ QStringList tableStatements(const Dialect& dialect)
                        "Address varchar(40), Phones varchar(20), dues %1)")
             .arg(currency),
         // pass holds a salted Argon2id hash, never the password or its encoded form.
+        returnsTable(dialect),
+        QStringLiteral("create index if not exists returns_invoice on returns (invoice)"),
         QStringLiteral("create table if not exists users ("
                        "loginid varchar(80) not null primary key, pass varchar(160) not null, "
                        "isadmin %1 not null)")
@@ -161,6 +178,14 @@ Done upgradeOpenDatabase(QSqlDatabase& database, const Dialect& dialect)
     // Version 2: the sale lines found by their day.
     if (*version < 2)
         statements << QStringLiteral("create index if not exists selling_dated on selling (Dated)");
+    // Version 3: the seller of each sale line (empty on earlier lines), and the returns.
+    if (*version < 3) {
+        if (!database.record(QStringLiteral("selling")).contains(QStringLiteral("loginid")))
+            statements << QStringLiteral("alter table selling add column loginid varchar(80)");
+        statements << returnsTable(dialect)
+                   << QStringLiteral(
+                          "create index if not exists returns_invoice on returns (invoice)");
+    }
     statements << versionStatements(dialect, kSchemaVersion);
     return runStatements(database, statements);
 }

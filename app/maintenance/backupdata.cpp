@@ -62,6 +62,26 @@ const QStringList& shopTables()
                                        QStringLiteral("customer"),
                                        QStringLiteral("users"),
                                        QStringLiteral("selling"),
+                                       QStringLiteral("returns"),
+                                       QStringLiteral("income"),
+                                       QStringLiteral("invoicenumber")};
+    return tables;
+}
+
+const QStringList& shopTablesOfEveryVersion()
+{
+    static const QStringList tables = [] {
+        QStringList all = shopTables();
+        all.removeOne(QStringLiteral("returns"));
+        return all;
+    }();
+    return tables;
+}
+
+const QStringList& yearTables()
+{
+    static const QStringList tables = {QStringLiteral("selling"),
+                                       QStringLiteral("returns"),
                                        QStringLiteral("income"),
                                        QStringLiteral("invoicenumber")};
     return tables;
@@ -71,6 +91,7 @@ const QStringList& shopTablesInLockOrder()
 {
     static const QStringList tables = {QStringLiteral("invoicenumber"),
                                        QStringLiteral("selling"),
+                                       QStringLiteral("returns"),
                                        QStringLiteral("income"),
                                        QStringLiteral("clothes"),
                                        QStringLiteral("customer"),
@@ -143,7 +164,8 @@ Done restoreBackup(const data::DatabaseConfig& config, const filecopy::Progress&
     // columns it lacks left empty. The file is checked first there.
     if (config.backend != data::Backend::Sqlite)
         return fillServer(config, backup, ServerRows::Replace, beforeRestoreFile(config), progress);
-    if (Done checked = filecopy::checkDatabase(backup, shopTables()); !checked)
+    // A backup of an earlier version lacks the tables added since: the upgrade below makes them.
+    if (Done checked = filecopy::checkDatabase(backup, shopTablesOfEveryVersion()); !checked)
         return checked;
     // The backup is copied beside the database and brought up to date there, before anything
     // of the shop is touched: the restored database is of this program's version from the
@@ -151,7 +173,7 @@ Done restoreBackup(const data::DatabaseConfig& config, const filecopy::Progress&
     const QString incoming = config.filePath + QStringLiteral(".restoring");
     Done restored = filecopy::copyCheckedDatabaseOver(backup,
                                                       incoming,
-                                                      shopTables(),
+                                                      shopTablesOfEveryVersion(),
                                                       partOf(progress, 0, 30));
     if (restored) {
         data::DatabaseConfig copy;
@@ -179,7 +201,11 @@ Done clearYear(data::Connection& connection,
     data::SessionScope scope(connection);
     // Locked in the order a sale locks them, so that a year-end and a sale at another till
     // wait for each other instead of each holding what the other needs.
-    data::Transaction transaction(scope, shopTablesInLockOrder().mid(0, 3));
+    QStringList locked;
+    for (const QString& table : shopTablesInLockOrder())
+        if (yearTables().contains(table))
+            locked << table;
+    data::Transaction transaction(scope, locked);
     if (!transaction.isActive())
         return Failure::told();
     // The deleted tables are locked from here on, so the archive holds exactly the rows deleted
@@ -191,7 +217,7 @@ Done clearYear(data::Connection& connection,
                             : writeShopFile(connection.database(), archive);
         !archived)
         return archived;
-    for (const QString& table : shopTables().mid(3))
+    for (const QString& table : yearTables())
         if (!scope.run(QStringLiteral("delete from %1").arg(table)))
             return Failure::told();
     if (!transaction.commit())

@@ -213,6 +213,9 @@ Done copyShopRows(const QSqlDatabase& from,
     for (const QString& table : shopTables()) {
         const QSqlRecord target = to.record(table);
         const QSqlRecord source = from.record(table);
+        // A shop of an earlier version lacks the tables added since: it has no rows for them.
+        if (source.isEmpty() && !target.isEmpty() && !shopTablesOfEveryVersion().contains(table))
+            continue;
         if (target.isEmpty() || source.isEmpty())
             return Failure{QStringLiteral("The table %1 is missing").arg(table)};
         TablePlan plan;
@@ -303,7 +306,8 @@ Done fillServer(const data::DatabaseConfig& server,
 {
     if (refused)
         *refused = false;
-    if (QString error = filecopy::checkDatabase(file, shopTables()).reason(); !error.isEmpty())
+    if (QString error = filecopy::checkDatabase(file, shopTablesOfEveryVersion()).reason();
+        !error.isEmpty())
         return Done::fromReason(error);
     OwnDatabase source(QStringLiteral("QSQLITE"));
     OwnDatabase target(data::Dialect(server.backend).driverName());
@@ -386,7 +390,9 @@ MoveOutcome moveToServer(const QString& file,
 MoveOutcome moveToFile(const data::DatabaseConfig& server, const QString& file)
 {
     if (QFileInfo::exists(file)) {
-        QString refusal = filecopy::checkDatabase(file, shopTables(), filecopy::Check::Quick)
+        QString refusal = filecopy::checkDatabase(file,
+                                                  shopTablesOfEveryVersion(),
+                                                  filecopy::Check::Quick)
                               .reason();
         if (refusal.isEmpty()) {
             OwnDatabase existing(QStringLiteral("QSQLITE"));
@@ -395,6 +401,9 @@ MoveOutcome moveToFile(const data::DatabaseConfig& server, const QString& file)
             for (const QString& table : shopTables()) {
                 if (!refusal.isEmpty())
                     break;
+                if (!shopTablesOfEveryVersion().contains(table)
+                    && !existing.database().tables().contains(table))
+                    continue;
                 QString error;
                 const std::optional<qint64> rows = countRows(existing.database(), table, error);
                 if (!rows || *rows > 0)

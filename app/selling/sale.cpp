@@ -102,6 +102,10 @@ QLabel* makeCaption(QWidget& page, const QString& name, const QString& text, int
 } // namespace
 
 sale::sale(dialogs::MessageBoxes& messages, QWidget* parent)
+    : sale(SaleEnvironment{messages, {}}, parent)
+{}
+
+sale::sale(const SaleEnvironment& environment, QWidget* parent)
     : WorkingScreen({.name = QStringLiteral("sale"),
                      .width = 9135,
                      .height = 5520,
@@ -112,7 +116,8 @@ sale::sale(dialogs::MessageBoxes& messages, QWidget* parent)
                      .background = shell::colours::kTeal,
                      .heading = true},
                     parent)
-    , m_messages(messages)
+    , m_messages(environment.messages)
+    , m_user(environment.user)
 {
     m_XTab1 = new QTabWidget(this);
     m_XTab1->setObjectName(QStringLiteral("XTab1"));
@@ -374,7 +379,8 @@ void sale::cmdsave2_Click()
                                                           *quantity,
                                                           *price,
                                                           m_dt2->date(),
-                                                          fetched->costprice},
+                                                          fetched->costprice,
+                                                          m_user.loginId},
                                                          !m_linesSaved);
     if (!saved)
         return shell::refuse(m_messages, saved.failure(), *m_cmdsave2);

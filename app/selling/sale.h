@@ -2,6 +2,7 @@
 
 #include "data/currency.h"
 #include "reportengine/reportengine.h"
+#include "shell/currentuser.h"
 #include "shell/screenbase.h"
 
 #include <memory>
@@ -27,6 +28,14 @@ class ClothPicker;
 
 namespace kvt::selling {
 
+// What the selling screen works with besides its store.
+struct SaleEnvironment
+{
+    dialogs::MessageBoxes& messages;
+    // The account logged in: every line saved is recorded as sold by it.
+    shell::CurrentUser user;
+};
+
 // The selling screen: sale lines under the current invoice number on its first tab, amounts
 // handed over by customers on its second.
 class sale final : public shell::WorkingScreen
@@ -35,6 +44,8 @@ class sale final : public shell::WorkingScreen
     Q_DISABLE_COPY_MOVE(sale)
 
 public:
+    explicit sale(const SaleEnvironment& environment, QWidget* parent = nullptr);
+    // Without a known account: the lines are saved without a seller.
     explicit sale(dialogs::MessageBoxes& messages, QWidget* parent = nullptr);
     ~sale() override;
 
@@ -68,6 +79,7 @@ private:
     void setLinesSaved(bool saved);
 
     dialogs::MessageBoxes& m_messages;
+    const shell::CurrentUser m_user;
     bool m_linesSaved = false;
     QString m_invoiceRefusal;
 

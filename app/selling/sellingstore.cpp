@@ -40,14 +40,15 @@ Result<QString> saveLine(const SaleLine& line, bool firstOfInvoice, data::Connec
 
     const QVariant day = data::storedValue(line.dated);
     if (!scope.run(QStringLiteral("insert into selling (invoice, serialno, customerid, qty, price, "
-                                  "Dated, costprice) values (?, ?, ?, ?, ?, ?, ?)"),
+                                  "Dated, costprice, loginid) values (?, ?, ?, ?, ?, ?, ?, ?)"),
                    {invoice,
                     line.serialno,
                     line.customerid,
                     line.qty,
                     data::storedValue(line.price),
                     day,
-                    data::storedValue(line.costprice)}))
+                    data::storedValue(line.costprice),
+                    line.loginid.isEmpty() ? QVariant() : QVariant(line.loginid)}))
         return Failure::told();
     // Lowered from what is stored, not set from what was shown: another till's sale of the
     // same cloth since then is not lost.

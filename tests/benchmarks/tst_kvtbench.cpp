@@ -34,6 +34,7 @@ QStringList dump(const QString& folder)
               QStringLiteral("select * from customer order by customerid"),
               QStringLiteral("select * from selling order by rowid"),
               QStringLiteral("select * from invoicenumber order by rowid"),
+              QStringLiteral("select * from returns order by creditnote, lineno"),
               QStringLiteral("select loginid, isadmin from users order by loginid")}) {
             QSqlQuery query(database);
             query.exec(select);
@@ -91,11 +92,25 @@ private slots:
         QVERIFY(made.customersWithDues > 0 && made.customersWithDues < 20);
         // Every line is registered under its invoice, and invoices hold one to eight lines,
         // numbered from 00000001 without a gap.
-        QCOMPARE(single(shop, "select count(*) from selling").toInt(), 300);
-        QCOMPARE(single(shop, "select count(*) from invoicenumber").toInt(), 300);
-        QCOMPARE(single(shop, "select count(distinct invoice) from selling").toInt(), made.invoices);
+        // A few lines came back, each on its invoice's one credit note, numbered in turn.
+        QVERIFY(made.returns > 0 && made.returns < 30);
+        QCOMPARE(single(shop, "select count(*) from selling where qty > 0").toInt(), 300);
+        QCOMPARE(single(shop, "select count(*) from selling where qty < 0").toInt(), made.returns);
+        QCOMPARE(single(shop, "select count(*) from returns").toInt(), made.returns);
+        QCOMPARE(single(shop, "select count(*) from invoicenumber").toInt(), 300 + made.creditNotes);
+        QCOMPARE(single(shop, "select count(distinct invoice) from selling").toInt(),
+                 made.invoices + made.creditNotes);
         QCOMPARE(single(shop, "select max(invoice) from selling").toString(),
-                 QString::number(made.invoices).rightJustified(8, u'0'));
+                 QString::number(made.invoices + made.creditNotes).rightJustified(8, u'0'));
+        // Never more returned of a line than was sold on it, and each return's credit-note line
+        // gives back the units its row says.
+        QCOMPARE(single(shop,
+                        "select count(*) from returns r where qty > (select sum(s.qty) from "
+                        "selling s where s.invoice = r.invoice and s.serialno = r.serialno) "
+                        "or -qty <> (select sum(s.qty) from selling s where s.invoice = "
+                        "r.creditnote and s.serialno = r.serialno)")
+                     .toInt(),
+                 0);
         QCOMPARE(single(shop,
                         "select count(*) from (select invoice from selling group by invoice "
                         "having count(*) > 8 or count(distinct customerid) > 1)")
@@ -141,13 +156,15 @@ private slots:
         QTemporaryDir first;
         QTemporaryDir second;
         QTemporaryDir other;
-        QCOMPARE(generateShop(first.path(), kSmall).error, QString());
+        const Generated made = generateShop(first.path(), kSmall);
+        QCOMPARE(made.error, QString());
         QCOMPARE(generateShop(second.path(), kSmall).error, QString());
         ShopSize otherSeed = kSmall;
         otherSeed.seed = 8;
         QCOMPARE(generateShop(other.path(), otherSeed).error, QString());
         const QStringList rows = dump(first.path());
-        QCOMPARE(rows.size(), 40 + 20 + 300 + 300 + 2);
+        QCOMPARE(rows.size(),
+                 40 + 20 + 300 + made.returns + 300 + made.creditNotes + made.returns + 2);
         QCOMPARE(dump(second.path()), rows);
         QVERIFY(dump(other.path()) != rows);
     }

@@ -968,7 +968,8 @@ void TestReportEngine::fillShop()
                              qint64 price,
                              QDate day,
                              QVariant cost) {
-        exec(QStringLiteral("insert into selling values (?, ?, ?, ?, ?, ?, ?)"),
+        exec(QStringLiteral("insert into selling (invoice, serialno, customerid, qty, price, "
+                            "Dated, costprice) values (?, ?, ?, ?, ?, ?, ?)"),
              {QString::fromLatin1(invoice),
               QString::fromLatin1(serial),
               QString::fromLatin1(customerId),

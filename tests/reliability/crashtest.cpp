@@ -2,7 +2,9 @@
 // the selling screen does, and says which it committed; the driver kills it with SIGKILL at
 // random moments (from a seed) and after every kill checks the shop: the database passes its
 // integrity check, every line is whole (its selling row, its invoicenumber row and its stock
-// change, all or none), no line the worker said was committed is missing, and a new process
+// change, all or none; a return's credit-note line, returns row and stock put back too), no
+// stock differs from its start by other than what was sold and returned, nothing is returned
+// beyond what was sold, no line the worker said was committed is missing, and a new process
 // opens the shop and saves one more line. Then the same for a backup killed while it copies
 // (the old backup or the new one is there, whole) and a restore killed while it copies (the
 // old database or the restored one is there, whole).
@@ -17,6 +19,7 @@
 #include "dialogs/messageboxes.h"
 #include "maintenance/backupdata.h"
 #include "process/programend.h"
+#include "selling/returnsstore.h"
 #include "selling/sellingstore.h"
 
 #include <QCoreApplication>
@@ -166,6 +169,8 @@ int sell(const QString& folder, quint32 seed, int count)
             return 1;
         }
         QString invoice = *current;
+        QString firstCloth;
+        int firstQty = 0;
         const int lines = random.bounded(1, 4);
         for (int line = 0; line < lines && (count == 0 || saved < count); ++line, ++saved) {
             selling::SaleLine sale;
@@ -188,6 +193,32 @@ int sell(const QString& folder, quint32 seed, int count)
             }
             invoice = *result;
             say(QStringLiteral("line %1 %2 %3").arg(invoice, sale.serialno).arg(sale.qty).toUtf8());
+            if (line == 0) {
+                firstCloth = sale.serialno;
+                firstQty = sale.qty;
+            }
+        }
+        // While selling on (not for a counted few lines), one invoice in four has part of its
+        // first line returned, on a credit note of its own, reported as the credit note's line
+        // (a negative quantity) once committed.
+        if (count == 0 && firstQty > 0 && random.bounded(4) == 0) {
+            selling::ReturnLine back;
+            back.invoice = invoice;
+            back.serialno = firstCloth;
+            back.qty = random.bounded(1, firstQty + 1);
+            back.reason = QStringLiteral("Too small");
+            back.dated = QDate(2026, 12, 16);
+            const Result<QString> creditnote = selling::returnsstore::saveReturn(back);
+            if (!creditnote) {
+                std::fprintf(stderr,
+                             "The return was not saved: %s\n",
+                             failureText(creditnote.failure()).constData());
+                return 1;
+            }
+            say(QStringLiteral("line %1 %2 %3")
+                    .arg(*creditnote, back.serialno)
+                    .arg(-back.qty)
+                    .toUtf8());
         }
     }
     return 0;
@@ -290,6 +321,22 @@ ShopCheck checkShop(const QString& file, const Ledger* ledger)
                 QStringLiteral("select faktur, count(*) from invoicenumber group by faktur"));
             if (sold != numbered)
                 check.problem = QStringLiteral("the invoice numbers do not match the lines");
+            // Stock above counts the credit notes' lines, which give back what was returned.
+            // Each has its returns row, and no sold line has more returned than was sold on it.
+            const auto credited = rows(
+                QStringLiteral("select 'lines', count(*) from selling where qty < 0 union all "
+                               "select 'returns', count(*) from returns"));
+            if (credited.value(QStringLiteral("lines")) != credited.value(QStringLiteral("returns")))
+                check.problem = QStringLiteral("%1 credit-note lines but %2 returns")
+                                    .arg(credited.value(QStringLiteral("lines")))
+                                    .arg(credited.value(QStringLiteral("returns")));
+            const auto overReturned = rows(QStringLiteral(
+                "select r.invoice || ' ' || r.serialno, sum(r.qty) from returns r group by "
+                "r.invoice, r.serialno having sum(r.qty) > (select coalesce(sum(s.qty), 0) "
+                "from selling s where s.invoice = r.invoice and s.serialno = r.serialno)"));
+            if (!overReturned.isEmpty())
+                check.problem = QStringLiteral("more returned than sold of %1")
+                                    .arg(overReturned.firstKey());
             const auto total = rows(QStringLiteral("select 'lines', count(*) from selling"));
             check.lines = total.value(QStringLiteral("lines"));
             if (ledger) {

@@ -149,7 +149,9 @@ constexpr Target kTargets[] = {
 // Each table's columns; the dump orders rows by all of them.
 const QList<std::pair<QString, QStringList>> kTables{
     {"clothes", {"serialno", "name", "description", "qty", "costprice", "isstiched"}},
-    {"selling", {"invoice", "serialno", "customerid", "qty", "price", "Dated"}},
+    {"selling", {"invoice", "serialno", "customerid", "qty", "price", "Dated", "loginid"}},
+    {"returns",
+     {"creditnote", "lineno", "invoice", "serialno", "qty", "refund", "reason", "loginid", "Dated"}},
     {"invoicenumber", {"faktur", "Dated"}},
     {"income", {"customerid", "amount", "Dated"}},
     {"customer", {"customerid", "name", "Address", "Phones", "dues"}},

@@ -54,7 +54,7 @@ QString TestShop::setUp(Backend backend)
         if (!testserver::run(m_config,
                              {QStringLiteral(
                                  "drop table if exists clothes, selling, invoicenumber, "
-                                 "schemaversion, income, customer, users")}))
+                                 "schemaversion, income, customer, users, returns")}))
             return QStringLiteral("the tables of the last test were not dropped");
         if (const kvt::Done made = createShopTables(m_config, false); !made)
             return QStringLiteral("the shop tables were not made: ") + made.reason();
@@ -188,10 +188,25 @@ QString fatalReport(const QString& number, const QString& description, const QSt
 QStringList earlierVersionTables(Backend backend)
 {
     return {QStringLiteral("drop table selling"),
+            QStringLiteral("drop table if exists returns"),
             QStringLiteral("create table selling (invoice varchar(8), serialno varchar(10), "
                            "customerid varchar(6), qty integer, price bigint, Dated date)"),
             QStringLiteral("insert into selling values ('00000001', '0000000001', '000001', 2, "
                            "550000, '2025-03-04')"),
             backend == Backend::Sqlite ? QStringLiteral("pragma user_version = 0")
                                        : QStringLiteral("drop table schemaversion")};
+}
+
+QStringList versionTwoTables(Backend backend)
+{
+    return {QStringLiteral("drop table selling"),
+            QStringLiteral("drop table returns"),
+            QStringLiteral("create table selling (invoice varchar(8), serialno varchar(10), "
+                           "customerid varchar(6), qty integer, price bigint, Dated date, "
+                           "costprice bigint)"),
+            QStringLiteral("create index selling_dated on selling (Dated)"),
+            QStringLiteral("insert into selling values ('00000001', '0000000001', '000001', 2, "
+                           "550000, '2025-03-04', 400000)"),
+            backend == Backend::Sqlite ? QStringLiteral("pragma user_version = 2")
+                                       : QStringLiteral("update schemaversion set version = 2")};
 }

@@ -86,3 +86,7 @@ QString fatalReport(const QString& number, const QString& description, const QSt
 // Statements that take a shop's tables back to those of the earlier version, which kept no cost
 // price with a sale line, with one sale line in them.
 QStringList earlierVersionTables(kvt::data::Backend backend);
+
+// The tables of version 2, which kept neither the seller of a sale line nor returns, with one
+// sale line in them.
+QStringList versionTwoTables(kvt::data::Backend backend);

@@ -11,20 +11,36 @@ using namespace kvt::data;
 
 namespace {
 
-bool sellingHasCost(const DatabaseConfig& config)
+bool sellingHas(const DatabaseConfig& config, const QString& column)
 {
     bool has = false;
     testserver::withConnection(config, [&](QSqlDatabase& database) {
-        has = database.record(QStringLiteral("selling")).contains(QStringLiteral("costprice"));
+        has = database.record(QStringLiteral("selling")).contains(column);
     });
     return has;
 }
 
+bool sellingHasCost(const DatabaseConfig& config)
+{
+    return sellingHas(config, QStringLiteral("costprice"));
+}
+
+bool hasTheCurrentTables(const DatabaseConfig& config)
+{
+    bool returns = false;
+    testserver::withConnection(config, [&](QSqlDatabase& database) {
+        returns = database.tables().contains(QStringLiteral("returns"));
+    });
+    return returns && sellingHasCost(config) && sellingHas(config, QStringLiteral("loginid"));
+}
+
 using Upgrade = std::function<kvt::Done(TestShop&)>;
+using Tables = std::function<QStringList(Backend)>;
 
 } // namespace
 
 Q_DECLARE_METATYPE(Upgrade)
+Q_DECLARE_METATYPE(Tables)
 
 class TestSchemaUpgrade final : public QObject
 {
@@ -34,8 +50,8 @@ private slots:
     void initTestCase_data() { TestShop::addBackendRows(); }
 
     void aNewShopHasTheCurrentTables();
-    void anEarlierShopGetsTheCostColumnAndKeepsItsSales_data();
-    void anEarlierShopGetsTheCostColumnAndKeepsItsSales();
+    void anEarlierShopIsBroughtUpToDateAndKeepsItsSales_data();
+    void anEarlierShopIsBroughtUpToDateAndKeepsItsSales();
 };
 
 void TestSchemaUpgrade::aNewShopHasTheCurrentTables()
@@ -44,35 +60,46 @@ void TestSchemaUpgrade::aNewShopHasTheCurrentTables()
     const auto shop = TestShop::make(backend);
     QVERIFY(shop);
     QCOMPARE(schemaVersion(shop->config()), std::optional<int>(kSchemaVersion));
-    QVERIFY(sellingHasCost(shop->config()));
+    QVERIFY(hasTheCurrentTables(shop->config()));
 }
 
-void TestSchemaUpgrade::anEarlierShopGetsTheCostColumnAndKeepsItsSales_data()
+void TestSchemaUpgrade::anEarlierShopIsBroughtUpToDateAndKeepsItsSales_data()
 {
     QTest::addColumn<Upgrade>("upgrade");
-    QTest::newRow("the next start")
-        << Upgrade([](TestShop& shop) { return prepareShopFolder(shop.folder(), shop.config()); });
+    QTest::addColumn<Tables>("tables");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<bool>("hadCost");
+    const Upgrade nextStart(
+        [](TestShop& shop) { return prepareShopFolder(shop.folder(), shop.config()); });
+    QTest::newRow("the next start") << nextStart << Tables(earlierVersionTables) << 0 << false;
     QTest::newRow("making the tables again")
-        << Upgrade([](TestShop& shop) { return createShopTables(shop.config(), false); });
+        << Upgrade([](TestShop& shop) { return createShopTables(shop.config(), false); })
+        << Tables(earlierVersionTables) << 0 << false;
+    QTest::newRow("version 2, the next start")
+        << nextStart << Tables(versionTwoTables) << 2 << true;
 }
 
-void TestSchemaUpgrade::anEarlierShopGetsTheCostColumnAndKeepsItsSales()
+void TestSchemaUpgrade::anEarlierShopIsBroughtUpToDateAndKeepsItsSales()
 {
     QFETCH_GLOBAL(Backend, backend);
     QFETCH(Upgrade, upgrade);
+    QFETCH(Tables, tables);
+    QFETCH(int, from);
+    QFETCH(bool, hadCost);
     const auto shop = TestShop::make(backend);
     QVERIFY(shop);
 
     // The tables as the earlier version made them, with a sale in them.
-    QVERIFY(testserver::run(shop->config(), earlierVersionTables(backend)));
-    QCOMPARE(schemaVersion(shop->config()), std::optional<int>(0));
-    QVERIFY(!sellingHasCost(shop->config()));
+    QVERIFY(testserver::run(shop->config(), tables(backend)));
+    QCOMPARE(schemaVersion(shop->config()), std::optional<int>(from));
+    QCOMPARE(sellingHasCost(shop->config()), hadCost);
+    QVERIFY(!hasTheCurrentTables(shop->config()));
 
     // Twice: a database already up to date is left as it is.
     for (int round = 0; round < 2; ++round) {
         QCOMPARE(upgrade(*shop).reason(), QString());
         QCOMPARE(schemaVersion(shop->config()), std::optional<int>(kSchemaVersion));
-        QVERIFY(sellingHasCost(shop->config()));
+        QVERIFY(hasTheCurrentTables(shop->config()));
     }
     // The statements' index on the sale day, on the table the earlier version made.
     const QString indexes = backend == Backend::Sqlite
@@ -81,11 +108,21 @@ void TestSchemaUpgrade::anEarlierShopGetsTheCostColumnAndKeepsItsSales()
                                 : QStringLiteral("select indexname as name from pg_indexes where "
                                                  "tablename = 'selling'");
     QVERIFY(shop->column(indexes, QStringLiteral("name")).contains(QStringLiteral("selling_dated")));
-    const QString select = QStringLiteral("select invoice, qty, costprice from selling");
+    const QString select = QStringLiteral("select invoice, qty, costprice, loginid from selling");
     QCOMPARE(shop->column(select, QStringLiteral("invoice")), QVariantList({"00000001"}));
     QCOMPARE(shop->column(select, QStringLiteral("qty")).value(0).toInt(), 2);
-    // Sold before the cost was kept: empty.
-    QVERIFY(shop->column(select, QStringLiteral("costprice")).value(0).isNull());
+    // Sold before the cost or the seller was kept: empty.
+    QCOMPARE(shop->column(select, QStringLiteral("costprice")).value(0).isNull(), !hadCost);
+    QVERIFY(shop->column(select, QStringLiteral("loginid")).value(0).isNull());
+    // The returns table takes a return of that sale; its refund is Cash or Credit only.
+    const QString insert = QStringLiteral(
+        "insert into returns (creditnote, lineno, invoice, serialno, qty, refund, reason, "
+        "loginid, Dated) values ('00000002', 1, '00000001', '0000000001', 1, ?, 'Too small', "
+        "'ana', '2025-03-05')");
+    shop->column(insert, {}, {QStringLiteral("Credit")});
+    QVERIFY(!testserver::run(shop->config(), {QString(insert).replace(u'?', "'Cheque'")}));
+    QCOMPARE(shop->column(QStringLiteral("select refund from returns"), QStringLiteral("refund")),
+             QVariantList({QStringLiteral("Credit")}));
 }
 
 QTEST_GUILESS_MAIN(TestSchemaUpgrade)

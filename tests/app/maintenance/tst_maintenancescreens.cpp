@@ -3,6 +3,7 @@
 #include "maintenance/backupdata.h"
 #include "maintenance/yearend.h"
 #include "screendriver.h"
+#include "testserver.h"
 #include "testshop.h"
 
 #include <QApplication>
@@ -14,6 +15,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -150,6 +153,10 @@ void TestMaintenanceScreens::addYear()
                    {});
     m_shop->column(QStringLiteral("insert into income (customerid) values ('000001')"), {});
     m_shop->column(QStringLiteral("insert into invoicenumber (faktur) values ('00000001')"), {});
+    m_shop->column(QStringLiteral("insert into returns (creditnote, lineno, invoice, serialno, "
+                                  "qty, refund) values ('00000002', 1, '00000001', '0000000001', "
+                                  "1, 'Cash')"),
+                   {});
 }
 
 void TestMaintenanceScreens::answeringNoCancelsWithTheMatchingMessage()
@@ -370,10 +377,22 @@ void TestMaintenanceScreens::yearEndProcessClearsTheYearAndCloses()
          QStringLiteral("Information")});
     driver.click(QStringLiteral("CmdProcess"));
     QVERIFY(!screen.isVisible());
-    for (const char* table : {"selling", "income", "invoicenumber"})
+    for (const char* table : {"selling", "returns", "income", "invoicenumber"})
         QCOMPARE(count(*m_shop, QString::fromLatin1(table)), QVariant(0));
     QCOMPARE(count(*m_shop, QStringLiteral("clothes")), QVariant(1));
     QVERIFY(QFileInfo::exists(archive));
+    // The archive holds the year's rows that were cleared, the returns with the sale lines.
+    kvt::data::DatabaseConfig archived;
+    archived.filePath = archive;
+    QStringList inArchive;
+    QVERIFY(testserver::withConnection(archived, [&](QSqlDatabase& database) {
+        for (const char* table : {"selling", "returns", "income", "invoicenumber"}) {
+            QSqlQuery rows(QStringLiteral("select count(*) from %1").arg(QLatin1String(table)),
+                           database);
+            inArchive << (rows.next() ? rows.value(0).toString() : QStringLiteral("none"));
+        }
+    }));
+    QCOMPARE(inArchive, QStringList({"1", "1", "1", "1"}));
 }
 
 void TestMaintenanceScreens::yearEndEnterPressesTheFocusedButtonElseCancel_data()

@@ -78,6 +78,7 @@ private slots:
     void cleanup();
 
     void linesSavedWhileARestoreRunsAreKeptOrSavedAfterIt();
+    void aBackupOfAnEarlierVersionIsBroughtUpToDate_data();
     void aBackupOfAnEarlierVersionIsBroughtUpToDate();
     void aBackupOfANewerVersionIsRefusedAndNothingChanges();
 
@@ -143,12 +144,24 @@ void TestRestore::linesSavedWhileARestoreRunsAreKeptOrSavedAfterIt()
     QVERIFY(soldOn);
 }
 
+void TestRestore::aBackupOfAnEarlierVersionIsBroughtUpToDate_data()
+{
+    QTest::addColumn<QStringList>("tables");
+    QTest::addColumn<QVariant>("firstCost");
+    // Sale lines without their cost, and without a returns table or the seller of a line.
+    QTest::newRow("before versions") << earlierVersionTables(Backend::Sqlite) << QVariant();
+    // Sale lines with their cost, still without the returns or the seller.
+    QTest::newRow("version 2") << versionTwoTables(Backend::Sqlite) << QVariant(qint64(400000));
+}
+
 void TestRestore::aBackupOfAnEarlierVersionIsBroughtUpToDate()
 {
+    QFETCH(QStringList, tables);
+    QFETCH(QVariant, firstCost);
     const kvt::data::DatabaseConfig& config = m_shop->config();
     QCOMPARE(BackupDatabase(config).reason(), QString());
-    // The backup as the earlier version wrote it: sale lines without their cost.
-    QVERIFY(testserver::run(backupDatabase(config), earlierVersionTables(Backend::Sqlite)));
+    // The backup as the earlier version wrote it.
+    QVERIFY(testserver::run(backupDatabase(config), tables));
 
     QCOMPARE(RestoreDatabase(config).reason(), QString());
     if (config.backend == Backend::Sqlite)
@@ -169,8 +182,19 @@ void TestRestore::aBackupOfAnEarlierVersionIsBroughtUpToDate()
     QCOMPARE(m_shop->column(select, QStringLiteral("invoice")),
              QVariantList({QStringLiteral("00000001"), QStringLiteral("00000002")}));
     const QVariantList costs = m_shop->column(select, QStringLiteral("costprice"));
-    QVERIFY(costs.value(0).isNull());
+    QCOMPARE(costs.value(0).isNull(), firstCost.isNull());
+    QCOMPARE(costs.value(0).toLongLong(), firstCost.toLongLong());
     QCOMPARE(costs.value(1).toLongLong(), 10000);
+    // The restored shop has the returns table, empty, and its sale lines a seller's column.
+    QCOMPARE(m_shop->column(QStringLiteral("select count(*) as n from returns"),
+                            QStringLiteral("n")),
+             QVariantList{0});
+    QCOMPARE(m_shop
+                 ->column(QStringLiteral("select loginid from selling where invoice = "
+                                         "'00000001'"),
+                          QStringLiteral("loginid"))
+                 .size(),
+             1);
 }
 
 void TestRestore::aBackupOfANewerVersionIsRefusedAndNothingChanges()

@@ -88,6 +88,10 @@ bool fillShop(const DatabaseConfig& config)
         QStringLiteral("insert into users values ('admin', 'hash$of$a$password', true)"),
         QStringLiteral("insert into income values ('000001', 20000, '2026-03-02')"),
         QStringLiteral("insert into invoicenumber values ('00000001', '2026-03-01')"),
+        QStringLiteral("insert into returns values ('00000701', 1, '00000001', '0000000001', 1, "
+                       "'Cash', 'Torn seam', 'admin', '2026-03-03')"),
+        QStringLiteral("insert into returns values ('00000701', 2, '00000002', '0000000001', 2, "
+                       "'Credit', NULL, NULL, '2026-03-03')"),
     };
     for (const QString& statement : statements)
         if (!run(config, statement))
@@ -96,7 +100,7 @@ bool fillShop(const DatabaseConfig& config)
     testserver::withConnection(config, [&](QSqlDatabase& database) {
         database.transaction();
         QSqlQuery insert(database);
-        insert.prepare(QStringLiteral("insert into selling values (?, ?, ?, ?, ?, ?, ?)"));
+        insert.prepare(QStringLiteral("insert into selling values (?, ?, ?, ?, ?, ?, ?, ?)"));
         for (int line = 0; line < 2100 && ok; ++line) {
             insert.addBindValue(QStringLiteral("%1").arg(line / 3 + 1, 8, 10, QLatin1Char('0')));
             insert.addBindValue(QStringLiteral("0000000001"));
@@ -105,6 +109,7 @@ bool fillShop(const DatabaseConfig& config)
             insert.addBindValue(qint64(130000) + line);
             insert.addBindValue(QDate(2026, 1, 1).addDays(line % 300));
             insert.addBindValue(line % 7 ? QVariant(qint64(125000)) : QVariant());
+            insert.addBindValue(line % 2 ? QVariant(QStringLiteral("admin")) : QVariant());
             ok = insert.exec();
         }
         ok = database.commit() && ok;
@@ -181,7 +186,7 @@ void TestServerShop::cleanup()
 void TestServerShop::backupThenRestoreBringsBackExactlyTheRows()
 {
     const QStringList original = dump(server());
-    QCOMPARE(original.size(), 2106);
+    QCOMPARE(original.size(), 2108);
     int lastPercent = 0;
     QCOMPARE(BackupDatabase(server(), [&](int percent) { lastPercent = percent; }).reason(),
              QString());
@@ -259,6 +264,7 @@ void TestServerShop::yearEndArchivesTheServerAndClearsTheYear()
     QStringList kept = before;
     kept.removeIf([](const QString& row) {
         return row.startsWith(QStringLiteral("selling|"))
+               || row.startsWith(QStringLiteral("returns|"))
                || row.startsWith(QStringLiteral("income|"))
                || row.startsWith(QStringLiteral("invoicenumber|"));
     });

@@ -81,7 +81,7 @@ void TestInvoiceHead::init()
                        "2500000, true)"),
         QStringLiteral("insert into customer values ('000001', 'Asha', 'Hill Road 2', '555', 0)"),
         QStringLiteral("insert into selling values ('00000007', '0000000001', '000001', 2, "
-                       "3000000, '2026-12-01', 2500000)"),
+                       "3000000, '2026-12-01', 2500000, NULL)"),
     };
     for (const QString& statement : statements)
         m_shop->column(statement, {});

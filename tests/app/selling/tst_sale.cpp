@@ -162,7 +162,8 @@ void TestSale::cleanup()
 
 void TestSale::open()
 {
-    m_screen = std::make_unique<sale>(m_shop->messages());
+    m_screen = std::make_unique<sale>(
+        SaleEnvironment{m_shop->messages(), {QStringLiteral("kasir1"), false}});
     m_printed.clear();
     m_screen->setInvoiceEngine(std::make_unique<RecordingEngine>(m_printed),
                                QStringLiteral("/opt/kvt/Reports/"),
@@ -539,6 +540,10 @@ void TestSale::threeLinesMakeOneInvoiceOfOneCustomerAndNewInvoiceStartsTheNext()
     m_shop->messages().expect({kSaved, Icon::Information, Buttons::Ok});
     m_driver->click(QStringLiteral("cmdsave2"));
     QCOMPARE(invoiceRows().last(), QStringLiteral("00000002"));
+    // Every line is recorded as sold by the account logged in.
+    QCOMPARE(m_shop->column(QStringLiteral("select distinct loginid from selling"),
+                            QStringLiteral("loginid")),
+             QVariantList({QStringLiteral("kasir1")}));
 }
 
 void TestSale::aNumberTakenByAnotherTillMovesTheInvoiceOn()
