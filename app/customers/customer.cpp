@@ -28,7 +28,7 @@ namespace {
 const QString kSelectCustomer = QStringLiteral("Please Select A Customer!");
 
 // Where the rows of every tab go, in twips inside the tab's page.
-constexpr shell::FieldGrid kGrid{600, 2250, 3000, 3540, 330, 540, 345};
+constexpr shell::FieldGrid kGrid{600, 2250, 3000, 3540, 330, 540, 345, true};
 constexpr int kButtonTop = 2880;
 constexpr int kButtonWidth = 1500;
 constexpr int kButtonHeight = 450;
@@ -45,16 +45,9 @@ QComboBox* makeList(const char* name)
     return list;
 }
 
-// Lays out the rows of a tab with its captions right-aligned, as on every working screen.
 void layOutTab(QWidget& page, const QList<shell::FieldRow>& rows, int firstLabel)
 {
-    const QList<QLabel*> labels = shell::layOutFields(page,
-                                                      rows,
-                                                      kGrid,
-                                                      shell::colours::kDarkGreen,
-                                                      firstLabel);
-    for (QLabel* label : labels)
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    shell::layOutFields(page, rows, kGrid, shell::colours::kDarkGreen, firstLabel);
 }
 
 // A pair of lists on the first row: the code list narrow, the name list beside it.

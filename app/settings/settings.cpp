@@ -33,7 +33,7 @@ namespace {
 
 enum Tab { ShopTab, DatabaseTab, SafetyTab, AboutTab };
 
-constexpr shell::FieldGrid kGrid{240, 2400, 2760, 5400, 330, 480, 345};
+constexpr shell::FieldGrid kGrid{240, 2400, 2760, 5400, 330, 480, 345, true};
 constexpr int kButtonTop = 5160;
 constexpr int kButtonWidth = 1500;
 constexpr int kButtonHeight = 450;
@@ -64,16 +64,9 @@ QPushButton* makeButton(QWidget& page, const char* name, const QString& caption)
     return button;
 }
 
-// Lays out the rows of a tab with its captions right-aligned, as on every working screen.
 void layOutTab(QWidget& page, const QList<shell::FieldRow>& rows, int firstLabel)
 {
-    const QList<QLabel*> labels = shell::layOutFields(page,
-                                                      rows,
-                                                      kGrid,
-                                                      shell::colours::kDarkGreen,
-                                                      firstLabel);
-    for (QLabel* label : labels)
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    shell::layOutFields(page, rows, kGrid, shell::colours::kDarkGreen, firstLabel);
 }
 
 // A box that shares its row with a button: the box shortened to leave the button room.
@@ -350,11 +343,17 @@ data::DatabaseConfig settings::typedServer(const Values& values) const
     server.databaseName = values.value(ekeys::kDatabaseName);
     server.user = values.value(ekeys::kDatabaseUser);
     server.sslMode = values.value(ekeys::kDatabaseSslMode);
-    // A server other than the program's own may have a password of its own in the keyring.
-    if (m_txtPassword->text().isEmpty())
-        return m_environment.passwords.withKeptPassword(server);
-    server.password = m_txtPassword->text();
+    if (!m_txtPassword->text().isEmpty())
+        server.password = m_txtPassword->text();
     return server;
+}
+
+data::DatabaseConfig settings::serverToReach(const Values& values) const
+{
+    // A server other than the program's own may have a password of its own in the keyring.
+    return m_txtPassword->text().isEmpty()
+               ? m_environment.passwords.withKeptPassword(typedServer(values))
+               : typedServer(values);
 }
 
 bool settings::hasUnsavedChanges() const
@@ -451,7 +450,7 @@ bool settings::moveWhenSwitching(const Values& typed)
                            && typed.value(ekeys::kDatabaseBackend) == kPostgreSqlBackend;
     if (!switching || !m_environment.probeServer)
         return true;
-    const data::DatabaseConfig server = typedServer(typed);
+    const data::DatabaseConfig server = serverToReach(typed);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const ServerFinding finding = m_environment.probeServer(server);
     QApplication::restoreOverrideCursor();
@@ -577,7 +576,7 @@ void settings::cmdTestConnection_Click()
         if (const std::optional<QString> refusal = refusalOf(key, typed, {}))
             return refuseValue({key, *refusal});
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const ServerFinding finding = m_environment.probeServer(typedServer(typed));
+    const ServerFinding finding = m_environment.probeServer(serverToReach(typed));
     QApplication::restoreOverrideCursor();
     m_lblFinding->setText(finding.words);
 }

@@ -117,6 +117,8 @@ private:
     void showValues();
     Values typedValues() const;
     data::DatabaseConfig typedServer(const Values& values) const;
+    // The typed server with the password to connect with: the typed one, else the one kept.
+    data::DatabaseConfig serverToReach(const Values& values) const;
     void showPasswordHeld();
     void showLogo();
     // Writes the logo's key at once, as its file changed at once.

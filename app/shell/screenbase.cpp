@@ -127,6 +127,8 @@ QList<QLabel*> layOutFields(QWidget& parent,
                                 QStringLiteral("Label%1").arg(firstLabel + row),
                                 field.caption);
         label->setFrameStyle(QFrame::Box | QFrame::Plain);
+        if (grid.captionsRight)
+            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         HoverHighlight::setTextColour(*label, captionColour);
         place(*label, grid.labelLeft, top + 15, grid.labelWidth, grid.controlHeight - 30);
         if (field.control) {

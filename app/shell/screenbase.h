@@ -121,6 +121,8 @@ struct FieldGrid
     int firstTop = 330;
     int rowHeight = 540;
     int controlHeight = 345;
+    // Captions set against their controls, as the working screens with tabs have them.
+    bool captionsRight = false;
 
     int rowTop(int row) const { return firstTop + row * rowHeight; }
 };
