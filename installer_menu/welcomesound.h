@@ -32,6 +32,7 @@ public:
 
 private:
     std::unique_ptr<QSoundEffect> m_effect;
+    bool m_missingFile = false;
 };
 
 } // namespace portico

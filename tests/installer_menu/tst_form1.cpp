@@ -361,9 +361,8 @@ void TestForm1::menuWorksWithoutTheSound()
     makeForm(m_starter, sound);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    // The player looks for the file while the menu runs; the menu carries on once it gives up.
-    // Starting the audio decoder alone can take seconds on a busy machine.
-    QTRY_VERIFY_WITH_TIMEOUT(sound.hasGivenUp(), 60000);
+    // The player gives up on the missing file at once and the menu carries on.
+    QVERIFY(sound.hasGivenUp());
     m_form->Scroll1_Timer();
     QCOMPARE(control<QLabel>(QStringLiteral("Label5"))->text(), QStringLiteral("K"));
     QTest::mouseClick(control<QPushButton>(QStringLiteral("Command1")), Qt::LeftButton);
