@@ -5,6 +5,7 @@
 #include "environment/dayformat.h"
 #include "reportengine/reportengine.h"
 #include "selling/linecheck.h"
+#include "selling/returnstab.h"
 #include "selling/sellingstore.h"
 #include "shell/colours.h"
 #include "shell/entrycheck.h"
@@ -128,6 +129,14 @@ sale::sale(const SaleEnvironment& environment, QWidget* parent)
     m_XTab1->addTab(incomePage, QStringLiteral("Other Incomes"));
     buildSellingTab(*sellingPage);
     buildIncomeTab(*incomePage);
+    m_returns = new ReturnsTab(m_messages, m_user);
+    m_returns->setObjectName(QStringLiteral("returnspage"));
+    m_XTab1->addTab(m_returns, QStringLiteral("Returns"));
+    connect(m_returns, &ReturnsTab::printRequested, this, [this](const QString& creditNote) {
+        showInvoiceReport(creditNote, QStringLiteral(" Credit Note"));
+    });
+    connect(m_returns, &ReturnsTab::exchangeRequested, this, &sale::sellTo);
+    connect(m_returns, &ReturnsTab::exitRequested, this, &sale::close);
     shell::onTabBroughtForward(*m_XTab1, [this] { XTab1_GotFocus(); });
 
     Form_Load();
@@ -432,15 +441,31 @@ void sale::setInvoiceEngine(std::unique_ptr<reportengine::ReportEngine> engine,
 
 void sale::Command6_Click()
 {
+    showInvoiceReport(m_TxtInvoice->text(), QStringLiteral(" Selling Invoice"));
+}
+
+// The invoice report of a sale or a credit note in the preview.
+void sale::showInvoiceReport(const QString& invoice, const QString& title)
+{
     if (!m_Cr1)
         return;
     m_Cr1->setReportFileName(m_reportFolder + QStringLiteral("Invoice.rpt"));
-    m_Cr1->setSelectionFormula(QStringLiteral("{selling.invoice}='%1'").arg(m_TxtInvoice->text()));
+    m_Cr1->setSelectionFormula(QStringLiteral("{selling.invoice}='%1'").arg(invoice));
     m_Cr1->setWindowState(2);
     m_Cr1->setConnectText(QStringLiteral(";Pwd=") + m_password);
-    m_Cr1->setWindowTitle(QStringLiteral(" Selling Invoice"));
+    m_Cr1->setWindowTitle(title);
     m_Cr1->prepareRun();
     m_Cr1->setAction(1);
+}
+
+// An exchange: the selling tab in front with the returning customer chosen, on a new invoice
+// when the current one already has lines of another sale.
+void sale::sellTo(const QString& customerid)
+{
+    if (m_linesSaved)
+        Command5_Click();
+    m_XTab1->setCurrentIndex(0);
+    m_customers2->setCurrentRow(m_customers2->rowOf(0, customerid));
 }
 
 void sale::Command3_Click()
@@ -474,6 +499,8 @@ void sale::XTab1_GotFocus()
     } else if (m_XTab1->currentIndex() == 0) {
         m_cmbserial->setFocus();
         m_txtamount->clear();
+    } else if (m_XTab1->currentIndex() == 2) {
+        m_returns->takeFocus();
     }
 }
 

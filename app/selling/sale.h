@@ -28,6 +28,8 @@ class ClothPicker;
 
 namespace kvt::selling {
 
+class ReturnsTab;
+
 // What the selling screen works with besides its store.
 struct SaleEnvironment
 {
@@ -37,7 +39,7 @@ struct SaleEnvironment
 };
 
 // The selling screen: sale lines under the current invoice number on its first tab, amounts
-// handed over by customers on its second.
+// handed over by customers on its second, clothes brought back on its third.
 class sale final : public shell::WorkingScreen
 {
     Q_OBJECT
@@ -77,6 +79,8 @@ private:
     void clothChosen();
     void clearDetails();
     void setLinesSaved(bool saved);
+    void showInvoiceReport(const QString& invoice, const QString& title);
+    void sellTo(const QString& customerid);
 
     dialogs::MessageBoxes& m_messages;
     const shell::CurrentUser m_user;
@@ -119,6 +123,8 @@ private:
     QDateEdit* m_dt1 = nullptr;
     QPushButton* m_Command3 = nullptr;
     QPushButton* m_Command2 = nullptr;
+
+    ReturnsTab* m_returns = nullptr;
 };
 
 } // namespace kvt::selling

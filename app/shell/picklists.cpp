@@ -45,6 +45,14 @@ public:
         return index.column() < texts.size() ? texts[index.column()] : QString();
     }
 
+    int rowOf(int column, const QString& value) const
+    {
+        for (qsizetype row = 0; row < m_rows.size(); ++row)
+            if (m_rows[row].value(column) == value)
+                return static_cast<int>(row);
+        return -1;
+    }
+
 private:
     int m_columns;
     QList<QStringList> m_rows;
@@ -131,6 +139,11 @@ int PickLists::currentRow() const
 void PickLists::setCurrentRow(int row)
 {
     mirror(row >= 0 && row < rowCount() ? row : -1);
+}
+
+int PickLists::rowOf(int column, const QString& value) const
+{
+    return m_model->rowOf(column, value);
 }
 
 QString PickLists::value(int column) const

@@ -28,6 +28,8 @@ public:
     int rowCount() const;
     int currentRow() const;          // -1: none chosen
     void setCurrentRow(int row);     // chooses in every view; emits nothing
+    // The first row whose text in `column` is `value`; -1 when none is.
+    int rowOf(int column, const QString& value) const;
     QString value(int column) const; // of the chosen row; empty when none
 
 signals:
