@@ -11,6 +11,7 @@
 #include "maintenance/shopcopy.h"
 #include "reportengine/reportpreview.h"
 #include "reports/reports.h"
+#include "selling/returnsstore.h"
 #include "selling/sale.h"
 #include "selling/sellingstore.h"
 #include "stock/clothesstore.h"
@@ -430,6 +431,111 @@ Measure measureSaleLine(const data::DatabaseConfig& config, const QString& datab
     return measure;
 }
 
+// Finding an invoice to take clothes back on: its lines with what each can still return, on
+// invoices that had returns (the most work: the returns are read too).
+Measure measureFindInvoice(const data::DatabaseConfig& config,
+                           const QString& database,
+                           int repeats)
+{
+    Measure measure{QStringLiteral("find an invoice's lines with what can be returned"), database};
+    measure.target = QStringLiteral("< 5 ms");
+    QVariant returned;
+    runOwn(config,
+           {{QStringLiteral("select invoice from returns order by creditnote, lineno"), {}}},
+           &returned);
+    QVariant sold;
+    runOwn(config,
+           {{QStringLiteral("select invoice from selling where qty > 0 order by invoice"), {}}},
+           &sold);
+    const QString invoice = returned.isNull() ? sold.toString() : returned.toString();
+    if (invoice.isEmpty()) {
+        measure.error = QStringLiteral("the shop has no sale");
+        return measure;
+    }
+    bool found = true;
+    for (int i = 0; i < repeats; ++i)
+        timeOurs(measure, [&] {
+            const Result<selling::ReturnableInvoice> lines
+                = selling::returnsstore::invoiceForReturn(invoice);
+            found = found && lines && lines->kind == selling::ReturnableInvoice::Kind::Sale;
+        });
+    if (!found)
+        measure.error = QStringLiteral("invoice %1 was not found as a sale").arg(invoice);
+    measure.met = !measure.ours.empty() && measure.ours.median() < 5.0;
+    return measure;
+}
+
+// A return against a line sold for it, side by side with a sale line: both later lines of
+// their credit note or invoice, both durable.
+Measure measureReturn(const data::DatabaseConfig& config, const QString& database, int repeats)
+{
+    Measure measure{QStringLiteral("save one return (durable)"), database};
+    measure.referenceName = QStringLiteral("save one sale line (ours)");
+    measure.target = QStringLiteral("ratio <= 1.5");
+    const std::optional<SaleFixture> sale = saleFixture();
+    if (!sale) {
+        measure.error = QStringLiteral("the shop has no cloth or customer to sell");
+        return measure;
+    }
+    const QDate day = QDate(2026, 12, 1);
+    const data::Currency price = data::Currency::fromUnits(sale->cost.units() * 3 / 2);
+    QVariant qtyBefore;
+    runOwn(config,
+           {{QStringLiteral("select qty from clothes where serialno = ?"), {sale->serialno}}},
+           &qtyBefore);
+    const auto saleLine = [&](qint32 qty, bool first) {
+        return selling::sellingstore::saveLine(
+            {sale->invoice, sale->serialno, sale->customerid, qty, price, day, sale->cost},
+            first);
+    };
+    // The invoice the returns are made on, and the credit note they go under.
+    const Result<QString> sold = saleLine(repeats + 1, true);
+    const Result<QString> creditnote
+        = sold ? selling::returnsstore::saveReturn(
+                     {{}, *sold, sale->serialno, 1, selling::Refund::Cash, {}, {}, day})
+               : sold;
+    if (!creditnote) {
+        measure.error = QStringLiteral("the invoice to return on could not be made");
+        return measure;
+    }
+    int saved = 0;
+    sideBySide(
+        measure,
+        repeats,
+        [&] {
+            if (selling::returnsstore::saveReturn(
+                    {*creditnote, *sold, sale->serialno, 1, selling::Refund::Cash, {}, {}, day}))
+                ++saved;
+        },
+        [&] {
+            if (saleLine(1, false))
+                ++saved;
+        });
+    measure.met = measure.ratio().value_or(2.0) <= 1.5;
+
+    QVariant qtyAfter;
+    runOwn(config,
+           {{QStringLiteral("select qty from clothes where serialno = ?"), {sale->serialno}}},
+           &qtyAfter);
+    // Sold repeats + 1 and `repeats` more, returned 1 + `repeats`.
+    if (saved != 2 * repeats || qtyAfter.toInt() != qtyBefore.toInt() - repeats)
+        measure.error = QStringLiteral("%1 of %2 saved, stock %3 -> %4")
+                            .arg(saved)
+                            .arg(2 * repeats)
+                            .arg(qtyBefore.toInt())
+                            .arg(qtyAfter.toInt());
+    if (!runOwn(config,
+                {{QStringLiteral("delete from returns where creditnote = ?"), {*creditnote}},
+                 {QStringLiteral("delete from selling where invoice in (?, ?)"),
+                  {*sold, *creditnote}},
+                 {QStringLiteral("delete from invoicenumber where faktur in (?, ?)"),
+                  {*sold, *creditnote}},
+                 {QStringLiteral("update clothes set qty = ? where serialno = ?"),
+                  {qtyBefore, sale->serialno}}}))
+        measure.error += QStringLiteral(" (the shop could not be put back)");
+    return measure;
+}
+
 template<typename Screen>
 Measure measureScreen(const QString& name, const QString& database, int repeats)
 {
@@ -671,6 +777,8 @@ QList<Measure> measureDatabase(const data::DatabaseConfig& config,
     // A line takes a millisecond or two, mostly waiting for the disk: many of them, for a
     // steady median.
     rows.append(measureSaleLine(config, database, options.quickRepeats));
+    rows.append(measureFindInvoice(config, database, options.quickRepeats));
+    rows.append(measureReturn(config, database, options.quickRepeats));
     rows.append(screens(database, options.repeats));
     rows.append(measureStatementPreview(database, std::max(1, options.repeats / 2)));
     rows.append(measureTotalProfitPreview(database, std::max(1, options.repeats / 2)));

@@ -201,6 +201,8 @@ private slots:
                                  "next invoice number/SQLite",
                                  "open, read the tables' definitions, close/SQLite",
                                  "save one sale line (durable)/SQLite",
+                                 "find an invoice's lines with what can be returned/SQLite",
+                                 "save one return (durable)/SQLite",
                                  "open the selling screen/SQLite",
                                  "open the clothes screen/SQLite",
                                  "open the customer screen/SQLite",
@@ -241,7 +243,7 @@ private slots:
         QVERIFY2(run.exitCode() == 0, qPrintable(table + run.readAllStandardError()));
         QVERIFY(table.contains(QRegularExpression(
             QStringLiteral("\\| peak memory, selling screen open \\| SQLite \\| [0-9.]+ MB"))));
-        QCOMPARE(table.count(QStringLiteral("\n| ")), 1 + 18);
+        QCOMPARE(table.count(QStringLiteral("\n| ")), 1 + 20);
 
         QProcess wrong;
         wrong.start(QStringLiteral(KVT_BENCH_PROGRAM), {"generate", "--lines", "many", shop});
