@@ -102,8 +102,9 @@ int generate(const Arguments& arguments)
     out() << "made " << QDir(arguments.folder).absolutePath() << " in "
           << QString::number(timer.elapsed() / 1000.0, 'f', 1) << " s: " << made.clothes
           << " clothes, " << made.customers << " customers (" << made.customersWithDues
-          << " owing), " << made.lines << " sale lines in " << made.invoices
-          << " invoices; accounts " << kvt::bench::kBenchAdministrator << '/'
+          << " owing), " << made.lines << " sale lines in " << made.invoices << " invoices, "
+          << made.returns << " of them returned on " << made.creditNotes
+          << " credit notes; accounts " << kvt::bench::kBenchAdministrator << '/'
           << kvt::bench::kBenchAdministrator << " and " << kvt::bench::kBenchSeller << '/'
           << kvt::bench::kBenchSeller << Qt::endl;
     return 0;
