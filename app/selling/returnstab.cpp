@@ -32,19 +32,17 @@ constexpr int kButtonWidth = 1500;
 constexpr int kButtonHeight = 420;
 constexpr int kButtonStep = 1680;
 const shell::FieldGrid kLeftGrid{.labelLeft = 120,
-                                 .labelWidth = 1740,
-                                 .controlLeft = kControlLeft,
-                                 .controlWidth = 2340,
+                                 .labelWidth = 2100,
+                                 .controlLeft = 2280,
+                                 .controlWidth = 1980,
                                  .firstTop = 2430,
-                                 .rowHeight = 450,
-                                 .captionsRight = true};
+                                 .rowHeight = 450};
 const shell::FieldGrid kRightGrid{.labelLeft = 4440,
                                   .labelWidth = 1500,
                                   .controlLeft = 6060,
                                   .controlWidth = 2580,
                                   .firstTop = 2430,
-                                  .rowHeight = 450,
-                                  .captionsRight = true};
+                                  .rowHeight = 450};
 
 enum Column { Serial, Cloth, Sold, Returned, Price, Returnable, ColumnCount };
 
@@ -80,7 +78,6 @@ ReturnsTab::ReturnsTab(dialogs::MessageBoxes& messages,
 {
     QLabel* caption = shell::makeLabel(this, QStringLiteral("Label14"), QStringLiteral("Invoice Number"));
     caption->setFrameStyle(QFrame::Box | QFrame::Plain);
-    caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     shell::HoverHighlight::setTextColour(*caption, shell::colours::kLinkDesigned);
     shell::place(*caption, 120, 255, 1740, 315);
     m_txtreturninvoice = shell::makeBox(QStringLiteral("txtreturninvoice"), kInvoiceDigits);
