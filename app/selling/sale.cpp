@@ -156,6 +156,8 @@ void sale::buildSellingTab(QWidget& page)
                                        m_messages,
                                        this);
     connect(m_clothes, &stock::ClothPicker::chosen, this, &sale::clothChosen);
+    m_clothes->acceptScans();
+    connect(m_clothes, &stock::ClothPicker::scanned, this, &sale::clothScanned);
 
     makeCaption(page, QStringLiteral("Label3"), QStringLiteral("Select Customer"), 690);
     m_cmbaccount2 = makeList(page, QStringLiteral("cmbaccount2"), kListLeft, 690, 1620);
@@ -304,6 +306,14 @@ void sale::clothChosen()
 {
     clearDetails();
     Command4_Click();
+}
+
+// A scan goes on to the quantity once the invoice has its customer.
+void sale::clothScanned()
+{
+    clothChosen();
+    if (m_clothes->details() && m_customers2->currentRow() >= 0)
+        m_txtqty2->setFocus();
 }
 
 void sale::Command4_Click()

@@ -77,6 +77,7 @@ private:
     void showCurrentInvoice();
     void fillCustomers(bool sellingLists);
     void clothChosen();
+    void clothScanned();
     void clearDetails();
     void setLinesSaved(bool saved);
     void showInvoiceReport(const QString& invoice, const QString& title);

@@ -3,6 +3,7 @@
 #include "dialogs/messageboxes.h"
 #include "shell/entrycheck.h"
 #include "shell/picklists.h"
+#include "shell/scaninput.h"
 
 #include <QComboBox>
 
@@ -22,6 +23,26 @@ ClothPicker::ClothPicker(QComboBox& serials,
         m_details.reset();
         emit chosen();
     });
+}
+
+void ClothPicker::acceptScans()
+{
+    connect(new shell::ScanInput(m_serials),
+            &shell::ScanInput::scanned,
+            this,
+            &ClothPicker::chooseScanned);
+}
+
+void ClothPicker::chooseScanned(const QString& serialno)
+{
+    const int row = m_lists->rowOf(0, serialno);
+    if (row < 0)
+        return shell::refuse(m_messages,
+                             QStringLiteral("There Is No Cloth With Serial Number %1!").arg(serialno),
+                             m_serials);
+    m_lists->setCurrentRow(row);
+    m_details.reset();
+    emit scanned();
 }
 
 void ClothPicker::fill()

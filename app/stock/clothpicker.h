@@ -55,11 +55,20 @@ public:
 
     QComboBox& serialList() const { return m_serials; }
 
+    // From now on a serial number scanned (or typed, then Enter) in the serial list chooses its
+    // cloth, as choosing it in a list does but said by `scanned`; an unknown number is refused,
+    // naming it, and the choice stays as it was.
+    void acceptScans();
+
 signals:
     // The keeper chose a cloth in one of the lists; the details are not fetched yet.
     void chosen();
+    // The keeper scanned a cloth's serial number and it is chosen; no details fetched yet.
+    void scanned();
 
 private:
+    void chooseScanned(const QString& serialno);
+
     QComboBox& m_serials;
     dialogs::MessageBoxes& m_messages;
     shell::PickLists* m_lists = nullptr;

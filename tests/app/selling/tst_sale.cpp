@@ -110,6 +110,9 @@ private slots:
     void aNumberTakenByAnotherTillMovesTheInvoiceOn();
     void bringingATabForwardEmptiesTheOtherTabsBoxes();
     void aSaleFromTheKeyboardAlone();
+    void scanningASerialNumber_data();
+    void scanningASerialNumber();
+    void digitsTypedByHandStillSearchTheList();
     void theTabStripTakingTheFocusRunsItsHandler();
     void shownFiguresReadWell();
     void incomeChecksInOrder_data();
@@ -672,6 +675,80 @@ void TestSale::aSaleFromTheKeyboardAlone()
     QVERIFY(tabTo(QStringLiteral("Command1")));
     press(Qt::Key_Return);
     QVERIFY(!m_screen->isVisible());
+}
+
+namespace {
+
+// Keys as a barcode scanner sends them: each digit 5 ms after the last, then Enter, to where
+// the focus is.
+void scan(const QString& digits)
+{
+    for (const QChar digit : digits)
+        QTest::keyClick(QApplication::focusWidget(), digit.toLatin1(), Qt::NoModifier, 5);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::NoModifier, 5);
+}
+
+} // namespace
+
+void TestSale::scanningASerialNumber_data()
+{
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<bool>("customerFirst");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("focus");
+
+    QTest::newRow("a new invoice goes on to its customer")
+        << "0000000002" << false << QString() << "Men's Coat" << "cmbaccount2";
+    QTest::newRow("with the customer chosen, on to the quantity")
+        << "0000000002" << true << QString() << "Men's Coat" << "txtqty2";
+    QTest::newRow("an unknown number changes nothing")
+        << "0000000099" << true << "There Is No Cloth With Serial Number 0000000099!" << QString()
+        << "cmbserial";
+    QTest::newRow("a part of a number is no cloth")
+        << "00000002" << false << "There Is No Cloth With Serial Number 00000002!" << QString()
+        << "cmbserial";
+}
+
+void TestSale::scanningASerialNumber()
+{
+    QFETCH(QString, serial);
+    QFETCH(bool, customerFirst);
+    QFETCH(QString, refusal);
+    QFETCH(QString, name);
+    QFETCH(QString, focus);
+
+    open();
+    if (customerFirst) {
+        m_driver->chooseRow(QStringLiteral("cmbaccount2"), 1);
+        m_driver->list(QStringLiteral("cmbserial"))->setFocus();
+    }
+    QCOMPARE(m_driver->focus(), QStringLiteral("cmbserial"));
+    if (!refusal.isEmpty())
+        m_shop->messages().expect({refusal, Icon::Critical, Buttons::Ok});
+    scan(serial);
+    QCOMPARE(m_shop->messages().unanswered(), QString());
+
+    QCOMPARE(m_driver->list(QStringLiteral("cmbserial"))->currentText(),
+             refusal.isEmpty() ? serial : QString());
+    QCOMPARE(m_driver->box(QStringLiteral("txtname"))->text(), name);
+    QCOMPARE(m_driver->box(QStringLiteral("txtqty"))->text(),
+             refusal.isEmpty() ? QStringLiteral("10") : QString());
+    QCOMPARE(m_driver->focus(), focus);
+    // No digit of the scan reached another box.
+    QCOMPARE(m_driver->box(QStringLiteral("txtqty2"))->text(), QString());
+    QCOMPARE(m_driver->list(QStringLiteral("cmbaccount2"))->currentIndex(), customerFirst ? 1 : -1);
+}
+
+void TestSale::digitsTypedByHandStillSearchTheList()
+{
+    open();
+    // One digit and no Enter after it: the list searches by it when the keeper stops typing.
+    QTest::keyClick(QApplication::focusWidget(), '0');
+    QCOMPARE(m_driver->box(QStringLiteral("txtname"))->text(), QString());
+    QTRY_COMPARE(m_driver->box(QStringLiteral("txtname"))->text(), QStringLiteral("Shirt"));
+    QCOMPARE(m_driver->list(QStringLiteral("cmbserial"))->currentText(), QStringLiteral("0000000001"));
+    QCOMPARE(m_driver->focus(), QStringLiteral("cmbaccount2"));
 }
 
 void TestSale::theTabStripTakingTheFocusRunsItsHandler()
