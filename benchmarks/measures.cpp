@@ -483,19 +483,21 @@ Measure measureReturn(const data::DatabaseConfig& config, const QString& databas
     runOwn(config,
            {{QStringLiteral("select qty from clothes where serialno = ?"), {sale->serialno}}},
            &qtyBefore);
-    const auto saleLine = [&](qint32 qty, bool first) {
+    const auto saleLine = [&](const QString& invoice, qint32 qty, bool first) {
         return selling::sellingstore::saveLine(
-            {sale->invoice, sale->serialno, sale->customerid, qty, price, day, sale->cost},
-            first);
+            {invoice, sale->serialno, sale->customerid, qty, price, day, sale->cost}, first);
     };
-    // The invoice the returns are made on, and the credit note they go under.
-    const Result<QString> sold = saleLine(repeats + 1, true);
+    // The invoice the returns are made on, the credit note they go under, and the invoice of
+    // the sale lines they are compared with: each keeps the size a shop's invoice has.
+    const Result<QString> sold = saleLine(sale->invoice, repeats + 1, true);
     const Result<QString> creditnote
         = sold ? selling::returnsstore::saveReturn(
                      {{}, *sold, sale->serialno, 1, selling::Refund::Cash, {}, {}, day})
                : sold;
-    if (!creditnote) {
-        measure.error = QStringLiteral("the invoice to return on could not be made");
+    // A first line takes the next free number, whichever it is shown.
+    const Result<QString> compared = creditnote ? saleLine(sale->invoice, 1, true) : creditnote;
+    if (!compared) {
+        measure.error = QStringLiteral("the invoices to return on and to sell on could not be made");
         return measure;
     }
     int saved = 0;
@@ -508,7 +510,7 @@ Measure measureReturn(const data::DatabaseConfig& config, const QString& databas
                 ++saved;
         },
         [&] {
-            if (saleLine(1, false))
+            if (saleLine(*compared, 1, false))
                 ++saved;
         });
     measure.met = measure.ratio().value_or(2.0) <= 1.5;
@@ -517,8 +519,8 @@ Measure measureReturn(const data::DatabaseConfig& config, const QString& databas
     runOwn(config,
            {{QStringLiteral("select qty from clothes where serialno = ?"), {sale->serialno}}},
            &qtyAfter);
-    // Sold repeats + 1 and `repeats` more, returned 1 + `repeats`.
-    if (saved != 2 * repeats || qtyAfter.toInt() != qtyBefore.toInt() - repeats)
+    // Sold repeats + 1, 1 and `repeats` more; returned 1 + `repeats`.
+    if (saved != 2 * repeats || qtyAfter.toInt() != qtyBefore.toInt() - repeats - 1)
         measure.error = QStringLiteral("%1 of %2 saved, stock %3 -> %4")
                             .arg(saved)
                             .arg(2 * repeats)
@@ -526,10 +528,10 @@ Measure measureReturn(const data::DatabaseConfig& config, const QString& databas
                             .arg(qtyAfter.toInt());
     if (!runOwn(config,
                 {{QStringLiteral("delete from returns where creditnote = ?"), {*creditnote}},
-                 {QStringLiteral("delete from selling where invoice in (?, ?)"),
-                  {*sold, *creditnote}},
-                 {QStringLiteral("delete from invoicenumber where faktur in (?, ?)"),
-                  {*sold, *creditnote}},
+                 {QStringLiteral("delete from selling where invoice in (?, ?, ?)"),
+                  {*sold, *creditnote, *compared}},
+                 {QStringLiteral("delete from invoicenumber where faktur in (?, ?, ?)"),
+                  {*sold, *creditnote, *compared}},
                  {QStringLiteral("update clothes set qty = ? where serialno = ?"),
                   {qtyBefore, sale->serialno}}}))
         measure.error += QStringLiteral(" (the shop could not be put back)");

@@ -39,11 +39,11 @@ QString Dialect::beginStatement() const
                                             : QStringLiteral("begin immediate");
 }
 
-QString Dialect::writeLockStatement(const QString& table) const
+QString Dialect::writeLockStatement(const QStringList& tables) const
 {
     // Share row exclusive conflicts with itself and with every writer, not with readers.
-    return m_backend == Backend::PostgreSql
-               ? QStringLiteral("lock table %1 in share row exclusive mode").arg(table)
+    return m_backend == Backend::PostgreSql && !tables.isEmpty()
+               ? QStringLiteral("lock table %1 in share row exclusive mode").arg(tables.join(u", "))
                : QString();
 }
 

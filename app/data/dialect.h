@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 namespace kvt::data {
 
@@ -40,9 +41,10 @@ public:
     // SQLite takes the write lock at the begin, so two tills wait for each other there instead
     // of one failing at its commit.
     QString beginStatement() const;
-    // Keeps every other till from writing the table until the transaction ends, while reads go
-    // on. Empty where the begin already holds the database's one write lock (SQLite).
-    QString writeLockStatement(const QString& table) const;
+    // Keeps every other till from writing the tables until the transaction ends, while reads
+    // go on; one statement, taking the locks in the order given. Empty where the begin already
+    // holds the database's one write lock (SQLite).
+    QString writeLockStatement(const QStringList& tables) const;
 
     // Whether the program's session keeps its connection between operations. A server
     // connection costs a TCP connection and a password exchange; the embedded file costs

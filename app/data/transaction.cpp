@@ -30,12 +30,10 @@ Transaction::Transaction(SessionScope& scope, const QStringList& writeLockedTabl
     if (!m_scope.control(m_scope.dialect().beginStatement()))
         return;
     m_active = true;
-    for (const QString& table : writeLockedTables) {
-        const QString lock = m_scope.dialect().writeLockStatement(table);
-        if (!lock.isEmpty() && !m_scope.control(lock)) {
-            m_active = false;
-            return;
-        }
+    const QString lock = m_scope.dialect().writeLockStatement(writeLockedTables);
+    if (!lock.isEmpty() && !m_scope.control(lock)) {
+        m_active = false;
+        return;
     }
     notifyLocked();
 }

@@ -321,11 +321,10 @@ Done fillServer(const data::DatabaseConfig& server,
         return Done::fromReason(error);
     // In the tills' order: a till saving a sale line meanwhile waits for the first lock, or
     // the first lock waits for it, and neither holds what the other needs.
-    for (const QString& table : shopTablesInLockOrder())
-        if (!run(target.database(), dialect.writeLockStatement(table), error)) {
-            rollback(target.database());
-            return Done::fromReason(error);
-        }
+    if (!run(target.database(), dialect.writeLockStatement(shopTablesInLockOrder()), error)) {
+        rollback(target.database());
+        return Done::fromReason(error);
+    }
     if (existing == ServerRows::MustBeEmpty)
         for (const QString& table : shopTables()) {
             const std::optional<qint64> rows = countRows(target.database(), table, error);
@@ -360,10 +359,16 @@ Done fillServer(const data::DatabaseConfig& server,
             }
     error = copyShopRows(source.database(), target.database(), partOf(progress, copyFrom, 100))
                 .reason();
-    if (error.isEmpty() && run(target.database(), QStringLiteral("commit"), error))
-        return {};
-    rollback(target.database());
-    return Done::fromReason(error);
+    if (!error.isEmpty() || !run(target.database(), QStringLiteral("commit"), error)) {
+        rollback(target.database());
+        return Done::fromReason(error);
+    }
+    // The planner's figures of the rows just written, so the first sale or report on the server
+    // is planned on them rather than on an empty table's; the rows are in whether or not this
+    // runs.
+    QString ignored;
+    run(target.database(), QStringLiteral("analyze %1").arg(shopTables().join(u", ")), ignored);
+    return {};
 }
 
 MoveOutcome moveToServer(const QString& file,

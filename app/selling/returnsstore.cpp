@@ -19,46 +19,85 @@ QString refundText(Refund refund)
     return refund == Refund::Credit ? QStringLiteral("Credit") : QStringLiteral("Cash");
 }
 
-// The invoice as it stands on this scope; under a transaction's locks, as it stays.
-Result<ReturnableInvoice> readInvoice(SessionScope& scope, const QString& invoice)
+// An invoice as a return reads it, with what the return writes besides.
+struct ReadInvoice
 {
-    ReturnableInvoice found;
-    if (!scope.run(QStringLiteral("select count(*) as n from returns where creditnote = ?"),
-                   {invoice}))
-        return Failure::told();
-    if (scope.rows().field(QStringLiteral("n")).toInt() > 0) {
-        found.kind = ReturnableInvoice::Kind::CreditNote;
-        return found;
-    }
-    if (!scope.run(QStringLiteral(
-                       "select s.serialno, min(c.name) as name, min(s.customerid) as customerid, "
-                       "sum(s.qty) as sold, min(s.price) as price from selling s "
-                       "left join clothes c on c.serialno = s.serialno "
-                       "where s.invoice = ? and s.qty > 0 group by s.serialno order by s.serialno"),
-                   {invoice}))
+    ReturnableInvoice invoice;
+    // Of invoice.lines, in their order: the cost of the line sold at the lowest price, which
+    // the credit note's line carries.
+    QList<QVariant> costs;
+    // The last line number under the credit note asked about; 0 when it has none yet.
+    int lastLine = 0;
+};
+
+// The invoice as it stands on this scope; under a transaction's locks, as it stays. One read,
+// which a till's return waits for on a server: the invoice's lines with what was returned of
+// each cloth, and the last line under `creditnote`. With `serialno`, only that cloth's lines,
+// without their names (what a return writes). Only a credit note has lines of a negative
+// quantity.
+Result<ReadInvoice> readInvoice(SessionScope& scope,
+                                const QString& invoice,
+                                const QString& creditnote = {},
+                                const QString& serialno = {})
+{
+    ReadInvoice found;
+    const QString returned = QStringLiteral(
+        "(select sum(r.qty) from returns r where r.invoice = s.invoice "
+        "and r.serialno = s.serialno) as returned, "
+        "(select max(r.lineno) from returns r where r.creditnote = ?) as lastline ");
+    const bool oneCloth = !serialno.isEmpty();
+    const bool read
+        = oneCloth
+              ? scope.run(QStringLiteral("select s.serialno, '' as name, s.customerid, s.qty, "
+                                         "s.price, s.costprice, ")
+                              + returned
+                              + QStringLiteral("from selling s where s.invoice = ? "
+                                               "and (s.serialno = ? or s.qty < 0)"),
+                          {creditnote, invoice, serialno})
+              : scope.run(QStringLiteral("select s.serialno, c.name, s.customerid, s.qty, "
+                                         "s.price, s.costprice, ")
+                              + returned
+                              + QStringLiteral(
+                                  "from selling s left join clothes c on c.serialno = s.serialno "
+                                  "where s.invoice = ? order by s.serialno"),
+                          {creditnote, invoice});
+    if (!read)
         return Failure::told();
     for (data::Recordset& rows = scope.rows(); !rows.eof(); rows.moveNext()) {
-        found.customerid = rows.field(QStringLiteral("customerid")).toString();
-        found.lines.append({rows.field(QStringLiteral("serialno")).toString(),
-                            rows.field(QStringLiteral("name")).toString(),
-                            rows.field(QStringLiteral("sold")).toInt(),
-                            0,
-                            data::currencyFromStored(rows.field(QStringLiteral("price")))
-                                .value_or(data::Currency())});
-    }
-    if (found.lines.isEmpty())
-        return found;
-    found.kind = ReturnableInvoice::Kind::Sale;
-    if (!scope.run(QStringLiteral("select serialno, sum(qty) as returned from returns "
-                                  "where invoice = ? group by serialno"),
-                   {invoice}))
-        return Failure::told();
-    for (data::Recordset& rows = scope.rows(); !rows.eof(); rows.moveNext()) {
+        const qint32 qty = rows.field(QStringLiteral("qty")).toInt();
+        if (qty < 0) {
+            found.invoice.kind = ReturnableInvoice::Kind::CreditNote;
+            found.invoice.lines.clear();
+            return found;
+        }
+        found.lastLine = rows.field(QStringLiteral("lastline")).toInt();
+        if (qty == 0)
+            continue;
         const QString serial = rows.field(QStringLiteral("serialno")).toString();
-        for (InvoiceLine& line : found.lines)
-            if (line.serialno == serial)
-                line.returned = rows.field(QStringLiteral("returned")).toInt();
+        const data::Currency price = data::currencyFromStored(rows.field(QStringLiteral("price")))
+                                         .value_or(data::Currency());
+        const QVariant cost = rows.field(QStringLiteral("costprice"));
+        found.invoice.customerid = rows.field(QStringLiteral("customerid")).toString();
+        if (found.invoice.lines.isEmpty() || found.invoice.lines.last().serialno != serial) {
+            found.invoice.lines.append({serial,
+                                        rows.field(QStringLiteral("name")).toString(),
+                                        0,
+                                        rows.field(QStringLiteral("returned")).toInt(),
+                                        price});
+            found.costs.append(cost);
+        }
+        InvoiceLine& line = found.invoice.lines.last();
+        line.sold += qty;
+        QVariant& lineCost = found.costs.last();
+        const bool cheaperCost = !cost.isNull()
+                                 && (lineCost.isNull() || cost.toLongLong() < lineCost.toLongLong());
+        if (price < line.price || (price == line.price && cheaperCost)) {
+            line.price = price;
+            lineCost = cost;
+        }
     }
+    if (!found.invoice.lines.isEmpty())
+        found.invoice.kind = ReturnableInvoice::Kind::Sale;
     return found;
 }
 
@@ -67,7 +106,10 @@ Result<ReturnableInvoice> readInvoice(SessionScope& scope, const QString& invoic
 Result<ReturnableInvoice> invoiceForReturn(const QString& invoice)
 {
     SessionScope scope;
-    return readInvoice(scope, invoice);
+    const Result<ReadInvoice> found = readInvoice(scope, invoice);
+    if (!found)
+        return found.failure();
+    return found->invoice;
 }
 
 Result<QString> saveReturn(const ReturnLine& line, data::Connection* connection)
@@ -87,18 +129,25 @@ Result<QString> saveReturn(const ReturnLine& line, data::Connection* connection)
     if (!transaction.isActive())
         return Failure::told();
 
-    const Result<ReturnableInvoice> invoice = readInvoice(scope, line.invoice);
-    if (!invoice)
-        return invoice.failure();
+    const Result<ReadInvoice> read = readInvoice(scope,
+                                                 line.invoice,
+                                                 line.creditnote,
+                                                 line.serialno);
+    if (!read)
+        return read.failure();
+    const ReturnableInvoice* invoice = &read->invoice;
     if (invoice->kind == ReturnableInvoice::Kind::NoSuchInvoice)
         return Failure{QStringLiteral("There is no invoice %1.").arg(line.invoice)};
     if (invoice->kind == ReturnableInvoice::Kind::CreditNote)
         return Failure{
             QStringLiteral("%1 is a credit note: nothing can be returned on it.").arg(line.invoice)};
     std::optional<InvoiceLine> sold;
-    for (const InvoiceLine& each : invoice->lines)
-        if (each.serialno == line.serialno)
-            sold = each;
+    QVariant cost;
+    for (qsizetype each = 0; each < invoice->lines.size(); ++each)
+        if (invoice->lines[each].serialno == line.serialno) {
+            sold = invoice->lines[each];
+            cost = read->costs[each];
+        }
     if (!sold)
         return Failure{QStringLiteral("The cloth %1 was not sold on invoice %2.")
                            .arg(line.serialno, line.invoice)};
@@ -108,11 +157,6 @@ Result<QString> saveReturn(const ReturnLine& line, data::Connection* connection)
                 .arg(sold->returnable())
                 .arg(line.serialno, line.invoice)};
 
-    if (!scope.run(QStringLiteral("select min(costprice) as cost from selling where invoice = ? "
-                                  "and serialno = ? and qty > 0 and price = ?"),
-                   {line.invoice, line.serialno, data::storedValue(sold->price)}))
-        return Failure::told();
-    const QVariant cost = scope.rows().field(QStringLiteral("cost"));
 
     QString creditnote = line.creditnote;
     int lineno = 1;
@@ -128,11 +172,7 @@ Result<QString> saveReturn(const ReturnLine& line, data::Connection* connection)
             return next;
         creditnote = *next;
     } else {
-        if (!scope.run(QStringLiteral(
-                           "select max(lineno) as last from returns where creditnote = ?"),
-                       {creditnote}))
-            return Failure::told();
-        lineno = scope.rows().field(QStringLiteral("last")).toInt() + 1;
+        lineno = read->lastLine + 1;
     }
 
     const QVariant day = data::storedValue(line.dated);
