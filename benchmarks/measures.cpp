@@ -26,6 +26,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QKeyEvent>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -560,11 +563,50 @@ Measure measureScreen(const QString& name, const QString& database, int repeats)
     return measure;
 }
 
+// A serial number scanned into the selling screen's serial list: from the scanner's Enter to
+// the cloth's details in their boxes, a cloth from the middle of the list each time.
+Measure measureScan(const QString& database, int repeats)
+{
+    Measure measure{QStringLiteral("scan a serial number: Enter to the details shown"), database};
+    measure.target = QStringLiteral("< 30 ms");
+    CountingMessages messages;
+    selling::sale screen(messages);
+    screen.show();
+    QCoreApplication::processEvents();
+    auto* serials = screen.findChild<QComboBox*>(QStringLiteral("cmbserial"));
+    auto* name = screen.findChild<QLineEdit*>(QStringLiteral("txtname"));
+    if (!serials || !name || serials->count() == 0) {
+        measure.error = QStringLiteral("the selling screen has no clothes to scan");
+        return measure;
+    }
+    const auto press = [&](int key, const QString& text) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(serials, &down);
+    };
+    bool shown = true;
+    for (int i = 0; i < repeats; ++i) {
+        const QString serial = serials->itemText((serials->count() / 2 + i * 7919) % serials->count());
+        name->clear();
+        serials->setFocus();
+        for (const QChar digit : serial)
+            press(Qt::Key_0 + digit.digitValue(), QString(digit));
+        timeOurs(measure, [&] { press(Qt::Key_Return, QStringLiteral("\r")); });
+        shown = shown && serials->currentText() == serial && !name->text().isEmpty();
+    }
+    if (!shown)
+        measure.error = QStringLiteral("a scanned cloth's details were not shown");
+    if (messages.shown > 0)
+        measure.error = QStringLiteral("a message was shown: ") + messages.last;
+    measure.met = !measure.ours.empty() && measure.ours.median() < 30.0;
+    return measure;
+}
+
 QList<Measure> screens(const QString& database, int repeats)
 {
     return {measureScreen<selling::sale>(QStringLiteral("selling"), database, repeats),
             measureScreen<stock::purchase>(QStringLiteral("clothes"), database, repeats),
-            measureScreen<customers::customer>(QStringLiteral("customer"), database, repeats)};
+            measureScreen<customers::customer>(QStringLiteral("customer"), database, repeats),
+            measureScan(database, repeats)};
 }
 
 // The reports screen with the selling statement's days covering the whole shop.

@@ -206,6 +206,7 @@ private slots:
                                  "open the selling screen/SQLite",
                                  "open the clothes screen/SQLite",
                                  "open the customer screen/SQLite",
+                                 "scan a serial number: Enter to the details shown/SQLite",
                                  "first page of the selling statement's preview, all days/SQLite",
                                  "Total Profit's preview open after the click/SQLite",
                                  "first page of Total Profit's preview/SQLite",
@@ -243,7 +244,7 @@ private slots:
         QVERIFY2(run.exitCode() == 0, qPrintable(table + run.readAllStandardError()));
         QVERIFY(table.contains(QRegularExpression(
             QStringLiteral("\\| peak memory, selling screen open \\| SQLite \\| [0-9.]+ MB"))));
-        QCOMPARE(table.count(QStringLiteral("\n| ")), 1 + 20);
+        QCOMPARE(table.count(QStringLiteral("\n| ")), 1 + 21);
 
         QProcess wrong;
         wrong.start(QStringLiteral(KVT_BENCH_PROGRAM), {"generate", "--lines", "many", shop});
