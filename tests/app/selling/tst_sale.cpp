@@ -1,5 +1,6 @@
 #include "data/currency.h"
 #include "data/storedvalue.h"
+#include "dialogs/qtmessageboxes.h"
 #include "screendriver.h"
 #include "selling/sale.h"
 #include "testshop.h"
@@ -7,11 +8,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -113,6 +116,7 @@ private slots:
     void scanningASerialNumber_data();
     void scanningASerialNumber();
     void digitsTypedByHandStillSearchTheList();
+    void aScanWhileAMessageIsOpenGoesNowhereElse();
     void theTabStripTakingTheFocusRunsItsHandler();
     void shownFiguresReadWell();
     void incomeChecksInOrder_data();
@@ -749,6 +753,37 @@ void TestSale::digitsTypedByHandStillSearchTheList()
     QTRY_COMPARE(m_driver->box(QStringLiteral("txtname"))->text(), QStringLiteral("Shirt"));
     QCOMPARE(m_driver->list(QStringLiteral("cmbserial"))->currentText(), QStringLiteral("0000000001"));
     QCOMPARE(m_driver->focus(), QStringLiteral("cmbaccount2"));
+}
+
+void TestSale::aScanWhileAMessageIsOpenGoesNowhereElse()
+{
+    // The boxes the keeper sees: modal, taking every key while they are open.
+    kvt::dialogs::QtMessageBoxes boxes;
+    sale screen(SaleEnvironment{boxes, {}});
+    ScreenDriver driver(screen);
+    driver.show();
+    QCOMPARE(driver.focus(), QStringLiteral("cmbserial"));
+
+    // The next piece is scanned while the box about the unknown number is still open.
+    QString openBox;
+    QTimer waitForBox;
+    connect(&waitForBox, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        waitForBox.stop();
+        openBox = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
+        scan(QStringLiteral("0000000002"));
+    });
+    waitForBox.start(10);
+    scan(QStringLiteral("0000000099"));
+
+    QCOMPARE(openBox, QStringLiteral("There Is No Cloth With Serial Number 0000000099!"));
+    QVERIFY(!QApplication::activeModalWidget());
+    // The scan's Enter closed the box; its digits reached no box and chose nothing.
+    QCOMPARE(driver.list(QStringLiteral("cmbserial"))->currentIndex(), -1);
+    for (const char* name : {"txtname", "txtqty2", "txtprice"})
+        QCOMPARE(driver.box(QString::fromLatin1(name))->text(), QString());
 }
 
 void TestSale::theTabStripTakingTheFocusRunsItsHandler()
