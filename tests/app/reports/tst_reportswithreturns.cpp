@@ -184,13 +184,14 @@ void TestReportsWithReturns::figures_data()
         << QStringList{"Invoices=2", "Qty Sold=6", "Sold=335.00", "Refunded=175.00", "Net=160.00"}
         << QStringList{"(not recorded),2026-03-01,1,4,285.00,0.00,285.00",
                        "kasir2,2026-03-02,1,2,50.00,175.00,-125.00"}
-        << QStringList{"Seller (not recorded)", "Total kasir2"} << QStringList{};
+        << QStringList{"Seller (not recorded)", "Total (not recorded)", "Total kasir2"}
+        << QStringList{};
     QTest::newRow("Returns")
         << "Returns" << QString() << 2 << QStringList{"Qty=2", "Amount=175.00"}
-        << QStringList{"2026-03-02,00000002,00000001,0000000001,Shirt,1,55.00,Cash,Too "
-                       "small,kasir2",
-                       "2026-03-02,00000003,00000001,0000000002,Coat,1,120.00,Credit,Torn seam,"
-                       "kasir2"}
+        << QStringList{"2026-03-02,00000002,00000001,0000000001,Shirt,Cash,Too "
+                       "small,kasir2,1,55.00",
+                       "2026-03-02,00000003,00000001,0000000002,Coat,Credit,Torn seam,kasir2,1,"
+                       "120.00"}
         << QStringList{"Returns", "Day "} << QStringList{};
 }
 
