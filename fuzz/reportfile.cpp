@@ -40,7 +40,7 @@ QVariant valueFor(ValueFormat format, int row)
     return QStringLiteral("Cloth %1, O'Brien's \"%2\"").arg(day).arg(row % 3);
 }
 
-// Every field the file names, each filled as its first mention formats it.
+// Every field the file names, each filled as its first mention formats it (the title's as text).
 ReportRows rowsFor(const ReportDefinition& definition)
 {
     ReportRows rows;
@@ -55,6 +55,8 @@ ReportRows rowsFor(const ReportDefinition& definition)
         add(column.field, column.format);
     for (const ReportGroup& group : definition.groups)
         add(group.field, group.format);
+    if (!definition.titleField.isEmpty())
+        add(definition.titleField, ValueFormat::Text);
     for (int row = 0; row < kRows; ++row) {
         QVariantList values;
         for (const ValueFormat format : formats)

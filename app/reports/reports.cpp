@@ -58,26 +58,38 @@ QLabel* addLabel(QWidget& parent, const QString& caption, int left, int top, int
     return label;
 }
 
-QFrame* addGroup(QWidget& parent, const char* name, int left)
+QFrame* addGroup(QWidget& parent, const char* name, int left, int top, int width, int height)
 {
     auto* frame = new QFrame(&parent);
     frame->setObjectName(QLatin1String(name));
     frame->setAutoFillBackground(true);
     frame->setStyleSheet(
         QStringLiteral("QFrame#%1 { background: rgb(192, 255, 192); }").arg(QLatin1String(name)));
-    shell::place(*frame, left, 120, 2760, 1860);
+    shell::place(*frame, left, top, width, height);
     return frame;
 }
 
-QDateEdit* addPicker(QWidget& parent, const char* name, const QString& caption, int top)
+// The three groups side by side above the rows of report buttons.
+QFrame* addGroup(QWidget& parent, const char* name, int left)
 {
-    addLabel(parent, caption, 120, top, 1000);
+    return addGroup(parent, name, left, 120, 2760, 1860);
+}
+
+QDateEdit* addPicker(
+    QWidget& parent, const char* name, const QString& caption, int left, int top, int captionWidth)
+{
+    addLabel(parent, caption, left, top, captionWidth);
     auto* picker = new QDateEdit(&parent);
     picker->setObjectName(QLatin1String(name));
     picker->setCalendarPopup(true);
     picker->setDisplayFormat(environment::dayFormat());
-    shell::place(*picker, 1140, top, 1500, 315);
+    shell::place(*picker, left + captionWidth + 20, top, 1500, 315);
     return picker;
+}
+
+QDateEdit* addPicker(QWidget& parent, const char* name, const QString& caption, int top)
+{
+    return addPicker(parent, name, caption, 120, top, 1000);
 }
 
 } // namespace
@@ -210,6 +222,17 @@ reports::reports(dialogs::MessageBoxes& messages, ReportsEnvironment environment
     auto* command6 = addButton(*page, "Command6", QStringLiteral("&Exit "), 6740, 2700, kColumnWidth);
     connect(command6, &QPushButton::clicked, this, &reports::Command6_Click);
 
+    // Below the rows of buttons, one line over the width of both: the reports of the sellers'
+    // days and of the goods brought back, over a range of days of their own.
+    QFrame* bottom = addGroup(*page, "Frame4", kFirstColumn, 3240, 8520, 660);
+    m_dtfrom3 = addPicker(*bottom, "dtfrom3", QStringLiteral("Date From:"), 120, 172, 1000);
+    m_dtto3 = addPicker(*bottom, "dtto3", QStringLiteral("Date To:"), 2760, 172, 860);
+    auto* command13
+        = addButton(*bottom, "Command13", QStringLiteral("Sales &By Seller"), 5280, 120, 1680);
+    auto* command14 = addButton(*bottom, "Command14", QStringLiteral("&Returns"), 7080, 120, 1320);
+    connect(command13, &QPushButton::clicked, this, &reports::Command13_Click);
+    connect(command14, &QPushButton::clicked, this, &reports::Command14_Click);
+
     Form_Load();
 }
 
@@ -219,7 +242,7 @@ void reports::Form_Load()
 {
     base().load();
     const QDate today = QDate::currentDate();
-    for (QDateEdit* picker : {m_dtfrom, m_dtto, m_dtfrom1, m_dtto2})
+    for (QDateEdit* picker : {m_dtfrom, m_dtto, m_dtfrom1, m_dtto2, m_dtfrom3, m_dtto3})
         picker->setDate(today);
 }
 
@@ -298,6 +321,24 @@ void reports::Command12_Click()
 void reports::Command6_Click()
 {
     close();
+}
+
+void reports::Command13_Click()
+{
+    launchStatement(Cr5(),
+                    QStringLiteral("Sales By Seller.rpt"),
+                    QStringLiteral("Sales By Seller Report"),
+                    m_dtfrom3->date(),
+                    m_dtto3->date());
+}
+
+void reports::Command14_Click()
+{
+    launchStatement(Cr5(),
+                    QStringLiteral("Returns.rpt"),
+                    QStringLiteral("Returns Report"),
+                    m_dtfrom3->date(),
+                    m_dtto3->date());
 }
 
 ReportsEnvironment withPreviewEngines(ReportsEnvironment environment,

@@ -20,7 +20,8 @@ class MessageBoxes;
 namespace kvt::reports {
 
 // Starts the shop's reports: two statements over a date range, the invoice reprint by its
-// number and seven reports with the file's own selection. Reads no table itself.
+// number, seven reports with the file's own selection, and the sales by seller and the returns
+// over a date range of their own. Reads no table itself.
 class reports final : public shell::WorkingScreen
 {
     Q_OBJECT
@@ -36,13 +37,17 @@ public:
     void Command1_Click();
     void Command12_Click();
     void Command6_Click();
+    void Command13_Click();
+    void Command14_Click();
 
     // The engines by the controls' names: Cr1 the seven plain reports, Cr2 the profit
-    // statement, Cr3 the selling statement, Cr4 the invoice.
+    // statement, Cr3 the selling statement, Cr4 the invoice, Cr5 the sales by seller and the
+    // returns.
     reportengine::ReportEngine& Cr1() const { return *m_engines[0]; }
     reportengine::ReportEngine& Cr2() const { return *m_engines[1]; }
     reportengine::ReportEngine& Cr3() const { return *m_engines[2]; }
     reportengine::ReportEngine& Cr4() const { return *m_engines[3]; }
+    reportengine::ReportEngine& Cr5() const { return *m_engines[4]; }
 
 private:
     void Form_Load();
@@ -56,12 +61,14 @@ private:
 
     dialogs::MessageBoxes& m_messages;
     ReportsEnvironment m_environment;
-    std::array<std::unique_ptr<reportengine::ReportEngine>, 4> m_engines;
+    std::array<std::unique_ptr<reportengine::ReportEngine>, 5> m_engines;
 
     QDateEdit* m_dtfrom = nullptr;
     QDateEdit* m_dtto = nullptr;
     QDateEdit* m_dtfrom1 = nullptr;
     QDateEdit* m_dtto2 = nullptr;
+    QDateEdit* m_dtfrom3 = nullptr;
+    QDateEdit* m_dtto3 = nullptr;
     QLineEdit* m_Text1 = nullptr;
 };
 

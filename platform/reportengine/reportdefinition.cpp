@@ -71,6 +71,11 @@ LoadedDefinition parseReportDefinition(const QByteArray& json)
     ReportDefinition definition;
     definition.title = root.value(QLatin1String("title")).toString();
     definition.query = root.value(QLatin1String("query")).toString();
+    const QJsonValue titleField = root.value(QLatin1String("titleField"));
+    if (!titleField.isUndefined() && !titleField.isString())
+        return failed(QStringLiteral("the report file's title field is not valid: it names a "
+                                     "field of the query"));
+    definition.titleField = titleField.toString().toLower();
     definition.selection = root.value(QLatin1String("selection")).toString();
     definition.landscape = root.value(QLatin1String("orientation")).toString()
                            == QLatin1String("landscape");

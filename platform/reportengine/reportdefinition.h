@@ -35,6 +35,10 @@ struct ReportGroup
 struct ReportDefinition
 {
     QString title;
+    // A field of the query whose value on the first row is the title instead, so that one file
+    // prints an invoice and a credit note under their own titles; empty for none. `title`
+    // stays for a report without rows or an empty value.
+    QString titleField;
     QString query;     // a select; "{selection}" stands where the record selection goes
     QString selection; // the file's own record selection, an SQL condition; empty for none
     bool landscape = false;

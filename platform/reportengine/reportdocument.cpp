@@ -154,11 +154,18 @@ public:
             m_groupIndex.append(int(fields.indexOf(group.field)));
         m_groupSums.fill(zeroSums(), m_definition.groups.size());
         m_reportSums = zeroSums();
-        newPage();
+        // A title taken from the rows waits for the first of them to start the first page.
+        m_titleIndex = m_definition.titleField.isEmpty()
+                           ? -1
+                           : int(fields.indexOf(m_definition.titleField));
+        if (m_definition.titleField.isEmpty())
+            newPage();
     }
 
     void addRow(const QVariantList& row)
     {
+        if (!m_started)
+            startWithTitleOf(row);
         int changed = 0;
         while (changed < m_openKeys.size() && sameGroup(row, changed))
             ++changed;
@@ -181,6 +188,8 @@ public:
 
     void finish()
     {
+        if (!m_started)
+            newPage();
         closeGroupsFrom(0);
         if (hasTotals() && m_definition.grandTotal)
             sumLine(m_definition.totalCaption, m_reportSums, true);
@@ -196,6 +205,16 @@ public:
 
 private:
     QList<qint64> zeroSums() const { return QList<qint64>(m_definition.columns.size(), 0); }
+
+    void startWithTitleOf(const QVariantList& row)
+    {
+        const QString title = m_titleIndex < 0 ? QString() : row[m_titleIndex].toString();
+        if (!title.isEmpty()) {
+            m_definition.title = title;
+            m_texts.insert(QStringLiteral("title"), title);
+        }
+        newPage();
+    }
 
     bool hasTotals() const
     {
@@ -306,6 +325,7 @@ private:
 
     void newPage()
     {
+        m_started = true;
         if (!m_page.items.isEmpty())
             endPage();
         const double width = m_pageSize.width() - 2 * kMargin;
@@ -425,6 +445,8 @@ private:
     QList<QVariant> m_openRaw;   // and as the database gave them
     double m_y = 0;
     double m_bottom = 0;
+    int m_titleIndex = -1;  // into a row; -1 where the title is the file's own
+    bool m_started = false; // the first page is begun
 };
 
 QDate dateValue(const QVariant& value)

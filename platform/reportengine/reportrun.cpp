@@ -162,6 +162,10 @@ RunResult selectRows(const RunRequest& request,
             if (!fields.contains(group.field))
                 return failed(request.reportFile,
                               QStringLiteral("its query gives no field \"%1\"").arg(group.field));
+        if (!definition.titleField.isEmpty() && !fields.contains(definition.titleField))
+            return failed(request.reportFile,
+                          QStringLiteral("its query gives no field \"%1\"")
+                              .arg(definition.titleField));
         begin(fields);
         QVariantList row;
         for (;;) {

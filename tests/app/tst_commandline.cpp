@@ -219,13 +219,24 @@ void TestCommandLine::programAnswersWithoutADisplay_data()
     QTest::newRow("invoice with its lines")
         << QStringList{"report", "Invoice", "--invoice", "00000007", "--pdf", "{home}/out.pdf"}
         << true << 0 << QString() << QString();
+    // The reports of the sellers' days and of the returns take the days as the statements do.
+    for (const char* report : {"Sales By Seller", "Returns"})
+        QTest::newRow(report) << QStringList{"report",
+                                             report,
+                                             "--from",
+                                             "2026-03-01",
+                                             "--to",
+                                             "2026-03-31",
+                                             "--pdf",
+                                             "{home}/out.pdf"}
+                              << true << 0 << QString() << QString();
     QTest::newRow("rows to an unwritable file")
         << QStringList{"report", "Stock Clothes", "--csv", "/nonexistent/folder/out.csv"} << true
         << 5 << QString() << "/nonexistent/folder/out.csv cannot be written";
     const QString reports = QStringLiteral(
-        "The reports are: Customer Dues, Customer With Dues, Invoice, Others Income, Selling "
-        "Statement, Statement Profit Selling, Stock Alert, Stock Clothes, Total Profit, Total "
-        "Selling.");
+        "The reports are: Customer Dues, Customer With Dues, Invoice, Others Income, Returns, "
+        "Sales By Seller, Selling Statement, Statement Profit Selling, Stock Alert, Stock "
+        "Clothes, Total Profit, Total Selling.");
     QTest::newRow("unknown report")
         << QStringList{"report", "Stock Shoes", "--pdf", "{home}/out.pdf"} << true << 3 << QString()
         << "There is no report \"Stock Shoes\". " + reports;

@@ -33,6 +33,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <array>
 #include <thread>
 
 using kvt::data::Backend;
@@ -114,6 +115,8 @@ private slots:
     void selection_data();
     void selection();
     void dayGroupsAndTotals();
+    void aTitleFromTheFirstRow_data();
+    void aTitleFromTheFirstRow();
     void failuresNameTheReport_data();
     void failuresNameTheReport();
     void aReportWaitsForAWriteOnTheFile_data();
@@ -338,6 +341,59 @@ void TestReportEngine::dayGroupsAndTotals()
     QVERIFY2(text.contains(inDayOrder(expected)), qPrintable(text));
 }
 
+void TestReportEngine::aTitleFromTheFirstRow_data()
+{
+    QTest::addColumn<QStringList>("kinds"); // the title field of each row, in order
+    QTest::addColumn<QString>("title");     // at the head of every page
+
+    QTest::newRow("the first row's")
+        << QStringList{"Credit Note", "Selling Invoice"} << "Credit Note";
+    QTest::newRow("an empty value keeps the file's")
+        << QStringList{"", "Credit Note"} << "Stated Title";
+    QTest::newRow("no rows keep the file's") << QStringList{} << "Stated Title";
+}
+
+// Laid out whole and a row at a time, taking pages as they fill, every page (there are several)
+// is headed by the title and names it where the header says {title}.
+void TestReportEngine::aTitleFromTheFirstRow()
+{
+    QFETCH(QStringList, kinds);
+    QFETCH(QString, title);
+
+    const LoadedDefinition loaded = parseReportDefinition(R"({
+        "title": "Stated Title", "titleField": "Kind", "header": ["Copy of {title}"],
+        "query": "select kind, name from clothes where {selection}",
+        "columns": [{"field": "name", "caption": "Name"}]})");
+    QVERIFY2(loaded.ok, qPrintable(loaded.error));
+    ReportRows rows{{QStringLiteral("kind"), QStringLiteral("name")}, {}};
+    for (const QString& kind : kinds)
+        for (int line = 0; line < 40; ++line)
+            rows.rows.append({kind, QStringLiteral("Line %1").arg(line)});
+    ReportLayout byRow(loaded.definition, rows.fields, {});
+    QList<ReportPage> pages;
+    for (const QVariantList& row : rows.rows) {
+        byRow.addRow(row);
+        pages.append(byRow.takePages());
+    }
+    byRow.finish();
+    pages.append(byRow.takePages());
+    ReportDocument rowByRow = byRow.frame();
+    rowByRow.pages = pages;
+
+    const ReportDocument whole = layOutReport(loaded.definition, rows, {});
+    QCOMPARE(whole.pages.size(), kinds.isEmpty() ? 1 : 2);
+    QCOMPARE(rowByRow.pages.size(), whole.pages.size());
+    for (int page = 0; page < whole.pages.size(); ++page) {
+        for (const ReportDocument* document :
+             std::array<const ReportDocument*, 2>{&whole, &rowByRow}) {
+            const QList<PageItem> items = pageItems(*document, page);
+            QCOMPARE(items.first().text, title);
+            QCOMPARE(items.first().role, FontRole::Title);
+            QVERIFY(allText(*document).contains(QStringLiteral("Copy of ") + title));
+        }
+    }
+}
+
 void TestReportEngine::failuresNameTheReport_data()
 {
     QTest::addColumn<QByteArray>("content"); // empty: no file at all
@@ -358,6 +414,15 @@ void TestReportEngine::failuresNameTheReport_data()
         << QString() << "gives no field \"price\"" << false;
     QTest::newRow("formula of another form")
         << kStatement << QStringLiteral("{selling.qty} > 2") << "{selling.qty} > 2" << true;
+    QTest::newRow("title field the query lacks")
+        << QByteArray(R"({"title": "T", "titleField": "kind",
+                         "query": "select name from clothes where {selection}",
+                         "columns": [{"field": "name"}]})")
+        << QString() << "gives no field \"kind\"" << false;
+    QTest::newRow("title field not a name") << QByteArray(R"({"title": "T", "titleField": ["kind"],
+                         "query": "select name from clothes where {selection}",
+                         "columns": [{"field": "name"}]})")
+                                            << QString() << "title field is not valid" << true;
 }
 
 void TestReportEngine::failuresNameTheReport()

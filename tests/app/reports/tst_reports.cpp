@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <tuple>
 
 using kvt::reports::reports;
 
@@ -198,6 +199,20 @@ void TestReports::statements_data()
                                            "Cr2 prepare",
                                            "Cr2 action 1",
                                            "Cr2 zoom 100"};
+    for (const auto& [button, file, title] :
+         {std::tuple{"Command13", "Sales By Seller.rpt", "Sales By Seller Report"},
+          std::tuple{"Command14", "Returns.rpt", "Returns Report"}})
+        QTest::newRow(file) << button << "dtfrom3"
+                            << "dtto3"
+                            << QStringList{"Cr5 data 0 /srv/shop/kvt.sqlite",
+                                           QStringLiteral("Cr5 file /opt/kvt/Reports/") + file,
+                                           "Cr5 replace " + jan,
+                                           "Cr5 state 2",
+                                           QStringLiteral("Cr5 title ") + title,
+                                           "Cr5 connect ;Pwd=s3cret",
+                                           "Cr5 prepare",
+                                           "Cr5 action 1",
+                                           "Cr5 zoom 100"};
 }
 
 void TestReports::statements()
@@ -210,7 +225,7 @@ void TestReports::statements()
     // Every picker opens on today, written in the desktop's order of day, month and year with
     // the year in full; a launch at once covers today alone.
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy,M,d"));
-    for (const char* name : {"dtfrom", "dtto", "dtfrom1", "dtto2"}) {
+    for (const char* name : {"dtfrom", "dtto", "dtfrom1", "dtto2", "dtfrom3", "dtto3"}) {
         const auto* picker = m_driver->picker(QLatin1String(name));
         QCOMPARE(picker->date(), QDate::currentDate());
         QCOMPARE(picker->text(), QDate::currentDate().toString(kvt::environment::dayFormat()));
@@ -303,11 +318,32 @@ void TestReports::enterOnAFocusedButtonPressesIt()
 }
 
 // At the screen's own font a caption wider than its button loses its ends; buttons side by side
-// keep apart; the tab's style leaves the heading its own colour.
+// keep apart; every control and group lies whole inside what holds it, the groups apart from
+// each other and from the rows of buttons; the tab's style leaves the heading its own colour.
 void TestReports::buttonsAndHeading()
 {
     const QList<QPushButton*> buttons = m_screen->findChildren<QPushButton*>();
-    QCOMPARE(buttons.size(), 11); // the ten reports and Exit
+    QCOMPARE(buttons.size(), 13); // the twelve reports and Exit
+    const QWidget* page = m_driver->button(QStringLiteral("Command6"))->parentWidget();
+    QList<const QWidget*> onThePage;
+    for (const QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        onThePage.append(child);
+    QCOMPARE(onThePage.size(), 4 + 8); // the groups, and the two rows of buttons
+    QList<const QWidget*> placed = onThePage;
+    for (const QWidget* group : onThePage)
+        for (const QWidget* control : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            placed.append(control);
+    for (const QWidget* control : placed)
+        QVERIFY2(control->parentWidget()->rect().contains(control->geometry()),
+                 qPrintable(QStringLiteral("%1 \"%2\" reaches out of %3")
+                                .arg(control->objectName(),
+                                     control->property("text").toString(),
+                                     control->parentWidget()->objectName())));
+    for (const QWidget* one : onThePage)
+        for (const QWidget* other : onThePage)
+            if (one != other)
+                QVERIFY2(!one->geometry().intersects(other->geometry()),
+                         qPrintable(one->objectName() + " overlaps " + other->objectName()));
     for (const QPushButton* button : buttons) {
         QCOMPARE(button->font().family(), QStringLiteral("Arial"));
         QCOMPARE(button->font().pointSizeF(), 9.75);
