@@ -354,6 +354,16 @@ bool runOwn(const data::DatabaseConfig& config,
     return ok;
 }
 
+// A cloth's stock as the database holds it, read on a connection of the measure's own.
+int stockOf(const data::DatabaseConfig& config, const QString& serialno)
+{
+    QVariant qty;
+    runOwn(config,
+           {{QStringLiteral("select qty from clothes where serialno = ?"), {serialno}}},
+           &qty);
+    return qty.toInt();
+}
+
 Measure measureSaleLine(const data::DatabaseConfig& config, const QString& database, int repeats)
 {
     Measure measure{QStringLiteral("save one sale line (durable)"), database};
@@ -365,14 +375,7 @@ Measure measureSaleLine(const data::DatabaseConfig& config, const QString& datab
     }
     const QDate day = QDate(2026, 12, 1);
     const qint64 price = sale->cost.units() * 3 / 2;
-    int qtyBefore = 0;
-    {
-        QVariant value;
-        runOwn(config,
-               {{QStringLiteral("select qty from clothes where serialno = ?"), {sale->serialno}}},
-               &value);
-        qtyBefore = value.toInt();
-    }
+    const int qtyBefore = stockOf(config, sale->serialno);
 
     int saved = 0;
     const auto ours = [&] {
@@ -413,18 +416,15 @@ Measure measureSaleLine(const data::DatabaseConfig& config, const QString& datab
     runOwn(config,
            {{QStringLiteral("select count(*) from selling where invoice = ?"), {sale->invoice}}},
            &lines);
-    QVariant qtyAfter;
-    runOwn(config,
-           {{QStringLiteral("select qty from clothes where serialno = ?"), {sale->serialno}}},
-           &qtyAfter);
+    const int qtyAfter = stockOf(config, sale->serialno);
     const int expected = measure.reference ? 2 * repeats : repeats;
-    if (saved != expected || lines.toInt() != expected || qtyAfter.toInt() != qtyBefore - expected)
+    if (saved != expected || lines.toInt() != expected || qtyAfter != qtyBefore - expected)
         measure.error = QStringLiteral("%1 of %2 lines saved, %3 found, stock %4 -> %5")
                             .arg(saved)
                             .arg(expected)
                             .arg(lines.toInt())
                             .arg(qtyBefore)
-                            .arg(qtyAfter.toInt());
+                            .arg(qtyAfter);
     if (!runOwn(config,
                 {{QStringLiteral("delete from selling where invoice = ?"), {sale->invoice}},
                  {QStringLiteral("delete from invoicenumber where faktur = ?"), {sale->invoice}},
@@ -482,10 +482,7 @@ Measure measureReturn(const data::DatabaseConfig& config, const QString& databas
     }
     const QDate day = QDate(2026, 12, 1);
     const data::Currency price = data::Currency::fromUnits(sale->cost.units() * 3 / 2);
-    QVariant qtyBefore;
-    runOwn(config,
-           {{QStringLiteral("select qty from clothes where serialno = ?"), {sale->serialno}}},
-           &qtyBefore);
+    const int qtyBefore = stockOf(config, sale->serialno);
     const auto saleLine = [&](const QString& invoice, qint32 qty, bool first) {
         return selling::sellingstore::saveLine(
             {invoice, sale->serialno, sale->customerid, qty, price, day, sale->cost}, first);
@@ -518,17 +515,14 @@ Measure measureReturn(const data::DatabaseConfig& config, const QString& databas
         });
     measure.met = measure.ratio().value_or(2.0) <= 1.5;
 
-    QVariant qtyAfter;
-    runOwn(config,
-           {{QStringLiteral("select qty from clothes where serialno = ?"), {sale->serialno}}},
-           &qtyAfter);
+    const int qtyAfter = stockOf(config, sale->serialno);
     // Sold repeats + 1, 1 and `repeats` more; returned 1 + `repeats`.
-    if (saved != 2 * repeats || qtyAfter.toInt() != qtyBefore.toInt() - repeats - 1)
+    if (saved != 2 * repeats || qtyAfter != qtyBefore - repeats - 1)
         measure.error = QStringLiteral("%1 of %2 saved, stock %3 -> %4")
                             .arg(saved)
                             .arg(2 * repeats)
-                            .arg(qtyBefore.toInt())
-                            .arg(qtyAfter.toInt());
+                            .arg(qtyBefore)
+                            .arg(qtyAfter);
     if (!runOwn(config,
                 {{QStringLiteral("delete from returns where creditnote = ?"), {*creditnote}},
                  {QStringLiteral("delete from selling where invoice in (?, ?, ?)"),

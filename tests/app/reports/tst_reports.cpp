@@ -3,7 +3,7 @@
 #include "desktop/fonts.h"
 #include "environment/dayformat.h"
 #include "messagerecorder.h"
-#include "reportengine/reportengine.h"
+#include "recordingengine.h"
 #include "screendriver.h"
 
 #include <QApplication>
@@ -17,41 +17,6 @@
 #include <tuple>
 
 using kvt::reports::reports;
-
-namespace {
-
-// Writes every setting it is given into the log, prefixed with the engine's number (1 to 4 in
-// the order the screen makes them: Cr1 .. Cr4).
-class RecordingEngine final : public kvt::reportengine::ReportEngine
-{
-public:
-    RecordingEngine(int number, QStringList& log)
-        : m_prefix(QStringLiteral("Cr%1 ").arg(number))
-        , m_log(log)
-    {}
-
-    void setReportFileName(const QString& path) override { add("file " + path); }
-    void setDataFile(int index, const QString& path) override
-    {
-        add(QStringLiteral("data %1 ").arg(index) + path);
-    }
-    void setSelectionFormula(const QString& formula) override { add("selection " + formula); }
-    void replaceSelectionFormula(const QString& formula) override { add("replace " + formula); }
-    void setWindowTitle(const QString& title) override { add("title " + title); }
-    void setWindowState(int state) override { add(QStringLiteral("state %1").arg(state)); }
-    void setConnectText(const QString& connect) override { add("connect " + connect); }
-    void prepareRun() override { add(QStringLiteral("prepare")); }
-    void setAction(int action) override { add(QStringLiteral("action %1").arg(action)); }
-    void setPreviewZoom(int percent) override { add(QStringLiteral("zoom %1").arg(percent)); }
-
-private:
-    void add(const QString& entry) { m_log.append(m_prefix + entry); }
-
-    QString m_prefix;
-    QStringList& m_log;
-};
-
-} // namespace
 
 class TestReports : public QObject
 {
@@ -92,8 +57,11 @@ void TestReports::init()
                                          QStringLiteral("s3cret"),
                                          {},
                                          {},
+                                         // Each engine's entries prefixed with its number,
+                                         // in the order the screen makes them.
                                          [this, made]() mutable {
-                                             return std::make_unique<RecordingEngine>(++made, m_log);
+                                             return std::make_unique<RecordingEngine>(
+                                                 m_log, QStringLiteral("Cr%1 ").arg(++made));
                                          }});
     m_driver = std::make_unique<ScreenDriver>(*m_screen, m_messages);
     m_screen->show();

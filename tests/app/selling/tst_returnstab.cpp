@@ -1,5 +1,6 @@
 #include "data/currency.h"
 #include "data/storedvalue.h"
+#include "recordingengine.h"
 #include "screendriver.h"
 #include "selling/returnsstore.h"
 #include "selling/sale.h"
@@ -40,32 +41,6 @@ QString saved(const QString& moneyBack)
 
 // The steps a case takes before Save: the invoice typed and found, and a line chosen.
 enum class Step { Nothing, Find, FindAndChoose };
-
-// Records what Print hands the engine, as one line.
-class RecordingEngine final : public kvt::reportengine::ReportEngine
-{
-public:
-    explicit RecordingEngine(QStringList& log)
-        : m_log(log)
-    {}
-
-    void setReportFileName(const QString& path) override { m_log.append("file " + path); }
-    void setDataFile(int, const QString&) override {}
-    void setSelectionFormula(const QString& formula) override
-    {
-        m_log.append("selection " + formula);
-    }
-    void replaceSelectionFormula(const QString&) override {}
-    void setWindowTitle(const QString& title) override { m_log.append("title " + title); }
-    void setWindowState(int) override {}
-    void setConnectText(const QString&) override {}
-    void prepareRun() override {}
-    void setAction(int) override {}
-    void setPreviewZoom(int) override {}
-
-private:
-    QStringList& m_log;
-};
 
 } // namespace
 
@@ -384,7 +359,11 @@ void TestReturnsTab::printShowsTheCreditNote()
     QCOMPARE(m_printed,
              QStringList({"file /opt/kvt/Reports/Invoice.rpt",
                           "selection {selling.invoice}='00000002'",
-                          "title  Credit Note"}));
+                          "state 2",
+                          "connect ;Pwd=s3cret",
+                          "title  Credit Note",
+                          "prepare",
+                          "action 1"}));
 }
 
 void TestReturnsTab::sellToCustomerStartsTheExchangeOnTheSellingTab()

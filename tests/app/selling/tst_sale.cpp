@@ -1,6 +1,7 @@
 #include "data/currency.h"
 #include "data/storedvalue.h"
 #include "dialogs/qtmessageboxes.h"
+#include "recordingengine.h"
 #include "screendriver.h"
 #include "selling/sale.h"
 #include "testshop.h"
@@ -58,40 +59,6 @@ Q_DECLARE_METATYPE(Pasted)
 
 namespace {
 
-// Records the settings Print gives the engine, one entry each.
-class RecordingEngine final : public kvt::reportengine::ReportEngine
-{
-public:
-    explicit RecordingEngine(QStringList& log)
-        : m_log(log)
-    {}
-
-    void setReportFileName(const QString& path) override { m_log.append("file " + path); }
-    void setDataFile(int index, const QString& path) override
-    {
-        m_log.append(QStringLiteral("data %1 ").arg(index) + path);
-    }
-    void setSelectionFormula(const QString& formula) override
-    {
-        m_log.append("selection " + formula);
-    }
-    void replaceSelectionFormula(const QString& formula) override
-    {
-        m_log.append("replace " + formula);
-    }
-    void setWindowTitle(const QString& title) override { m_log.append("title " + title); }
-    void setWindowState(int state) override { m_log.append(QStringLiteral("state %1").arg(state)); }
-    void setConnectText(const QString& connect) override { m_log.append("connect " + connect); }
-    void prepareRun() override { m_log.append(QStringLiteral("prepare")); }
-    void setAction(int action) override { m_log.append(QStringLiteral("action %1").arg(action)); }
-    void setPreviewZoom(int percent) override
-    {
-        m_log.append(QStringLiteral("zoom %1").arg(percent));
-    }
-
-private:
-    QStringList& m_log;
-};
 
 } // namespace
 
