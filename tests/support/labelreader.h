@@ -3,6 +3,7 @@
 #include "labels/labellayout.h"
 
 #include <QList>
+#include <QSize>
 #include <QString>
 
 // One barcode read off a page of labels: the page (from 0), the layout's place it lies in
