@@ -20,12 +20,31 @@ struct Command
     const char* description;
     CommandLine::Action action;
 };
-constexpr std::array<Command, 1> kCommands{{
+constexpr std::array<Command, 2> kCommands{{
     {"report",
      "\"<name>\" [--from DAY --to DAY] [--invoice NUMBER] [--pdf FILE] [--csv FILE]: "
      "write a report as PDF and/or its rows as CSV, without a display.",
      CommandLine::Action::Report},
+    {"labels",
+     "(--serial NUMBER [--count N] | --day DAY) [--layout NAME] [--start POSITION] --pdf FILE: "
+     "write price tags as PDF, without a display.",
+     CommandLine::Action::Labels},
 }};
+
+// The most labels --count asks for (see labelprint.h).
+constexpr int kMaximumLabelCount = 10000;
+
+// A whole number from 1 to `most`, or nothing.
+std::optional<int> countOption(const QString& text, int most)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,6}$"));
+    if (!digits.match(text).hasMatch())
+        return std::nullopt;
+    const int number = text.toInt();
+    if (number < 1 || number > most)
+        return std::nullopt;
+    return number;
+}
 
 // A day as yyyy-MM-dd.
 std::optional<QDate> dayOption(const QCommandLineParser& parser, const QCommandLineOption& option)
@@ -69,6 +88,80 @@ QString helpText(const QCommandLineParser& parser, const QStringList& arguments)
                         .arg(QString::fromUtf8(command.description));
     }
     return text;
+}
+
+// The options of the labels command.
+struct LabelOptions
+{
+    const QCommandLineOption& serial;
+    const QCommandLineOption& count;
+    const QCommandLineOption& day;
+    const QCommandLineOption& layout;
+    const QCommandLineOption& start;
+    const QCommandLineOption& pdf;
+};
+
+// The labels command read into `result`, or the mistake refused.
+CommandLine labelsCommand(const QCommandLineParser& parser,
+                          const LabelOptions& o,
+                          const QStringList& arguments,
+                          CommandLine result)
+{
+    const QStringList reportOptions{QStringLiteral("from"),
+                                    QStringLiteral("to"),
+                                    QStringLiteral("invoice"),
+                                    QStringLiteral("csv")};
+    const QStringList positional = parser.positionalArguments();
+    for (const QString& option : reportOptions)
+        if (parser.isSet(option))
+            return refuse(arguments,
+                          QStringLiteral("--%1 belongs to the command 'report'.").arg(option));
+    if (positional.size() != 1)
+        return refuse(arguments,
+                      QStringLiteral("labels takes no name: '%1'.").arg(positional.at(1)));
+    for (const QCommandLineOption* option :
+         {&o.serial, &o.count, &o.day, &o.layout, &o.start, &o.pdf})
+        if (parser.values(*option).size() > 1)
+            return refuse(arguments,
+                          QStringLiteral("--%1 is given more than once.")
+                              .arg(option->names().first()));
+    if (parser.isSet(o.serial) == parser.isSet(o.day))
+        return refuse(arguments, QStringLiteral("labels needs --serial or --day, not both."));
+    // Serial numbers are compared as text: "42" would find no cloth 0000000042.
+    static const QRegularExpression tenDigits(QStringLiteral("^[0-9]{10}$"));
+    result.serial = parser.value(o.serial);
+    if (parser.isSet(o.serial) && !tenDigits.match(result.serial).hasMatch())
+        return refuse(arguments,
+                      QStringLiteral("A serial number is written with all ten digits, such "
+                                     "as 0000000042."));
+    if (parser.isSet(o.count)) {
+        if (!parser.isSet(o.serial))
+            return refuse(arguments, QStringLiteral("--count goes with --serial."));
+        const std::optional<int> labels = countOption(parser.value(o.count), kMaximumLabelCount);
+        if (!labels)
+            return refuse(arguments,
+                          QStringLiteral("--count is a whole number from 1 to %1.")
+                              .arg(kMaximumLabelCount));
+        result.count = *labels;
+    }
+    const std::optional<QDate> added = dayOption(parser, o.day);
+    if (!added)
+        return refuse(arguments, QStringLiteral("A day is written yyyy-MM-dd, such as 2026-01-31."));
+    result.labelDay = *added;
+    result.layout = parser.value(o.layout);
+    if (parser.isSet(o.layout) && result.layout.isEmpty())
+        return refuse(arguments, QStringLiteral("--layout needs the name of a layout."));
+    if (parser.isSet(o.start)) {
+        // Bounded by the layout's places when it is read.
+        const std::optional<int> first = countOption(parser.value(o.start), 100000);
+        if (!first)
+            return refuse(arguments, QStringLiteral("--start is a place on the sheet, from 1."));
+        result.start = *first;
+    }
+    result.pdf = parser.value(o.pdf);
+    if (result.pdf.isEmpty())
+        return refuse(arguments, QStringLiteral("labels needs --pdf and the file to write."));
+    return result;
 }
 
 } // namespace
@@ -121,6 +214,26 @@ CommandLine parseCommandLine(const QStringList& arguments)
                                  QStringLiteral("file"));
     parser.addOptions(
         {help, version, home, initDatabase, moveToServer, moveToFile, from, to, invoice, pdf, csv});
+    const QCommandLineOption serial(QStringLiteral("serial"),
+                                    QStringLiteral("labels: the cloth's serial number, all 10 "
+                                                   "digits."),
+                                    QStringLiteral("number"));
+    const QCommandLineOption count(QStringLiteral("count"),
+                                   QStringLiteral("labels: how many labels of the cloth (else one "
+                                                  "per piece in stock)."),
+                                   QStringLiteral("n"));
+    const QCommandLineOption day(QStringLiteral("day"),
+                                 QStringLiteral("labels: a label per piece of every cloth added "
+                                                "on that day (yyyy-MM-dd)."),
+                                 QStringLiteral("day"));
+    const QCommandLineOption layout(QStringLiteral("layout"),
+                                    QStringLiteral("labels: the label layout's name."),
+                                    QStringLiteral("name"));
+    const QCommandLineOption start(QStringLiteral("start"),
+                                   QStringLiteral("labels: the first free place on the sheet, "
+                                                  "from 1."),
+                                   QStringLiteral("position"));
+    parser.addOptions({serial, count, day, layout, start});
 
     if (!parser.parse(arguments))
         return refuse(arguments, parser.errorText());
@@ -174,6 +287,13 @@ CommandLine parseCommandLine(const QStringList& arguments)
                               .arg(alone.first(), positional.first()));
         result.action = command->action;
     }
+    if (result.action == CommandLine::Action::Labels)
+        return labelsCommand(parser, {serial, count, day, layout, start, pdf}, arguments, result);
+    for (const QCommandLineOption* option : {&serial, &count, &day, &layout, &start})
+        if (parser.isSet(*option))
+            return refuse(arguments,
+                          QStringLiteral("--%1 belongs to the command 'labels'.")
+                              .arg(option->names().first()));
     if (result.action != CommandLine::Action::Report) {
         for (const QCommandLineOption* option : {&from, &to, &invoice, &pdf, &csv})
             if (parser.isSet(*option))

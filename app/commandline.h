@@ -19,6 +19,7 @@ struct CommandLine
         Report,       // write the report `report` to `pdf` and/or `csv` without a display
         MoveToServer, // copy the shop folder's database into the configured server, then end
         MoveToFile,   // copy the configured server's shop into `moveFile`, then end
+        Labels,       // write price tags to `pdf` without a display
     };
 
     Action action = Action::Run;
@@ -36,6 +37,14 @@ struct CommandLine
     // For MoveToFile: the shop database file to write.
     QString moveFile = {};
     QString csv = {};
+    // For Labels: one cloth's serial number and how many labels (0: one per piece in stock),
+    // or the day whose added clothes get one label per piece; the layout's name (empty for
+    // the default one) and the first free place on the sheet. The file is `pdf`.
+    QString serial = {};
+    int count = 0;
+    QDate labelDay = {};
+    QString layout = {};
+    int start = 1;
 };
 
 inline constexpr int kCommandLineErrorStatus = 2;

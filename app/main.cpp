@@ -7,6 +7,7 @@
 #include "dialogs/qtmessageboxes.h"
 #include "environment/paths.h"
 #include "environment/settings.h"
+#include "labels/labelprint.h"
 #include "maintenance/shopcopy.h"
 #include "process/programend.h"
 #include "reports/reportsstore.h"
@@ -139,6 +140,58 @@ int writeReport(const kvt::CommandLine& commandLine,
     return status;
 }
 
+// The end of a labels run whose query failed: the fatal report went to standard error.
+class LabelsFailedEnd final : public kvt::process::ProgramEnd
+{
+public:
+    void endNow(int) override
+    {
+        kvt::process::ImmediateProgramEnd().endNow(kvt::labelprint::LabelsFailed);
+    }
+};
+
+// Writes the price tags the command line asks for, without a display. Like a report, labels
+// read a shop and make none.
+int writeLabels(const kvt::CommandLine& commandLine,
+                const QString& shopFolder,
+                const QString& installationFolder,
+                const kvt::data::DatabaseConfig& config,
+                const kvt::environment::Settings& settings)
+{
+    QTextStream errors(stderr);
+    const bool embedded = config.backend == kvt::data::Backend::Sqlite;
+    if (embedded && !QFileInfo(config.filePath).isFile() && !kvt::data::isLostDatabase(shopFolder)) {
+        errors << QStringLiteral("There is no shop in %1: it holds no database %2.")
+                      .arg(shopFolder, kvt::data::kDatabaseFileName)
+               << '\n';
+        return kvt::labelprint::LabelsFailed;
+    }
+    if (embedded || QFileInfo(shopFolder).isDir()) {
+        const kvt::Done prepared = kvt::data::prepareShopFolder(shopFolder,
+                                                                config,
+                                                                settings.safetyCopyFolder());
+        if (!prepared) {
+            errors << prepared.reason() << '\n';
+            return kvt::labelprint::LabelsFailed;
+        }
+    }
+    // A query that fails is told on standard error and ends the run with its status.
+    static kvt::dialogs::PrintedMessageBoxes messages;
+    static LabelsFailedEnd programEnd;
+    kvt::data::configureSession({config, &messages, &programEnd});
+    kvt::labelprint::LabelRequest request{.serialno = commandLine.serial,
+                                          .count = commandLine.count,
+                                          .day = commandLine.labelDay,
+                                          .start = commandLine.start,
+                                          .pdf = commandLine.pdf};
+    if (!commandLine.layout.isEmpty())
+        request.layout = commandLine.layout;
+    QString message;
+    const int status = kvt::labelprint::writeLabelFiles(installationFolder, request, message);
+    QTextStream(status == 0 ? stdout : stderr) << message << '\n';
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -160,6 +213,7 @@ int main(int argc, char* argv[])
     case kvt::CommandLine::Action::MoveToServer:
     case kvt::CommandLine::Action::MoveToFile:
         return moveShop(argc, argv, commandLine);
+    case kvt::CommandLine::Action::Labels:
     case kvt::CommandLine::Action::Report:
         // Written without a display, for scripts and the monthly export.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -186,7 +240,8 @@ int main(int argc, char* argv[])
                                                                              shopFolder,
                                                                              false);
     if (!readConfig) {
-        if (commandLine.action == kvt::CommandLine::Action::Report)
+        if (commandLine.action == kvt::CommandLine::Action::Report
+            || commandLine.action == kvt::CommandLine::Action::Labels)
             QTextStream(stderr) << readConfig.reason() << '\n';
         else
             messages.critical(readConfig.reason());
@@ -201,6 +256,9 @@ int main(int argc, char* argv[])
                            settings,
                            messages,
                            programEnd);
+
+    if (commandLine.action == kvt::CommandLine::Action::Labels)
+        return writeLabels(commandLine, shopFolder, installationFolder, config, settings);
 
     const kvt::Done prepared
         = commandLine.action == kvt::CommandLine::Action::InitDatabase

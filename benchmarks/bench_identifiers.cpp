@@ -29,7 +29,9 @@ void fill(const DatabaseConfig& config, int rows)
         database.open();
         database.transaction();
         QSqlQuery insert(database);
-        insert.prepare(QStringLiteral("insert into clothes values (?, ?, ?, ?, ?, ?)"));
+        insert.prepare(
+            QStringLiteral("insert into clothes (serialno, name, description, qty, costprice, "
+                           "isstiched) values (?, ?, ?, ?, ?, ?)"));
         for (int row = 1; row <= rows; ++row) {
             insert.addBindValue(QStringLiteral("%1").arg(row, 10, 10, QLatin1Char('0')));
             insert.addBindValue(QStringLiteral("Cloth %1").arg(row));

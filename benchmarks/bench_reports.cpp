@@ -79,7 +79,9 @@ bool fillShop(const kvt::data::DatabaseConfig& config, int lines)
                 ok = false;
             }
         };
-        insert.prepare(QStringLiteral("insert into clothes values (?, ?, ?, ?, ?, ?)"));
+        insert.prepare(
+            QStringLiteral("insert into clothes (serialno, name, description, qty, costprice, "
+                           "isstiched) values (?, ?, ?, ?, ?, ?)"));
         for (int cloth = 1; cloth <= 400; ++cloth) {
             insert.addBindValue(QStringLiteral("%1").arg(cloth, 10, 10, QLatin1Char('0')));
             insert.addBindValue(QStringLiteral("Cloth %1").arg(cloth));

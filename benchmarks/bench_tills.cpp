@@ -118,8 +118,10 @@ int main(int argc, char** argv)
         data::configureSession({*config, &boxes, &end});
         {
             data::SessionScope scope;
-            if (!scope.run(QStringLiteral("insert into clothes values ('0000000001', 'Coat', "
-                                          "'Wool', ?, ?, true)"),
+            if (!scope.run(QStringLiteral(
+                               "insert into clothes (serialno, name, description, qty, costprice, "
+                               "isstiched) values ('0000000001', 'Coat', "
+                               "'Wool', ?, ?, true)"),
                            {lines * 2, data::storedValue(*data::Currency::fromWhole(50))})
                 || !scope.run(QStringLiteral("insert into customer values ('000001', 'Ann', "
                                              "'Road', '1', 0)")))

@@ -225,6 +225,12 @@ Generated generateShop(const QString& folder,
         cloth.costprice = data::Currency::fromUnits(qint64(random.between(2, 400)) * 50
                                                     * data::Currency::kScale);
         cloth.isstiched = random.between(0, 1) == 1;
+        // Every third cloth has a tag price, three fifths above its cost; the clothes were
+        // added over the shop's ten years, in the order of their serial numbers. Neither takes
+        // a draw, so the rest of the shop is what the seed made before.
+        if (i % 3 == 0)
+            cloth.listprice = data::Currency::fromUnits(cloth.costprice.units() * 8 / 5);
+        cloth.dated = QDate(2016, 12, 1).addDays(qint64(i) * 3650 / std::max(1, size.clothes));
         const Result<QString> added = stock::clothesstore::addCloth(cloth, &connection);
         if (!added || *added != cloth.serialno) {
             made.error = failed(QStringLiteral("The cloth %1").arg(cloth.serialno));

@@ -2,7 +2,7 @@
 # Fuzzes one target for a number of seconds: scripts/fuzz.sh TARGET SECONDS
 #
 # TARGET is one of: currency quantity credential validfield selectionformula registry profile
-# propertybag settings reportfile (the files fuzz/TARGET.cpp). The first run configures
+# propertybag settings reportfile labelfile (the files fuzz/TARGET.cpp). The first run configures
 # build-fuzz/ with clang, libFuzzer and the address and undefined-behaviour sanitizers; each
 # run builds the target there and fuzzes it, starting from the corpus in fuzz/corpus/TARGET.
 # What the fuzzer learns is kept in build-fuzz/corpus/TARGET; an input that breaks the target

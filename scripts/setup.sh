@@ -35,6 +35,8 @@ packages=(
     # The shop's ODBC data source: unixODBC with its installer library and the drivers of
     # both databases, so other programs open the shop's data by name.
     unixodbc odbcinst unixodbc-dev libsqliteodbc odbc-postgresql
+    # The barcodes on the price tags, drawn as shapes.
+    libzint-dev
     fonts-dejavu-core fonts-liberation fonts-urw-base35
     xdg-utils
 )
@@ -47,6 +49,8 @@ if $tests; then
     packages+=(dpkg-dev file)
     # The report tests read the text back out of the PDF files the engine writes.
     packages+=(poppler-utils)
+    # The label tests read the printed barcodes back as a scanner would.
+    packages+=(libzxing-dev)
     # The keyring test starts a keyring daemon in a D-Bus session of its own.
     packages+=(dbus-daemon dbus-bin gnome-keyring)
 fi

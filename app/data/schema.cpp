@@ -40,10 +40,13 @@ QStringList tableStatements(const Dialect& dialect)
     const QString flag = dialect.flagType();
     const QString date = dialect.dateType();
     return {
+        // listprice: the price on the cloth's tag, null while none is set; dated: the day the
+        // cloth was added (null for clothes added before it was kept).
         QStringLiteral("create table if not exists clothes ("
                        "serialno varchar(10) not null primary key, name varchar(40), "
-                       "description varchar(40), qty integer, costprice %1, isstiched %2)")
-            .arg(currency, flag),
+                       "description varchar(40), qty integer, costprice %1, isstiched %2, "
+                       "listprice %1, dated %3)")
+            .arg(currency, flag, date),
         // costprice: the cloth's cost when it was sold, so profits do not follow later edits.
         // loginid: the account that saved the line. A credit note's lines are sale lines of
         // negative quantity under a number of their own.
@@ -185,6 +188,20 @@ Done upgradeOpenDatabase(QSqlDatabase& database, const Dialect& dialect)
         statements << returnsTable(dialect)
                    << QStringLiteral(
                           "create index if not exists returns_invoice on returns (invoice)");
+    }
+    // Version 4: the price on a cloth's tag and the day a cloth was added, both empty on the
+    // clothes there before.
+    if (*version < 4) {
+        const QSqlRecord clothes = database.record(QStringLiteral("clothes"));
+        if (!clothes.contains(QStringLiteral("listprice")))
+            statements << QStringLiteral("alter table clothes add column listprice %1")
+                              .arg(dialect.currencyType());
+        if (!clothes.contains(QStringLiteral("dated")))
+            statements << QStringLiteral("alter table clothes add column dated %1")
+                              .arg(dialect.dateType());
+        // The price tags of the clothes added on one day. Made here for a new table too: on
+        // a table of an earlier version the column exists only once the step above ran.
+        statements << QStringLiteral("create index if not exists clothes_dated on clothes (dated)");
     }
     statements << versionStatements(dialect, kSchemaVersion);
     return runStatements(database, statements);

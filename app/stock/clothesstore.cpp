@@ -8,6 +8,26 @@ namespace kvt::stock::clothesstore {
 
 using data::SessionScope;
 
+namespace {
+
+QVariant storedListPrice(std::optional<data::Currency> listprice)
+{
+    return listprice ? data::storedValue(*listprice) : QVariant();
+}
+
+const QString kTagColumns = QStringLiteral("serialno, name, description, listprice, qty");
+
+ClothTag tagOf(data::Recordset& rows)
+{
+    return {rows.field(QStringLiteral("serialno")).toString(),
+            rows.field(QStringLiteral("name")).toString(),
+            rows.field(QStringLiteral("description")).toString(),
+            data::currencyFromStored(rows.field(QStringLiteral("listprice"))),
+            rows.field(QStringLiteral("qty")).toInt()};
+}
+
+} // namespace
+
 Result<QString> nextSerial()
 {
     return data::NextIdentifier(data::IdentifierKind::ClothSerial);
@@ -21,14 +41,18 @@ Result<QString> addCloth(const Cloth& cloth, data::Connection* connection)
         [&](const QString& serial) -> Result<bool> {
             SessionScope scope = connection ? SessionScope(*connection) : SessionScope();
             if (!scope.run(QStringLiteral("insert into clothes (serialno, name, description, qty, "
-                                          "costprice, isstiched) values (?, ?, ?, ?, ?, ?)")
+                                          "costprice, isstiched, listprice, dated) "
+                                          "values (?, ?, ?, ?, ?, ?, ?, ?)")
                                + scope.dialect().skipTakenKey(QStringLiteral("serialno")),
                            {serial,
                             cloth.name,
                             cloth.description,
                             cloth.qty,
                             data::storedValue(cloth.costprice),
-                            cloth.isstiched}))
+                            cloth.isstiched,
+                            storedListPrice(cloth.listprice),
+                            data::storedValue(cloth.dated.isNull() ? QDate::currentDate()
+                                                                   : cloth.dated)}))
                 return Failure::told();
             return scope.rowsAffected() == 1;
         });
@@ -89,6 +113,39 @@ Result<ClothUpdate> updateCloth(const Cloth& cloth, qint32 readQty)
     if (!scope.rows().eof())
         refused.storedQty = scope.rows().field(QStringLiteral("qty")).toInt();
     return refused;
+}
+
+Result<bool> setListPrice(const QString& serialno, std::optional<data::Currency> listprice)
+{
+    SessionScope scope;
+    if (!scope.run(QStringLiteral("update clothes set listprice = ? where serialno = ?"),
+                   {storedListPrice(listprice), serialno}))
+        return Failure::told();
+    return scope.rowsAffected() == 1;
+}
+
+Result<std::optional<ClothTag>> findTag(const QString& serialno)
+{
+    SessionScope scope;
+    if (!scope.run(QStringLiteral("select %1 from clothes where serialno = ?").arg(kTagColumns),
+                   {serialno}))
+        return Failure::told();
+    if (scope.rows().eof())
+        return std::optional<ClothTag>();
+    return std::optional<ClothTag>(tagOf(scope.rows()));
+}
+
+Result<QList<ClothTag>> tagsAddedOn(QDate day)
+{
+    SessionScope scope;
+    if (!scope.run(QStringLiteral("select %1 from clothes where dated = ? order by serialno")
+                       .arg(kTagColumns),
+                   {data::storedValue(day)}))
+        return Failure::told();
+    QList<ClothTag> tags;
+    for (data::Recordset& rows = scope.rows(); !rows.eof(); rows.moveNext())
+        tags.append(tagOf(rows));
+    return tags;
 }
 
 } // namespace kvt::stock::clothesstore

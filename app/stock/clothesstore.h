@@ -3,6 +3,7 @@
 #include "data/currency.h"
 #include "result/result.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -23,6 +24,20 @@ struct Cloth
     qint32 qty = 0;
     data::Currency costprice;
     bool isstiched = false;
+    // The price on the cloth's tag; none while the shop has set none.
+    std::optional<data::Currency> listprice = {};
+    // The day the cloth is added; null for today.
+    QDate dated = {};
+};
+
+// What a cloth's price tag shows, and how many pieces of it are in stock.
+struct ClothTag
+{
+    QString serialno;
+    QString name;
+    QString description;
+    std::optional<data::Currency> listprice;
+    qint32 qty = 0;
 };
 
 // The three texts by which a cloth is picked from the lists.
@@ -76,6 +91,17 @@ Result<std::optional<ClothDetails>> findCloth(const ClothEntry& entry);
 // was shown: a sale at another till since then is never undone. A failure leaves none of
 // them changed.
 Result<ClothUpdate> updateCloth(const Cloth& cloth, qint32 readQty);
+
+// Sets the price on the tag of the cloth with the serial number, or takes it away (none).
+// False when there is no such cloth.
+Result<bool> setListPrice(const QString& serialno, std::optional<data::Currency> listprice);
+
+// The tag of the cloth with the serial number, its tag price among it; none when there is no
+// such cloth.
+Result<std::optional<ClothTag>> findTag(const QString& serialno);
+
+// The tags of the clothes added on `day`, in the order of their serial numbers.
+Result<QList<ClothTag>> tagsAddedOn(QDate day);
 
 } // namespace clothesstore
 

@@ -130,6 +130,8 @@ private slots:
         // Names as people write them.
         QVERIFY(single(shop, "select count(*) from customer where name like '%''%'").toInt() > 0);
         QVERIFY(single(shop, "select count(*) from clothes where name like '%''%'").toInt() > 0);
+        // Some clothes have a tag price.
+        QVERIFY(single(shop, "select count(*) from clothes where listprice > costprice").toInt() > 0);
         QVERIFY(dump(shop).join(u'\n').contains(QRegularExpression(QStringLiteral("[éëüñ]"))));
         // Stock went down by what was sold, and a line keeps the cost it was sold at.
         QCOMPARE(single(shop,

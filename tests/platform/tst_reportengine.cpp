@@ -197,21 +197,24 @@ QString TestReportEngine::writeReport(const QString& name, const QByteArray& tex
 
 void TestReportEngine::exampleReportToPdf()
 {
-    exec(QStringLiteral("insert into clothes values (?, ?, ?, ?, ?, ?)"),
+    exec(QStringLiteral("insert into clothes (serialno, name, description, qty, costprice, "
+                        "isstiched) values (?, ?, ?, ?, ?, ?)"),
          {QStringLiteral("0000000002"),
           QStringLiteral("Kurta"),
           QStringLiteral("Cotton, white"),
           12,
           qint64(2500000),
           true});
-    exec(QStringLiteral("insert into clothes values (?, ?, ?, ?, ?, ?)"),
+    exec(QStringLiteral("insert into clothes (serialno, name, description, qty, costprice, "
+                        "isstiched) values (?, ?, ?, ?, ?, ?)"),
          {QStringLiteral("0000000001"),
           QStringLiteral("Shirt"),
           QStringLiteral("Blue check"),
           3,
           qint64(4255000),
           false});
-    exec(QStringLiteral("insert into clothes values (?, ?, ?, ?, ?, ?)"),
+    exec(QStringLiteral("insert into clothes (serialno, name, description, qty, costprice, "
+                        "isstiched) values (?, ?, ?, ?, ?, ?)"),
          {QStringLiteral("0000000003"),
           QStringLiteral("Scarf"),
           QStringLiteral("Silk"),
@@ -220,7 +223,8 @@ void TestReportEngine::exampleReportToPdf()
           false});
 
     // Longer than its column: cut where the column ends, not written over the next one.
-    exec(QStringLiteral("insert into clothes values (?, ?, ?, ?, ?, ?)"),
+    exec(QStringLiteral("insert into clothes (serialno, name, description, qty, costprice, "
+                        "isstiched) values (?, ?, ?, ?, ?, ?)"),
          {QStringLiteral("0000000004"),
           QStringLiteral("Sherwani"),
           QStringLiteral("Embroidered silk with golden thread work"),
@@ -1000,7 +1004,8 @@ void TestReportEngine::fillShop()
 {
     const auto cloth =
         [this](const char* serial, const char* name, const char* description, int qty, qint64 cost) {
-            exec(QStringLiteral("insert into clothes values (?, ?, ?, ?, ?, ?)"),
+            exec(QStringLiteral("insert into clothes (serialno, name, description, qty, costprice, "
+                                "isstiched) values (?, ?, ?, ?, ?, ?)"),
                  {QString::fromLatin1(serial),
                   QString::fromLatin1(name),
                   QString::fromLatin1(description),

@@ -185,28 +185,62 @@ QString fatalReport(const QString& number, const QString& description, const QSt
         .arg(number, description, source);
 }
 
+namespace {
+
+// The clothes as versions before 4 kept them: no tag price and no day added. The rows stay.
+QStringList clothesBeforeVersionFour()
+{
+    return {QStringLiteral("drop index clothes_dated"),
+            QStringLiteral("alter table clothes drop column listprice"),
+            QStringLiteral("alter table clothes drop column dated")};
+}
+
+} // namespace
+
 QStringList earlierVersionTables(Backend backend)
 {
-    return {QStringLiteral("drop table selling"),
-            QStringLiteral("drop table if exists returns"),
-            QStringLiteral("create table selling (invoice varchar(8), serialno varchar(10), "
-                           "customerid varchar(6), qty integer, price bigint, Dated date)"),
-            QStringLiteral("insert into selling values ('00000001', '0000000001', '000001', 2, "
-                           "550000, '2025-03-04')"),
-            backend == Backend::Sqlite ? QStringLiteral("pragma user_version = 0")
-                                       : QStringLiteral("drop table schemaversion")};
+    return clothesBeforeVersionFour()
+           + QStringList{QStringLiteral("drop table selling"),
+                         QStringLiteral("drop table if exists returns"),
+                         QStringLiteral(
+                             "create table selling (invoice varchar(8), serialno varchar(10), "
+                             "customerid varchar(6), qty integer, price bigint, Dated date)"),
+                         QStringLiteral(
+                             "insert into selling values ('00000001', '0000000001', '000001', 2, "
+                             "550000, '2025-03-04')"),
+                         backend == Backend::Sqlite ? QStringLiteral("pragma user_version = 0")
+                                                    : QStringLiteral("drop table schemaversion")};
 }
 
 QStringList versionTwoTables(Backend backend)
 {
-    return {QStringLiteral("drop table selling"),
-            QStringLiteral("drop table returns"),
-            QStringLiteral("create table selling (invoice varchar(8), serialno varchar(10), "
-                           "customerid varchar(6), qty integer, price bigint, Dated date, "
-                           "costprice bigint)"),
-            QStringLiteral("create index selling_dated on selling (Dated)"),
-            QStringLiteral("insert into selling values ('00000001', '0000000001', '000001', 2, "
-                           "550000, '2025-03-04', 400000)"),
-            backend == Backend::Sqlite ? QStringLiteral("pragma user_version = 2")
-                                       : QStringLiteral("update schemaversion set version = 2")};
+    return clothesBeforeVersionFour()
+           + QStringList{QStringLiteral("drop table selling"),
+                         QStringLiteral("drop table returns"),
+                         QStringLiteral(
+                             "create table selling (invoice varchar(8), serialno varchar(10), "
+                             "customerid varchar(6), qty integer, price bigint, Dated date, "
+                             "costprice bigint)"),
+                         QStringLiteral("create index selling_dated on selling (Dated)"),
+                         QStringLiteral(
+                             "insert into selling values ('00000001', '0000000001', '000001', 2, "
+                             "550000, '2025-03-04', 400000)"),
+                         backend == Backend::Sqlite
+                             ? QStringLiteral("pragma user_version = 2")
+                             : QStringLiteral("update schemaversion set version = 2")};
+}
+
+QStringList versionThreeTables(Backend backend)
+{
+    return clothesBeforeVersionFour()
+           + QStringList{QStringLiteral("insert into clothes (serialno, name, description, qty, "
+                                        "costprice, isstiched) values ('0000000009', 'Coat', "
+                                        "'Wool', 4, 300000, true)"),
+                         QStringLiteral("insert into selling (invoice, serialno, customerid, qty, "
+                                        "price, Dated, costprice) values ('00000001', "
+                                        "'0000000009', '000001', 2, 550000, '2025-03-04', "
+                                        "400000)"),
+                         backend == Backend::Sqlite
+                             ? QStringLiteral("pragma user_version = 3")
+                             : QStringLiteral("update schemaversion set version = 3")};
 }

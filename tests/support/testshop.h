@@ -90,3 +90,7 @@ QStringList earlierVersionTables(kvt::data::Backend backend);
 // The tables of version 2, which kept neither the seller of a sale line nor returns, with one
 // sale line in them.
 QStringList versionTwoTables(kvt::data::Backend backend);
+
+// The tables of version 3, whose clothes had neither a tag price nor the day they were added,
+// with one cloth in them (0000000009) and one sale line of it.
+QStringList versionThreeTables(kvt::data::Backend backend);

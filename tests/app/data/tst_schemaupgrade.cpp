@@ -31,7 +31,14 @@ bool hasTheCurrentTables(const DatabaseConfig& config)
     testserver::withConnection(config, [&](QSqlDatabase& database) {
         returns = database.tables().contains(QStringLiteral("returns"));
     });
-    return returns && sellingHasCost(config) && sellingHas(config, QStringLiteral("loginid"));
+    bool clothes = false;
+    testserver::withConnection(config, [&](QSqlDatabase& database) {
+        const QSqlRecord record = database.record(QStringLiteral("clothes"));
+        clothes = record.contains(QStringLiteral("listprice"))
+                  && record.contains(QStringLiteral("dated"));
+    });
+    return returns && clothes && sellingHasCost(config)
+           && sellingHas(config, QStringLiteral("loginid"));
 }
 
 using Upgrade = std::function<kvt::Done(TestShop&)>;
@@ -77,6 +84,8 @@ void TestSchemaUpgrade::anEarlierShopIsBroughtUpToDateAndKeepsItsSales_data()
         << Tables(earlierVersionTables) << 0 << false;
     QTest::newRow("version 2, the next start")
         << nextStart << Tables(versionTwoTables) << 2 << true;
+    QTest::newRow("version 3, the next start")
+        << nextStart << Tables(versionThreeTables) << 3 << true;
 }
 
 void TestSchemaUpgrade::anEarlierShopIsBroughtUpToDateAndKeepsItsSales()
@@ -94,6 +103,8 @@ void TestSchemaUpgrade::anEarlierShopIsBroughtUpToDateAndKeepsItsSales()
     QCOMPARE(schemaVersion(shop->config()), std::optional<int>(from));
     QCOMPARE(sellingHasCost(shop->config()), hadCost);
     QVERIFY(!hasTheCurrentTables(shop->config()));
+    const QString clothes = QStringLiteral("select serialno from clothes order by serialno");
+    const QVariantList serials = shop->column(clothes, QStringLiteral("serialno"));
 
     // Twice: a database already up to date is left as it is.
     for (int round = 0; round < 2; ++round) {
@@ -108,6 +119,21 @@ void TestSchemaUpgrade::anEarlierShopIsBroughtUpToDateAndKeepsItsSales()
                                 : QStringLiteral("select indexname as name from pg_indexes where "
                                                  "tablename = 'selling'");
     QVERIFY(shop->column(indexes, QStringLiteral("name")).contains(QStringLiteral("selling_dated")));
+    QVERIFY(shop->column(QString(indexes).replace(QStringLiteral("'selling'"),
+                                                  QStringLiteral("'clothes'")),
+                         QStringLiteral("name"))
+                .contains(QStringLiteral("clothes_dated")));
+    // The clothes are kept, without a tag price or a day added, and take both now.
+    QCOMPARE(shop->column(clothes, QStringLiteral("serialno")), serials);
+    QCOMPARE(shop->column(QStringLiteral("select count(*) as n from clothes where listprice is "
+                                         "not null or dated is not null"),
+                          QStringLiteral("n"))
+                 .value(0)
+                 .toInt(),
+             0);
+    shop->column(QStringLiteral("insert into clothes (serialno, listprice, dated) values "
+                                "('0000000010', 199900, '2025-03-05')"),
+                 {});
     const QString select = QStringLiteral("select invoice, qty, costprice, loginid from selling");
     QCOMPARE(shop->column(select, QStringLiteral("invoice")), QVariantList({"00000001"}));
     QCOMPARE(shop->column(select, QStringLiteral("qty")).value(0).toInt(), 2);

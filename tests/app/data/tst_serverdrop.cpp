@@ -186,7 +186,8 @@ void TestServerDrop::init()
     configureSession({m_throughLine, &m_shop->messages(), &m_shop->programEnd()});
     testserver::run(m_shop->config(),
                     {QStringLiteral(
-                         "insert into clothes values ('0000000001', 'Coat', 'Wool', 10, 500000, "
+                         "insert into clothes (serialno, name, description, qty, costprice, "
+                         "isstiched) values ('0000000001', 'Coat', 'Wool', 10, 500000, "
                          "true)"),
                      QStringLiteral(
                          "insert into customer values ('000001', 'Ann', 'Road', '1', 0)")});

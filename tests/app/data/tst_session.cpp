@@ -191,7 +191,8 @@ void TestSession::tablesKeepTheirColumnOrderKeysAndCaseFreeNames()
     const auto shop = TestShop::make(backend);
     QVERIFY(shop);
     // Rows are written positionally, so the column order is part of the format.
-    shop->column(QStringLiteral("insert into clothes values (?, ?, ?, ?, ?, ?)"),
+    shop->column(QStringLiteral("insert into clothes (serialno, name, description, qty, costprice, "
+                                "isstiched) values (?, ?, ?, ?, ?, ?)"),
                  {},
                  {"0000000001", "Batik", "Blue, long", 5, qint64(1250000), true});
     shop->column(QStringLiteral("update clothes set Isstiched = ?, Name = ? where serialno = ?"),
@@ -219,7 +220,9 @@ void TestSession::tablesKeepTheirColumnOrderKeysAndCaseFreeNames()
                          "already exists.\n(23505)",
                          "QPSQL")});
     QVERIFY(OpenConnection());
-    QVERIFY(!OpenRecordset(QStringLiteral("insert into clothes values (?, ?, ?, ?, ?, ?)"),
+    QVERIFY(!OpenRecordset(QStringLiteral(
+                               "insert into clothes (serialno, name, description, qty, costprice, "
+                               "isstiched) values (?, ?, ?, ?, ?, ?)"),
                            {"0000000001", "Copy", "", 1, 0, false}));
     QVERIFY(shop->programEnd().ended());
 }

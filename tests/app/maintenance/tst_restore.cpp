@@ -152,6 +152,8 @@ void TestRestore::aBackupOfAnEarlierVersionIsBroughtUpToDate_data()
     QTest::newRow("before versions") << earlierVersionTables(Backend::Sqlite) << QVariant();
     // Sale lines with their cost, still without the returns or the seller.
     QTest::newRow("version 2") << versionTwoTables(Backend::Sqlite) << QVariant(qint64(400000));
+    // Clothes without a tag price or the day they were added.
+    QTest::newRow("version 3") << versionThreeTables(Backend::Sqlite) << QVariant(qint64(400000));
 }
 
 void TestRestore::aBackupOfAnEarlierVersionIsBroughtUpToDate()
@@ -185,6 +187,11 @@ void TestRestore::aBackupOfAnEarlierVersionIsBroughtUpToDate()
     QCOMPARE(costs.value(0).isNull(), firstCost.isNull());
     QCOMPARE(costs.value(0).toLongLong(), firstCost.toLongLong());
     QCOMPARE(costs.value(1).toLongLong(), 10000);
+    // The restored clothes have the columns of the tag price and the day added, empty.
+    QCOMPARE(m_shop->column(QStringLiteral("select count(*) as n from clothes where listprice is "
+                                           "not null or dated is not null"),
+                            QStringLiteral("n")),
+             QVariantList{0});
     // The restored shop has the returns table, empty, and its sale lines a seller's column.
     QCOMPARE(m_shop->column(QStringLiteral("select count(*) as n from returns"),
                             QStringLiteral("n")),

@@ -81,9 +81,12 @@ bool run(const DatabaseConfig& config, const QString& statement, const QVariantL
 bool fillShop(const DatabaseConfig& config)
 {
     const QStringList statements = {
-        QStringLiteral("insert into clothes values ('0000000001', 'Shirt', 'Blue, ünïcode', 3, "
-                       "125000, true)"),
-        QStringLiteral("insert into clothes values ('0000000002', 'Skirt', NULL, -2, NULL, false)"),
+        // The tag price and the day added travel with the cloth.
+        QStringLiteral("insert into clothes (serialno, name, description, qty, costprice, "
+                       "isstiched, listprice, dated) values ('0000000001', 'Shirt', "
+                       "'Blue, ünïcode', 3, 125000, true, 199900, '2026-02-27')"),
+        QStringLiteral("insert into clothes (serialno, name, description, qty, costprice, "
+                       "isstiched) values ('0000000002', 'Skirt', NULL, -2, NULL, false)"),
         QStringLiteral("insert into customer values ('000001', 'Ana', 'Main St 1', '555', 50000)"),
         QStringLiteral("insert into users values ('admin', 'hash$of$a$password', true)"),
         QStringLiteral("insert into income values ('000001', 20000, '2026-03-02')"),

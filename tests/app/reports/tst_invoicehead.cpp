@@ -77,7 +77,8 @@ void TestInvoiceHead::init()
     m_shop = TestShop::make();
     QVERIFY(m_shop);
     const QStringList statements = {
-        QStringLiteral("insert into clothes values ('0000000001', 'Kurta', 'Cotton, white', 4, "
+        QStringLiteral("insert into clothes (serialno, name, description, qty, costprice, "
+                       "isstiched) values ('0000000001', 'Kurta', 'Cotton, white', 4, "
                        "2500000, true)"),
         QStringLiteral("insert into customer values ('000001', 'Asha', 'Hill Road 2', '555', 0)"),
         QStringLiteral("insert into selling values ('00000007', '0000000001', '000001', 2, "

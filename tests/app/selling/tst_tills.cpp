@@ -93,13 +93,16 @@ void TestTills::tillsSellingAtOnceNeverCollide()
     {
         SessionScope scope;
         for (const QString& serial : kSharedClothes)
-            QVERIFY(scope.run(QStringLiteral("insert into clothes values (?, ?, ?, ?, ?, ?)"),
-                              {serial,
-                               QStringLiteral("Shared"),
-                               QStringLiteral("Cloth"),
-                               kStartStock,
-                               kvt::data::storedValue(*kvt::data::Currency::fromWhole(5)),
-                               true}));
+            QVERIFY(
+                scope.run(QStringLiteral(
+                              "insert into clothes (serialno, name, description, qty, costprice, "
+                              "isstiched) values (?, ?, ?, ?, ?, ?)"),
+                          {serial,
+                           QStringLiteral("Shared"),
+                           QStringLiteral("Cloth"),
+                           kStartStock,
+                           kvt::data::storedValue(*kvt::data::Currency::fromWhole(5)),
+                           true}));
     }
     kvt::data::CloseConnection();
 
@@ -199,7 +202,8 @@ void TestTills::aNumberTakenWhileWaitingGoesToTheNextFree_data()
     QTest::addColumn<QString>("next");
     QTest::addColumn<AddUnder>("add");
     QTest::newRow("cloth")
-        << "insert into clothes values (?, 'Coat', 'Wool', 1, 0, true)"
+        << "insert into clothes (serialno, name, description, qty, costprice, "
+           "isstiched) values (?, 'Coat', 'Wool', 1, 0, true)"
         << "0000000001"
         << "0000000002" << AddUnder([](const QString& serial) {
                return kvt::stock::clothesstore::addCloth({serial, "Shirt", "Blue", 3, {}, false});

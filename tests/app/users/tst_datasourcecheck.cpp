@@ -330,7 +330,9 @@ void TestDataSourceCheck::registryStrings()
 void TestDataSourceCheck::writtenSourceOpensTheShop()
 {
     installDrivers(kDriverInstalled);
-    m_shop->column(QStringLiteral("insert into clothes values (?, ?, ?, ?, ?, ?)"),
+    m_shop->column(QStringLiteral(
+                       "insert into clothes (serialno, name, description, qty, costprice, "
+                       "isstiched) values (?, ?, ?, ?, ?, ?)"),
                    {},
                    {"0000000001", "Batik", "Blue, long", 5, qint64(1250000), true});
     loadLogin();
