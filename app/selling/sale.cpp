@@ -328,6 +328,14 @@ void sale::Command4_Click()
     m_txtqty->setText(QString::number(details->qty));
     m_isstiched->setText(details->isstiched ? QStringLiteral("Stiched")
                                             : QStringLiteral("Un-Stiched"));
+    // A tag price is the price the keeper would type. Without one the box stays as it is,
+    // unless it still holds the tag price of the cloth chosen before.
+    const QString tagPrice = details->listprice ? details->listprice->toBoxText() : QString();
+    if (!tagPrice.isEmpty())
+        m_txtprice->setText(tagPrice);
+    else if (!m_shownTagPrice.isEmpty() && m_txtprice->text() == m_shownTagPrice)
+        m_txtprice->clear();
+    m_shownTagPrice = tagPrice;
     if (m_linesSaved)
         m_txtqty2->setFocus();
     else

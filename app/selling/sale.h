@@ -86,6 +86,8 @@ private:
     dialogs::MessageBoxes& m_messages;
     const shell::CurrentUser m_user;
     bool m_linesSaved = false;
+    // The tag price Get Details last put in the price box; empty when it put none.
+    QString m_shownTagPrice;
     QString m_invoiceRefusal;
 
     QTabWidget* m_XTab1 = nullptr;

@@ -75,7 +75,7 @@ Result<QList<ClothEntry>> listClothes()
 Result<std::optional<ClothDetails>> findCloth(const ClothEntry& entry)
 {
     SessionScope scope;
-    if (!scope.run(QStringLiteral("select qty, costprice, isstiched from clothes "
+    if (!scope.run(QStringLiteral("select qty, costprice, isstiched, listprice from clothes "
                                   "where serialno = ? and name = ? and description = ?"),
                    {entry.serialno, entry.name, entry.description}))
         return Failure::told();
@@ -88,6 +88,7 @@ Result<std::optional<ClothDetails>> findCloth(const ClothEntry& entry)
                             .value_or(data::Currency());
     // An empty flag counts as unstitched.
     details.isstiched = rows.field(QStringLiteral("isstiched")).toBool();
+    details.listprice = data::currencyFromStored(rows.field(QStringLiteral("listprice")));
     return std::optional<ClothDetails>(details);
 }
 

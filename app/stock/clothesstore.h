@@ -56,6 +56,8 @@ struct ClothDetails
     qint32 qty = 0;
     data::Currency costprice;
     bool isstiched = false;
+    // The price on the cloth's tag; none while none is set.
+    std::optional<data::Currency> listprice = {};
 };
 
 // What an update of a cloth found.

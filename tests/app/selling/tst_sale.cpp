@@ -80,6 +80,7 @@ private slots:
     void aNumberTakenByAnotherTillMovesTheInvoiceOn();
     void bringingATabForwardEmptiesTheOtherTabsBoxes();
     void aSaleFromTheKeyboardAlone();
+    void aTagPriceIsOfferedAsTheSellingPrice();
     void scanningASerialNumber_data();
     void scanningASerialNumber();
     void digitsTypedByHandStillSearchTheList();
@@ -660,6 +661,31 @@ void scan(const QString& digits)
 }
 
 } // namespace
+
+void TestSale::aTagPriceIsOfferedAsTheSellingPrice()
+{
+    m_shop->column(QStringLiteral("update clothes set listprice = ? where serialno = '0000000002'"),
+                   {},
+                   {money(150)});
+    open();
+    m_driver->chooseRow(QStringLiteral("cmbserial"), clothRow("0000000002"));
+    QCOMPARE(m_driver->box(QStringLiteral("txtprice"))->text(), QStringLiteral("150"));
+    // A cloth without a tag does not keep the other cloth's tag price...
+    m_driver->chooseRow(QStringLiteral("cmbserial"), clothRow("0000000001"));
+    QCOMPARE(m_driver->box(QStringLiteral("txtprice"))->text(), QString());
+    // ...but keeps a price the keeper typed, as the box always has.
+    m_driver->typeInto(QStringLiteral("txtprice"), QStringLiteral("45"));
+    m_driver->chooseRow(QStringLiteral("cmbserial"), clothRow("0000000001"));
+    QCOMPARE(m_driver->box(QStringLiteral("txtprice"))->text(), QStringLiteral("45"));
+
+    // The tag price is only offered: the keeper's own price is what is saved.
+    m_driver->chooseRow(QStringLiteral("cmbserial"), clothRow("0000000002"));
+    fillLine(-1, 0, QStringLiteral("1"), QStringLiteral("140"));
+    m_shop->messages().expect({kSaved, Icon::Information, Buttons::Ok});
+    m_driver->click(QStringLiteral("cmdsave2"));
+    QCOMPARE(m_shop->column(QStringLiteral("select price from selling"), QStringLiteral("price")),
+             QVariantList({money(140)}));
+}
 
 void TestSale::scanningASerialNumber_data()
 {
