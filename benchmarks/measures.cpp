@@ -7,6 +7,7 @@
 #include "data/sessionscope.h"
 #include "data/storedvalue.h"
 #include "dialogs/messageboxes.h"
+#include "labels/labelsheet.h"
 #include "maintenance/backupdata.h"
 #include "maintenance/shopcopy.h"
 #include "reportengine/reportpreview.h"
@@ -38,6 +39,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
@@ -790,6 +792,45 @@ Measure measureMemory(const QString& program,
     return measure;
 }
 
+// A delivery's price tags: a thousand labels of the shop's clothes on A4 sheets to a PDF
+// file, written whole.
+Measure measureLabels(int repeats)
+{
+    Measure measure{QStringLiteral("1000 labels to PDF (A4 3x8 70x37)"), QStringLiteral("SQLite")};
+    measure.target = QStringLiteral("< 2 s");
+    const Result<labels::LabelLayout> layout = labels::loadLabelLayout(
+        QStringLiteral(KVT_SOURCE_RESOURCES_DIR "/Labels/A4 3x8 70x37.lbl"));
+    const Result<QList<stock::ClothEntry>> clothes = stock::clothesstore::listClothes();
+    if (!layout || !clothes || clothes->isEmpty()) {
+        measure.error = QStringLiteral("no layout or no clothes to label");
+        return measure;
+    }
+    labels::LabelRun run{*layout, {}, 1};
+    for (int i = 0; i < 1000; ++i) {
+        const stock::ClothEntry& cloth = (*clothes)[(i * 97) % clothes->size()];
+        run.labels.append({QStringLiteral("Velmora Shop"),
+                           cloth.name,
+                           cloth.description,
+                           QStringLiteral("129.90"),
+                           cloth.serialno});
+    }
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("labels.pdf"));
+    QString failed;
+    for (int i = 0; i < repeats; ++i)
+        timeOurs(measure, [&] {
+            const Done written = labels::writeLabelPdf(run, pdf);
+            if (!written)
+                failed = written.reason();
+        });
+    if (!failed.isEmpty())
+        measure.error = failed;
+    else if (QFileInfo(pdf).size() == 0)
+        measure.error = QStringLiteral("no PDF was written");
+    measure.met = !measure.ours.empty() && measure.ours.median() < 2000.0;
+    return measure;
+}
+
 QList<Measure> measureDatabase(const data::DatabaseConfig& config,
                                const QString& database,
                                const RunOptions& options)
@@ -820,6 +861,9 @@ QList<Measure> measureDatabase(const data::DatabaseConfig& config,
     rows.append(screens(database, options.repeats));
     rows.append(measureStatementPreview(database, std::max(1, options.repeats / 2)));
     rows.append(measureTotalProfitPreview(database, std::max(1, options.repeats / 2)));
+    // Labels are laid out alike whichever engine the clothes come from.
+    if (config.backend == data::Backend::Sqlite)
+        rows.append(measureLabels(std::max(1, options.repeats / 2)));
     if (messages.shown > 0)
         rows.last().error += QStringLiteral(" (a database failure was reported: %1)")
                                  .arg(messages.last);

@@ -212,7 +212,8 @@ private slots:
                                  "first page of the selling statement's preview, all days/SQLite",
                                  "Total Profit's preview open after the click/SQLite",
                                  "first page of Total Profit's preview/SQLite",
-                                 "backup of the shop/SQLite"})
+                                 "backup of the shop/SQLite",
+                                 "1000 labels to PDF (A4 3x8 70x37)/SQLite"})
             QVERIFY2(names.contains(QString::fromUtf8(name)), name);
         // The statement's preview came to its end, with the small shop's 300 lines on pages.
         QVERIFY2(names.filter(QRegularExpression(
@@ -246,7 +247,7 @@ private slots:
         QVERIFY2(run.exitCode() == 0, qPrintable(table + run.readAllStandardError()));
         QVERIFY(table.contains(QRegularExpression(
             QStringLiteral("\\| peak memory, selling screen open \\| SQLite \\| [0-9.]+ MB"))));
-        QCOMPARE(table.count(QStringLiteral("\n| ")), 1 + 21);
+        QCOMPARE(table.count(QStringLiteral("\n| ")), 1 + 22);
 
         QProcess wrong;
         wrong.start(QStringLiteral(KVT_BENCH_PROGRAM), {"generate", "--lines", "many", shop});
