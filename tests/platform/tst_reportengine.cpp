@@ -1055,7 +1055,8 @@ void TestReportEngine::shopReports_data()
         << "Invoice"
         << "{selling.invoice}='00000012'"
         << QStringList{R"(Selling Invoice)",
-                       R"(Invoice No\. 00000012\s+Customer 000001\s+Asha, 1 Hill Road\s+)"
+                       // the number again in the digits under its barcode
+                       R"(Invoice No\. 00000012\s+00000012\s+Customer 000001\s+Asha, 1 Hill Road\s+)"
                        R"(Date 05/01/2008)",
                        R"(0000000001\s+Shirt\s+Blue check\s+2\s+50\.00\s+100\.00)",
                        R"(0000000002\s+Kurta\s+Cotton\s+1\s+80\.00\s+80\.00)",
