@@ -2,8 +2,11 @@
 // reason to show the keeper, or read into a report that lays out. Laid out over the same rows
 // once whole and once a row at a time, taking the pages as they fill (as the preview does), it
 // gives the same pages, and nothing on them is placed at a position that is no number. A file
-// naming the logo gets the program's picture, placed on the page.
+// naming the logo gets the program's picture, placed on the page. A group's barcode is drawn
+// where its value can be encoded, on the page and over nothing else; its field's own values
+// are now a number, now letters no symbol holds, now none.
 
+#include "barcode/code128.h"
 #include "fuzzcheck.h"
 #include "reportengine/reportdefinition.h"
 #include "reportengine/reportdocument.h"
@@ -11,10 +14,13 @@
 #include <QDate>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <optional>
 
 using namespace kvt::reportengine;
 
@@ -40,13 +46,27 @@ QVariant valueFor(ValueFormat format, int row)
     return QStringLiteral("Cloth %1, O'Brien's \"%2\"").arg(day).arg(row % 3);
 }
 
+// A barcode field named by no column or group: an invoice number, a value no symbol holds, or
+// none, a day at a time.
+QVariant barcodeValueFor(int row)
+{
+    const int day = row / kRowsADay;
+    switch (day % 3) {
+    case 0:
+        return QStringLiteral("%1").arg(day + 1, 8, 10, QLatin1Char('0'));
+    case 1:
+        return QStringLiteral("Gr\u00f6\u00dfe %1").arg(day);
+    }
+    return QVariant(QMetaType(QMetaType::QString));
+}
+
 // Every field the file names, each filled as its first mention formats it (the title's as text).
 ReportRows rowsFor(const ReportDefinition& definition)
 {
     ReportRows rows;
-    QList<ValueFormat> formats;
-    const auto add = [&](const QString& field, ValueFormat format) {
-        if (!rows.fields.contains(field)) {
+    QList<std::optional<ValueFormat>> formats; // none for a barcode's own field
+    const auto add = [&](const QString& field, std::optional<ValueFormat> format) {
+        if (!field.isEmpty() && !rows.fields.contains(field)) {
             rows.fields.append(field);
             formats.append(format);
         }
@@ -57,10 +77,12 @@ ReportRows rowsFor(const ReportDefinition& definition)
         add(group.field, group.format);
     if (!definition.titleField.isEmpty())
         add(definition.titleField, ValueFormat::Text);
+    for (const ReportGroup& group : definition.groups)
+        add(group.barcodeField, std::nullopt);
     for (int row = 0; row < kRows; ++row) {
         QVariantList values;
-        for (const ValueFormat format : formats)
-            values.append(valueFor(format, row));
+        for (const std::optional<ValueFormat> format : formats)
+            values.append(format ? valueFor(*format, row) : barcodeValueFor(row));
         rows.rows.append(values);
     }
     return rows;
@@ -116,7 +138,38 @@ bool same(const PageItem& one, const PageItem& other)
                               std::bit_cast<quint64>(rect.height())};
     };
     return bits(one.rect) == bits(other.rect) && one.text == other.text
-           && one.alignment == other.alignment && one.role == other.role;
+           && one.alignment == other.alignment && one.role == other.role
+           && one.barcode == other.barcode;
+}
+
+// A barcode holds a value the symbol can carry, lies across the page under its head, covers no
+// other item and, where the head leaves room for the headings of all `groups` with a barcode
+// each (a generous 100 points a heading), ends above the footer's rule.
+bool barcodePlaced(const QList<PageItem>& page,
+                   qsizetype barcode,
+                   const ReportDocument& document,
+                   qsizetype groups)
+{
+    const QList<PageItem> items = page.mid(0, page.size() - 2);
+    const double footerTop = page[page.size() - 2].rect.top();
+    const PageItem& item = items[barcode];
+    // The head ends with the rule under the columns' captions, the page's first rule.
+    const auto headRule = std::find_if(items.begin(), items.end(), [](const PageItem& other) {
+        return other.text.isEmpty() && other.rect.height() == 0;
+    });
+    if (headRule == items.end() || !kvt::barcode::checkCode128(item.text) || item.rect.left() < 0
+        || item.rect.right() > document.pageSize.width() || item.rect.top() < headRule->rect.top())
+        return false;
+    if (headRule->rect.top() + 100.0 * double(groups) < footerTop && item.rect.bottom() > footerTop)
+        return false;
+    for (qsizetype other = 0; other < items.size(); ++other)
+        if (other != barcode && items[other].rect.intersects(item.rect))
+            return false;
+    // Painted as it is laid out: the symbol's shapes fill its place.
+    QImage picture(item.rect.size().toSize(), QImage::Format_Grayscale8);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    return kvt::barcode::paintCode128(painter, QRectF(QPointF(), item.rect.size()), item.text).ok();
 }
 
 bool finite(const QRectF& rect)
@@ -170,6 +223,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const QList<PageItem> first = pageItems(whole, page);
         const QList<PageItem> second = pageItems(rowByRow, page);
         FUZZ_CHECK(first.size() == second.size(), detail + QStringLiteral(" page %1").arg(page));
+        for (qsizetype item = 0; item + 2 < first.size(); ++item)
+            if (first[item].barcode)
+                FUZZ_CHECK(barcodePlaced(first, item, whole, loaded.definition.groups.size()),
+                           detail + QStringLiteral(" page %1: ").arg(page) + describe(first[item]));
         for (qsizetype item = 0; item < first.size(); ++item) {
             FUZZ_CHECK(same(first[item], second[item]),
                        detail + QStringLiteral(" page %1: ").arg(page) + describe(first[item])

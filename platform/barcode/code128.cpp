@@ -82,9 +82,8 @@ void paintText(QPainter& painter,
     painter.drawText(QPointF(x, origin.y() + text.y * scale), words);
 }
 
-} // namespace
-
-Done paintCode128(QPainter& painter, const QRectF& target, const QString& data)
+// Failure when `data` is no text a symbol holds: empty, too long, or beyond printable ASCII.
+Done checkCharacters(const QString& data)
 {
     if (data.isEmpty() || data.size() > kMaximumLength)
         return Failure{QStringLiteral("a barcode holds 1 to %1 characters").arg(kMaximumLength)};
@@ -92,6 +91,24 @@ Done paintCode128(QPainter& painter, const QRectF& target, const QString& data)
             return c.unicode() < 0x20 || c.unicode() > 0x7e;
         }))
         return Failure{QStringLiteral("a barcode holds printable ASCII characters only")};
+    return {};
+}
+
+} // namespace
+
+Done checkCode128(const QString& data)
+{
+    if (const Done characters = checkCharacters(data); !characters)
+        return characters;
+    if (const Result<Symbol> symbol = encode(data.toLatin1(), 50); !symbol)
+        return symbol.failure();
+    return {};
+}
+
+Done paintCode128(QPainter& painter, const QRectF& target, const QString& data)
+{
+    if (const Done characters = checkCharacters(data); !characters)
+        return characters;
     if (!target.isValid())
         return Failure{QStringLiteral("the barcode has no room")};
     const QByteArray bytes = data.toLatin1();

@@ -20,4 +20,8 @@ inline constexpr double kMinimumBarHeight = 12;
 // at any resolution. Failure, with libzint's words, when the data cannot be encoded.
 Done paintCode128(QPainter& painter, const QRectF& target, const QString& data);
 
+// Whether paintCode128 can draw `data`: failure, with the same words, when it cannot be
+// encoded. For a layout that leaves room for a symbol only where one will be drawn.
+Done checkCode128(const QString& data);
+
 } // namespace kvt::barcode

@@ -130,6 +130,12 @@ LoadedDefinition parseReportDefinition(const QByteArray& json)
             return failed(
                 QStringLiteral("the report file's group \"%1\" is not valid").arg(group.field));
         group.format = *format;
+        const QJsonValue barcode = object.value(QLatin1String("barcodeField"));
+        if (!barcode.isUndefined() && !barcode.isString())
+            return failed(QStringLiteral("the report file's group \"%1\" has a barcodeField that "
+                                         "is not the name of a field")
+                              .arg(group.field));
+        group.barcodeField = barcode.toString().toLower();
         definition.groups.append(group);
     }
     return {true, definition, {}};

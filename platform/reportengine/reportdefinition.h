@@ -28,6 +28,9 @@ struct ReportGroup
     // Caption of the group's sum line, "{value}" replaced; empty for "<totalCaption> <heading>".
     QString totalCaption = {};
     bool sums = true; // false: the group has a heading and no sum line
+    // A field whose value on the group's first row is printed under the heading as a Code 128
+    // symbol, for a scanner to read back (an invoice's number); empty for none.
+    QString barcodeField = {};
 };
 
 // A report file as read from disk: program data written by us, read at every run so that a

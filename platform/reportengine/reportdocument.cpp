@@ -1,5 +1,6 @@
 #include "reportengine/reportdocument.h"
 
+#include "barcode/code128.h"
 #include "environment/dayformat.h"
 #include "reportengine/pdffile.h"
 
@@ -9,6 +10,7 @@
 #include <QGlyphRun>
 #include <QHash>
 #include <QImageReader>
+#include <QLoggingCategory>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -22,9 +24,15 @@ namespace kvt::reportengine {
 
 namespace {
 
+Q_LOGGING_CATEGORY(lcLayout, "kvt.reports", QtWarningMsg)
+
 constexpr double kMargin = 40;
 constexpr double kRowHeight = 13;
 constexpr double kPadding = 3;
+// A group's barcode, digits included, in points: 40 x 12 mm, which a hand scanner reads off
+// paper at the module width an eight-digit number gets; and the room kept above and below it.
+constexpr QSizeF kBarcodeSize(40 * 72 / 25.4, 12 * 72 / 25.4);
+constexpr double kBarcodeGap = 3;
 
 QFont fontFor(FontRole role)
 {
@@ -150,8 +158,11 @@ public:
             m_columnIndex.append(int(fields.indexOf(column.field)));
             x += width;
         }
-        for (const ReportGroup& group : m_definition.groups)
+        for (const ReportGroup& group : m_definition.groups) {
             m_groupIndex.append(int(fields.indexOf(group.field)));
+            m_barcodeIndex.append(
+                group.barcodeField.isEmpty() ? -1 : int(fields.indexOf(group.barcodeField)));
+        }
         m_groupSums.fill(zeroSums(), m_definition.groups.size());
         m_reportSums = zeroSums();
         // A title taken from the rows waits for the first of them to start the first page.
@@ -172,8 +183,10 @@ public:
         closeGroupsFrom(changed);
         for (int level = changed; level < m_definition.groups.size(); ++level) {
             const QString key = groupKey(row, level);
-            groupHeading(level, key);
+            const QString barcode = barcodeOf(row, level);
+            groupHeading(level, key, barcode);
             m_openKeys.append(key);
+            m_openBarcodes.append(barcode);
             m_openValues.append(groupValue(row, level));
             m_openRaw.append(rawGroupValue(row, level));
         }
@@ -249,6 +262,7 @@ private:
                               .replace(QLatin1String("{value}"), m_openValues[level]),
                     sums);
         m_openKeys.removeLast();
+        m_openBarcodes.removeLast();
         m_openValues.removeLast();
         m_openRaw.removeLast();
     }
@@ -275,6 +289,25 @@ private:
         return raw == m_openRaw[level] || m_openKeys[level] == groupKey(row, level);
     }
 
+    // What the group's barcode holds: the value of its field on the group's first row, as the
+    // database gave it. Empty for none, and when the value cannot be drawn as a symbol: the
+    // heading is then printed alone rather than the report failing.
+    QString barcodeOf(const QVariantList& row, int level) const
+    {
+        const int index = m_barcodeIndex[level];
+        if (index < 0)
+            return {};
+        const QString value = formatValue(row[index], ValueFormat::Text);
+        if (value.isEmpty())
+            return {};
+        if (const Done encodable = barcode::checkCode128(value); !encodable) {
+            qCWarning(lcLayout) << "A group heading is printed without its barcode:"
+                                << encodable.reason();
+            return {};
+        }
+        return value;
+    }
+
     qint64 numberAt(const QVariantList& row, int column) const
     {
         const int index = m_columnIndex[column];
@@ -298,6 +331,12 @@ private:
         m_page.texts += utf8;
     }
 
+    void barcodeItem(const QRectF& rect, const QString& value)
+    {
+        text(rect, value, 0, FontRole::Text);
+        m_page.items.last().barcode = true;
+    }
+
     void rule(double y, double from, double to)
     {
         m_page.items.append(PackedItem{float(from), float(y), float(to - from), 0});
@@ -313,14 +352,20 @@ private:
     void fullRule(double y) { rule(y, kMargin, m_pageSize.width() - kMargin); }
 
     // Starts a new page when `height` does not fit; a group that goes on there has its
-    // heading repeated, so each page says which day (say) its lines belong to.
+    // heading repeated, barcode and all, so each page says which day or invoice (say) its lines
+    // belong to. The repeated headings go on the new page whether they fit or not: a page
+    // whose head leaves no room for them would otherwise be followed by page after page.
     void room(double height)
     {
-        if (m_y + height <= m_bottom)
+        if (m_y + height <= m_bottom || m_repeatingHeadings)
             return;
         newPage();
+        m_repeatingHeadings = true;
         for (int level = 0; level < m_openKeys.size(); ++level)
-            groupHeading(level, m_openKeys[level] + QStringLiteral(" (continued)"));
+            groupHeading(level,
+                         m_openKeys[level] + QStringLiteral(" (continued)"),
+                         m_openBarcodes[level]);
+        m_repeatingHeadings = false;
     }
 
     void newPage()
@@ -374,9 +419,13 @@ private:
                | Qt::AlignVCenter;
     }
 
-    void groupHeading(int level, const QString& caption)
+    // The heading, with the group's barcode under it unless `barcode` is empty.
+    void groupHeading(int level, const QString& caption, const QString& barcode)
     {
-        room(3 * kRowHeight); // a heading never stands alone at the foot of a page
+        const double barcodeHeight = barcode.isEmpty() ? 0
+                                                       : kBarcodeSize.height() + 2 * kBarcodeGap;
+        // A heading never stands alone at the foot of a page.
+        room(3 * kRowHeight + barcodeHeight);
         m_y += 3;
         const double left = kMargin + kPadding + 10 * level;
         text(QRectF(left, m_y, m_pageSize.width() - kMargin - kPadding - left, kRowHeight),
@@ -384,6 +433,12 @@ private:
              Qt::AlignLeft | Qt::AlignVCenter,
              FontRole::Bold);
         m_y += kRowHeight;
+        if (!barcode.isEmpty()) {
+            // Under the heading, and on the page however deep the group is nested.
+            const double x = std::min(left, m_pageSize.width() - kMargin - kBarcodeSize.width());
+            barcodeItem(QRectF(QPointF(x, m_y + kBarcodeGap), kBarcodeSize), barcode);
+            m_y += barcodeHeight;
+        }
     }
 
     void bodyLine(const QVariantList& row)
@@ -440,13 +495,16 @@ private:
     QList<QPair<double, double>> m_columnX; // left edge and width
     QList<int> m_columnIndex;               // into a row; -1 where the query has no such field
     QList<int> m_groupIndex;
-    QList<QString> m_openKeys;   // the groups the current line belongs to, outermost first
-    QList<QString> m_openValues; // their values, as "{value}" in a sum line's caption
-    QList<QVariant> m_openRaw;   // and as the database gave them
+    QList<int> m_barcodeIndex;     // of each group's barcode field; -1 for none
+    QList<QString> m_openKeys;     // the groups the current line belongs to, outermost first
+    QList<QString> m_openBarcodes; // what their barcodes hold; empty for none
+    QList<QString> m_openValues;   // their values, as "{value}" in a sum line's caption
+    QList<QVariant> m_openRaw;     // and as the database gave them
     double m_y = 0;
     double m_bottom = 0;
     int m_titleIndex = -1;  // into a row; -1 where the title is the file's own
     bool m_started = false; // the first page is begun
+    bool m_repeatingHeadings = false; // while the open groups' headings go on a new page
 };
 
 QDate dateValue(const QVariant& value)
@@ -549,7 +607,8 @@ QList<PageItem> pageItems(const ReportDocument& document, int page)
             PageItem{QRectF(item.x, item.y, item.width, item.height),
                      QString::fromUtf8(packed.texts.constData() + item.textStart, item.textLength),
                      item.alignment,
-                     item.role});
+                     item.role,
+                     item.barcode});
     items.append(footerItems(document, page));
     return items;
 }
@@ -678,7 +737,11 @@ void paintPageWith(QPainter& painter,
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setPen(QPen(Qt::black, 0.5));
     const auto draw = [&](const PageItem& item) {
-        if (!item.text.isEmpty())
+        // Shapes, not a picture: sharp on paper and on screen at any zoom. Its value was found
+        // encodable when the page was laid out.
+        if (item.barcode)
+            (void)barcode::paintCode128(painter, item.rect, item.text);
+        else if (!item.text.isEmpty())
             texts.draw(painter, item);
         else if (item.rect.height() == 0)
             painter.drawLine(item.rect.topLeft(), item.rect.topRight());

@@ -35,6 +35,7 @@ struct PageItem
     QString text; // empty for a rule drawn along the rect's top edge
     int alignment = 0;
     FontRole role = FontRole::Text;
+    bool barcode = false; // the text drawn as a Code 128 symbol filling the rect, digits and all
 };
 
 // A page item as a document keeps it: a long report holds millions of them.
@@ -48,6 +49,7 @@ struct PackedItem
     quint16 textLength = 0; // in bytes
     quint16 alignment = 0;
     FontRole role = FontRole::Text;
+    bool barcode = false;
 };
 
 struct ReportPage

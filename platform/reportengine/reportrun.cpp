@@ -159,9 +159,10 @@ RunResult selectRows(const RunRequest& request,
                 return failed(request.reportFile,
                               QStringLiteral("its query gives no field \"%1\"").arg(column.field));
         for (const ReportGroup& group : definition.groups)
-            if (!fields.contains(group.field))
-                return failed(request.reportFile,
-                              QStringLiteral("its query gives no field \"%1\"").arg(group.field));
+            for (const QString& field : {group.field, group.barcodeField})
+                if (!field.isEmpty() && !fields.contains(field))
+                    return failed(request.reportFile,
+                                  QStringLiteral("its query gives no field \"%1\"").arg(field));
         if (!definition.titleField.isEmpty() && !fields.contains(definition.titleField))
             return failed(request.reportFile,
                           QStringLiteral("its query gives no field \"%1\"")

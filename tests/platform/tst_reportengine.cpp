@@ -119,6 +119,10 @@ private slots:
     void aTitleFromTheFirstRow();
     void failuresNameTheReport_data();
     void failuresNameTheReport();
+    void aGroupNamesItsBarcodeField_data();
+    void aGroupNamesItsBarcodeField();
+    void groupBarcodesUnderTheirHeadings_data();
+    void groupBarcodesUnderTheirHeadings();
     void aReportWaitsForAWriteOnTheFile_data();
     void aReportWaitsForAWriteOnTheFile();
     void runShowsTheFirstPageMaximised();
@@ -416,6 +420,11 @@ void TestReportEngine::failuresNameTheReport_data()
         << QByteArray(R"({"title": "T", "query": "select name from clothes where {selection}",
                          "columns": [{"field": "price"}]})")
         << QString() << "gives no field \"price\"" << false;
+    QTest::newRow("barcode field the query lacks")
+        << QByteArray(R"({"title": "T", "query": "select name from clothes where {selection}",
+                         "columns": [{"field": "name"}],
+                         "groups": [{"field": "name", "barcodeField": "invoice"}]})")
+        << QString() << "gives no field \"invoice\"" << false;
     QTest::newRow("formula of another form")
         << kStatement << QStringLiteral("{selling.qty} > 2") << "{selling.qty} > 2" << true;
     QTest::newRow("title field the query lacks")
@@ -454,6 +463,133 @@ void TestReportEngine::failuresNameTheReport()
                      qPrintable(m_shop->messages().unanswered()));
         QTRY_VERIFY(!engine.preview());
     }
+}
+
+void TestReportEngine::aGroupNamesItsBarcodeField_data()
+{
+    QTest::addColumn<QByteArray>("key"); // the key's JSON value; empty: no key
+    QTest::addColumn<QString>("named");  // what the group keeps; "refused"
+
+    QTest::newRow("no key") << QByteArray() << QString();
+    QTest::newRow("a field, in any case") << QByteArray("\"Invoice\"") << "invoice";
+    QTest::newRow("empty text") << QByteArray("\"\"") << QString();
+    QTest::newRow("a number") << QByteArray("12") << "refused";
+    QTest::newRow("a list") << QByteArray("[\"invoice\"]") << "refused";
+    QTest::newRow("true") << QByteArray("true") << "refused";
+    QTest::newRow("null") << QByteArray("null") << "refused";
+}
+
+void TestReportEngine::aGroupNamesItsBarcodeField()
+{
+    QFETCH(QByteArray, key);
+    QFETCH(QString, named);
+
+    QByteArray file = R"({"title": "T", "query": "select name from clothes where {selection}",
+                          "columns": [{"field": "name"}], "groups": [{"field": "name")";
+    if (!key.isEmpty())
+        file += ", \"barcodeField\": " + key;
+    const LoadedDefinition loaded = parseReportDefinition(file + "}]}");
+    if (named == QLatin1String("refused")) {
+        QVERIFY(!loaded.ok);
+        QCOMPARE(loaded.error,
+                 QStringLiteral("the report file's group \"name\" has a barcodeField that is not "
+                                "the name of a field"));
+        return;
+    }
+    QVERIFY2(loaded.ok, qPrintable(loaded.error));
+    QCOMPARE(loaded.definition.groups.size(), 1);
+    QCOMPARE(loaded.definition.groups.first().barcodeField, named);
+}
+
+void TestReportEngine::groupBarcodesUnderTheirHeadings_data()
+{
+    // Each group's rows by the value of the barcode field on them; null where the list holds
+    // "null".
+    QTest::addColumn<QList<QStringList>>("groups");
+    QTest::addColumn<QList<QStringList>>("pages"); // the barcodes on each page, top to bottom
+
+    const QStringList seven{"00000007", "00000007"};
+    QTest::newRow("each invoice its own")
+        << QList<QStringList>{seven, {"00000008"}} << QList<QStringList>{{"00000007", "00000008"}};
+    // The group's first row names it, as the heading's value does.
+    QTest::newRow("the value on the first row")
+        << QList<QStringList>{{"00000007", "00000099"}} << QList<QStringList>{{"00000007"}};
+    // A value no symbol holds: the heading is printed alone, and the report goes on.
+    QTest::newRow("letters beyond ASCII") << QList<QStringList>{{"Gr\u00f6\u00dfe"}, {"00000008"}}
+                                          << QList<QStringList>{{"00000008"}};
+    QTest::newRow("a control character")
+        << QList<QStringList>{{"0000\t007"}, {"00000008"}} << QList<QStringList>{{"00000008"}};
+    QTest::newRow("longer than a symbol holds")
+        << QList<QStringList>{{QString(81, u'1')}, {QString(80, u'2')}}
+        << QList<QStringList>{{QString(80, u'2')}};
+    QTest::newRow("empty and null")
+        << QList<QStringList>{{""}, {"null"}, {"00000009"}} << QList<QStringList>{{"00000009"}};
+    // Over a page break the heading is repeated with its barcode, and the lines under it make
+    // room for it.
+    QTest::newRow("an invoice over two pages")
+        << QList<QStringList>{{"00000006"}, QStringList(70, "00000007")}
+        << QList<QStringList>{{"00000006", "00000007"}, {"00000007"}};
+}
+
+void TestReportEngine::groupBarcodesUnderTheirHeadings()
+{
+    QFETCH(QList<QStringList>, groups);
+    QFETCH(QList<QStringList>, pages);
+
+    const LoadedDefinition loaded = parseReportDefinition(R"({
+        "title": "Invoices",
+        "query": "select * from selling where {selection}",
+        "columns": [{"field": "serialno", "caption": "Serial No"},
+                    {"field": "qty", "caption": "Qty", "format": "integer", "total": true}],
+        "groups": [{"field": "invoice", "caption": "Invoice No. {value}", "barcodeField": "Code"},
+                   {"field": "customer", "caption": "Customer {value}", "sums": false}]
+    })");
+    QVERIFY2(loaded.ok, qPrintable(loaded.error));
+    ReportRows rows{{"invoice", "code", "serialno", "qty", "customer"}, {}};
+    for (qsizetype group = 0; group < groups.size(); ++group)
+        for (const QString& code : groups[group])
+            rows.rows.append({QStringLiteral("Group %1").arg(group),
+                              code == QLatin1String("null") ? QVariant() : QVariant(code),
+                              QStringLiteral("0000000001"),
+                              1,
+                              QStringLiteral("000001")});
+    const ReportDocument document = layOutReport(loaded.definition, rows, {});
+
+    QList<QStringList> barcodes;
+    QStringList headings;
+    const QSizeF symbol(40 / 25.4 * 72, 12 / 25.4 * 72);
+    for (int page = 0; page < document.pages.size(); ++page) {
+        const QList<PageItem> items = pageItems(document, page);
+        const double footerTop = items[items.size() - 2].rect.top();
+        QStringList onPage;
+        for (qsizetype at = 0; at < items.size() - 2; ++at) {
+            const PageItem& item = items[at];
+            // Every line of the page above its footer: the barcodes are counted in.
+            QVERIFY2(item.rect.bottom() <= footerTop, qPrintable(item.text));
+            if (item.text.startsWith(QLatin1String("Invoice No.")) && !item.barcode)
+                headings.append(item.text);
+            if (!item.barcode)
+                continue;
+            onPage.append(item.text);
+            // Right under its heading, at a size a scanner reads, over nothing else.
+            QVERIFY(items[at - 1].text.startsWith(QLatin1String("Invoice No.")));
+            QVERIFY(item.rect.top() >= items[at - 1].rect.bottom());
+            QVERIFY(qAbs(item.rect.width() - symbol.width()) < 0.01);
+            QVERIFY(qAbs(item.rect.height() - symbol.height()) < 0.01);
+            for (qsizetype other = 0; other < items.size(); ++other)
+                QVERIFY2(other == at || !items[other].rect.intersects(item.rect),
+                         qPrintable(items[other].text));
+        }
+        barcodes.append(onPage);
+    }
+    QCOMPARE(barcodes, pages);
+    // Every group has its heading, barcode or not, and one repeated on each page it goes on to.
+    QStringList expected;
+    for (qsizetype group = 0; group < groups.size(); ++group)
+        expected.append(QStringLiteral("Invoice No. Group %1").arg(group));
+    if (pages.size() > 1)
+        expected.append(QStringLiteral("Invoice No. Group %1 (continued)").arg(groups.size() - 1));
+    QCOMPARE(headings, expected);
 }
 
 void TestReportEngine::aReportWaitsForAWriteOnTheFile_data()
@@ -984,7 +1120,8 @@ void TestReportEngine::shopReports_data()
         << "Invoice"
         << "{selling.invoice}='00000012'"
         << QStringList{R"(Selling Invoice)",
-                       R"(Invoice No\. 00000012\s+Customer 000001\s+Asha, 1 Hill Road\s+)"
+                       // the number again in the digits under its barcode
+                       R"(Invoice No\. 00000012\s+00000012\s+Customer 000001\s+Asha, 1 Hill Road\s+)"
                        R"(Date 05/01/2008)",
                        R"(0000000001\s+Shirt\s+Blue check\s+2\s+50\.00\s+100\.00)",
                        R"(0000000002\s+Kurta\s+Cotton\s+1\s+80\.00\s+80\.00)",

@@ -35,5 +35,17 @@ inline constexpr int kReadResolution = 300;
 // linear barcode per picture reliably; asked for several, it may stop on an assertion.)
 ReadLabels readLabels(const QString& pdf, const kvt::labels::LabelLayout& layout);
 
+// What a scanner reads off every page of a report printed to `pdf`: each page's Code 128
+// symbols from the top of the page down. Found one at a time over the whole page, each one
+// read covered over (with 12 mm around it) before the page is read again, so symbols closer
+// than that to each other are read as one.
+struct ReadPages
+{
+    QString error; // empty when the file was read
+    QList<QStringList> pages;
+};
+
+ReadPages readPageBarcodes(const QString& pdf);
+
 // The text of `pdf` as pdftotext gives it, one label's lines after another.
 QString pdfText(const QString& pdf);
