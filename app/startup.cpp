@@ -92,7 +92,9 @@ void Startup::showAbout()
 
 void Startup::showClothes()
 {
-    auto* clothes = new stock::purchase(m_environment.menu.messages);
+    auto* clothes = new stock::purchase(m_environment.menu.messages,
+                                        {.installationFolder = m_environment.menu.installationFolder,
+                                         .settings = m_settings.get()});
     clothes->setAttribute(Qt::WA_DeleteOnClose);
     shell::openFromMenu(*m_menu, *clothes, shell::MenuReturn::OnUnload);
 }
