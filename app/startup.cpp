@@ -146,7 +146,8 @@ void Startup::showSettings()
                                     .passwords = *m_environment.passwords,
                                     .user = m_user,
                                     .shopFolder = m_environment.shopFolder,
-                                    .database = m_environment.database}));
+                                    .database = m_environment.database,
+                                    .installationFolder = m_environment.menu.installationFolder}));
     connect(screen, &settings::settings::saved, this, &Startup::settingsSaved);
     screen->setAttribute(Qt::WA_DeleteOnClose);
     shell::openFromMenu(*m_menu, *screen, shell::MenuReturn::OnUnload);
