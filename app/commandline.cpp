@@ -227,7 +227,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
                                                 "on that day (yyyy-MM-dd)."),
                                  QStringLiteral("day"));
     const QCommandLineOption layout(QStringLiteral("layout"),
-                                    QStringLiteral("labels: the label layout's name."),
+                                    QStringLiteral("labels: the layout (else the settings')."),
                                     QStringLiteral("name"));
     const QCommandLineOption start(QStringLiteral("start"),
                                    QStringLiteral("labels: the first free place on the sheet, "

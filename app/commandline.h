@@ -39,7 +39,7 @@ struct CommandLine
     QString csv = {};
     // For Labels: one cloth's serial number and how many labels (0: one per piece in stock),
     // or the day whose added clothes get one label per piece; the layout's name (empty for
-    // the default one) and the first free place on the sheet. The file is `pdf`.
+    // the settings' default one) and the first free place on the sheet. The file is `pdf`.
     QString serial = {};
     int count = 0;
     QDate labelDay = {};

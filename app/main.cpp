@@ -184,10 +184,13 @@ int writeLabels(const kvt::CommandLine& commandLine,
                                           .day = commandLine.labelDay,
                                           .start = commandLine.start,
                                           .pdf = commandLine.pdf};
-    if (!commandLine.layout.isEmpty())
-        request.layout = commandLine.layout;
+    request.layout = commandLine.layout.isEmpty() ? kvt::labelprint::defaultLayout(settings)
+                                                  : commandLine.layout;
     QString message;
-    const int status = kvt::labelprint::writeLabelFiles(installationFolder, request, message);
+    const int status = kvt::labelprint::writeLabelFiles(installationFolder,
+                                                        request,
+                                                        kvt::labelprint::shopName(settings),
+                                                        message);
     QTextStream(status == 0 ? stdout : stderr) << message << '\n';
     return status;
 }

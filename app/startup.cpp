@@ -92,7 +92,9 @@ void Startup::showAbout()
 
 void Startup::showClothes()
 {
-    auto* clothes = new stock::purchase(m_environment.menu.messages);
+    auto* clothes = new stock::purchase(m_environment.menu.messages,
+                                        {.installationFolder = m_environment.menu.installationFolder,
+                                         .settings = m_settings.get()});
     clothes->setAttribute(Qt::WA_DeleteOnClose);
     shell::openFromMenu(*m_menu, *clothes, shell::MenuReturn::OnUnload);
 }
@@ -144,7 +146,8 @@ void Startup::showSettings()
                                     .passwords = *m_environment.passwords,
                                     .user = m_user,
                                     .shopFolder = m_environment.shopFolder,
-                                    .database = m_environment.database}));
+                                    .database = m_environment.database,
+                                    .installationFolder = m_environment.menu.installationFolder}));
     connect(screen, &settings::settings::saved, this, &Startup::settingsSaved);
     screen->setAttribute(Qt::WA_DeleteOnClose);
     shell::openFromMenu(*m_menu, *screen, shell::MenuReturn::OnUnload);

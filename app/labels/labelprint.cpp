@@ -1,7 +1,6 @@
 #include "labels/labelprint.h"
 
 #include "environment/settings.h"
-#include "labels/labelsheet.h"
 #include "reportengine/reportdocument.h"
 #include "stock/clothesstore.h"
 
@@ -20,13 +19,10 @@ QString labelFolder(const QString& installationFolder)
     return QDir(installationFolder).filePath(QStringLiteral("Labels"));
 }
 
-// The shop's name as the reports print it; an ini file reads an unquoted name with commas as
-// a list.
-QString shopName()
+// A text of the settings; an ini file reads an unquoted text with commas as a list.
+QString textOf(const environment::Settings& settings, const QString& key, const QString& byDefault)
 {
-    const environment::Settings settings;
-    const QVariant value = settings.value(environment::keys::kShopName,
-                                          QStringLiteral("KVT Clothing"));
+    const QVariant value = settings.value(key, byDefault);
     return value.metaType().id() == QMetaType::QStringList
                ? value.toStringList().join(QStringLiteral(", "))
                : value.toString();
@@ -43,73 +39,52 @@ labels::Label labelOf(const stock::ClothTag& tag, const QString& shop)
             tag.serialno};
 }
 
-// The labels asked for, or the status and message that say why there are none.
-struct Chosen
+ChosenLabels refused(Refusal refusal, qint64 number = 0)
 {
-    int status = Written;
-    QList<labels::Label> labels;
-};
+    return {.refusal = refusal, .number = number};
+}
 
-Chosen labelsOfCloth(const LabelRequest& request, const QString& shop, QString& message)
+ChosenLabels unreadable(const Failure& failure)
+{
+    return {.refusal = Refusal::Unreadable, .failure = failure};
+}
+
+ChosenLabels labelsOfCloth(const LabelRequest& request, const QString& shop)
 {
     const Result<std::optional<stock::ClothTag>> found = stock::clothesstore::findTag(
         request.serialno);
-    if (!found) {
-        message = QStringLiteral("The cloth %1 cannot be read.").arg(request.serialno);
-        return {LabelsFailed, {}};
-    }
-    if (!*found) {
-        message = QStringLiteral("There is no cloth %1.").arg(request.serialno);
-        return {UnknownLayoutOrCloth, {}};
-    }
+    if (!found)
+        return unreadable(found.failure());
+    if (!*found)
+        return refused(Refusal::NoSuchCloth);
     const stock::ClothTag& tag = **found;
-    const int count = request.count > 0 ? request.count : std::max(0, tag.qty);
-    if (count == 0) {
-        message = QStringLiteral("The cloth %1 has no pieces in stock: give --count for the "
-                                 "number of labels.")
-                      .arg(request.serialno);
-        return {LabelsFailed, {}};
-    }
-    if (count > kMaximumLabels) {
-        message = QStringLiteral("The cloth %1 has %2 pieces in stock, more than the %3 labels "
-                                 "one run makes: give --count.")
-                      .arg(request.serialno)
-                      .arg(count)
-                      .arg(kMaximumLabels);
-        return {LabelsFailed, {}};
-    }
-    return {Written, QList<labels::Label>(count, labelOf(tag, shop))};
+    const qint64 count = request.count > 0 ? request.count : std::max(0, tag.qty);
+    if (count == 0)
+        return refused(Refusal::NoStock);
+    if (count > kMaximumLabels)
+        return refused(Refusal::TooMany, count);
+    ChosenLabels chosen;
+    chosen.run.labels = QList<labels::Label>(count, labelOf(tag, shop));
+    return chosen;
 }
 
-Chosen labelsOfDay(const LabelRequest& request, const QString& shop, QString& message)
+ChosenLabels labelsOfDay(const LabelRequest& request, const QString& shop)
 {
-    const QString day = request.day.toString(Qt::ISODate);
     const Result<QList<stock::ClothTag>> tags = stock::clothesstore::tagsAddedOn(request.day);
-    if (!tags) {
-        message = QStringLiteral("The clothes added on %1 cannot be read.").arg(day);
-        return {LabelsFailed, {}};
-    }
+    if (!tags)
+        return unreadable(tags.failure());
     qint64 total = 0;
     for (const stock::ClothTag& tag : *tags)
         total += std::max(0, tag.qty);
-    if (total == 0) {
-        message = tags->isEmpty()
-                      ? QStringLiteral("No cloth was added on %1.").arg(day)
-                      : QStringLiteral("The clothes added on %1 have no pieces in stock.").arg(day);
-        return {LabelsFailed, {}};
-    }
-    if (total > kMaximumLabels) {
-        message = QStringLiteral("The clothes added on %1 have %2 pieces in stock, more than the "
-                                 "%3 labels one run makes.")
-                      .arg(day)
-                      .arg(total)
-                      .arg(kMaximumLabels);
-        return {LabelsFailed, {}};
-    }
-    Chosen chosen;
+    if (total == 0)
+        return refused(tags->isEmpty() ? Refusal::NothingAddedThatDay
+                                       : Refusal::NoStockAddedThatDay);
+    if (total > kMaximumLabels)
+        return refused(Refusal::TooMany, total);
+    ChosenLabels chosen;
     for (const stock::ClothTag& tag : *tags)
         for (int piece = 0; piece < tag.qty; ++piece)
-            chosen.labels.append(labelOf(tag, shop));
+            chosen.run.labels.append(labelOf(tag, shop));
     return chosen;
 }
 
@@ -123,37 +98,105 @@ QStringList layoutNames(const QString& installationFolder)
     return names;
 }
 
-int writeLabelFiles(const QString& installationFolder, const LabelRequest& request, QString& message)
+FoundLayout findLayout(const QString& installationFolder, const QString& name)
 {
     const QString file = QDir(labelFolder(installationFolder))
-                             .filePath(request.layout + QStringLiteral(".lbl"));
+                             .filePath(name + QStringLiteral(".lbl"));
     // A name is a layout's, never a path to a file elsewhere.
-    if (request.layout.contains(u'/') || request.layout.contains(u'\\')
-        || !QFileInfo(file).isFile()) {
+    if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || !QFileInfo(file).isFile())
+        return {Refusal::NoSuchLayout};
+    const Result<labels::LabelLayout> layout = labels::loadLabelLayout(file);
+    if (!layout)
+        return {Refusal::WrongLayout, layout.reason()};
+    return {Refusal::None, {}, *layout};
+}
+
+ChosenLabels chooseLabels(const QString& installationFolder,
+                          const LabelRequest& request,
+                          const QString& shop)
+{
+    const FoundLayout found = findLayout(installationFolder, request.layout);
+    if (found.refusal != Refusal::None)
+        return {.refusal = found.refusal, .reason = found.reason};
+    if (request.start < 1 || request.start > found.layout.labelsPerPage())
+        return refused(Refusal::BadStart, found.layout.labelsPerPage());
+    ChosenLabels chosen = request.serialno.isEmpty() ? labelsOfDay(request, shop)
+                                                     : labelsOfCloth(request, shop);
+    chosen.run.layout = found.layout;
+    chosen.run.firstPosition = request.start;
+    return chosen;
+}
+
+QString shopName(const environment::Settings& settings)
+{
+    return textOf(settings, environment::keys::kShopName, QStringLiteral("KVT Clothing"));
+}
+
+QString defaultLayout(const environment::Settings& settings)
+{
+    const QString layout = textOf(settings, environment::keys::kLabelsLayout, {});
+    return layout.isEmpty() ? kDefaultLayout : layout;
+}
+
+int writeLabelFiles(const QString& installationFolder,
+                    const LabelRequest& request,
+                    const QString& shop,
+                    QString& message)
+{
+    const ChosenLabels chosen = chooseLabels(installationFolder, request, shop);
+    const QString day = request.day.toString(Qt::ISODate);
+    switch (chosen.refusal) {
+    case Refusal::None:
+        break;
+    case Refusal::NoSuchLayout:
         message = QStringLiteral("There is no label layout \"%1\". The layouts are: %2.")
                       .arg(request.layout,
                            layoutNames(installationFolder).join(QStringLiteral(", ")));
         return UnknownLayoutOrCloth;
-    }
-    const Result<labels::LabelLayout> layout = labels::loadLabelLayout(file);
-    if (!layout) {
+    case Refusal::WrongLayout:
         message = QStringLiteral("The label layout \"%1\" cannot be used: %2.")
-                      .arg(request.layout, layout.reason());
+                      .arg(request.layout, chosen.reason);
         return LabelsFailed;
-    }
-    if (request.start < 1 || request.start > layout->labelsPerPage()) {
+    case Refusal::BadStart:
         message = QStringLiteral("The layout \"%1\" has %2 places on a page: --start is 1 to %2.")
                       .arg(request.layout)
-                      .arg(layout->labelsPerPage());
+                      .arg(chosen.number);
         return BadStart;
+    case Refusal::Unreadable:
+        message = request.serialno.isEmpty()
+                      ? QStringLiteral("The clothes added on %1 cannot be read.").arg(day)
+                      : QStringLiteral("The cloth %1 cannot be read.").arg(request.serialno);
+        return LabelsFailed;
+    case Refusal::NoSuchCloth:
+        message = QStringLiteral("There is no cloth %1.").arg(request.serialno);
+        return UnknownLayoutOrCloth;
+    case Refusal::NoStock:
+        message = QStringLiteral("The cloth %1 has no pieces in stock: give --count for the "
+                                 "number of labels.")
+                      .arg(request.serialno);
+        return LabelsFailed;
+    case Refusal::TooMany:
+        message = request.serialno.isEmpty()
+                      ? QStringLiteral("The clothes added on %1 have %2 pieces in stock, more "
+                                       "than the %3 labels one run makes.")
+                            .arg(day)
+                            .arg(chosen.number)
+                            .arg(kMaximumLabels)
+                      : QStringLiteral("The cloth %1 has %2 pieces in stock, more than the %3 "
+                                       "labels one run makes: give --count.")
+                            .arg(request.serialno)
+                            .arg(chosen.number)
+                            .arg(kMaximumLabels);
+        return LabelsFailed;
+    case Refusal::NothingAddedThatDay:
+        message = QStringLiteral("No cloth was added on %1.").arg(day);
+        return LabelsFailed;
+    case Refusal::NoStockAddedThatDay:
+        message = QStringLiteral("The clothes added on %1 have no pieces in stock.").arg(day);
+        return LabelsFailed;
     }
 
-    const QString shop = shopName();
-    const Chosen chosen = request.serialno.isEmpty() ? labelsOfDay(request, shop, message)
-                                                     : labelsOfCloth(request, shop, message);
-    if (chosen.status != Written)
-        return chosen.status;
-    const labels::LabelRun run{*layout, chosen.labels, request.start};
+    const labels::LabelRun& run = chosen.run;
     if (const Done written = labels::writeLabelPdf(run, request.pdf); !written) {
         message = QStringLiteral("The file %1 cannot be written: %2")
                       .arg(request.pdf, written.reason());

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "environment/settings.h"
+#include "labels/labelsheet.h"
+#include "result/result.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
 namespace kvt::labelprint {
 
-// The sheet layout the labels take when none is named.
-inline const QString kDefaultLayout = QStringLiteral("A4 3x8 70x37");
+// The sheet layout the labels take when neither the command nor the settings name one.
+inline const QString kDefaultLayout = environment::kDefaultLabelLayout;
 // The most labels one run makes: a cloth's stock or a day's additions beyond it are refused
 // rather than sent to a printer by the thousand.
 inline constexpr int kMaximumLabels = 10000;
@@ -35,13 +39,60 @@ enum LabelStatus {
     Unwritable = 5,
 };
 
+// Why a request gives no labels; each caller says it in its own words.
+enum class Refusal {
+    None,
+    NoSuchLayout, // no file of that name in Labels/, or a name holding a path
+    WrongLayout,  // `reason` says what is wrong with the file
+    BadStart,     // `number`: the places on the layout's page
+    Unreadable,   // a query failed: `failure`, told already when it has no reason
+    NoSuchCloth,
+    NoStock,             // the cloth has no piece in stock and no count was given
+    TooMany,             // `number`: the labels asked for, beyond kMaximumLabels
+    NothingAddedThatDay, // no cloth was added on the day
+    NoStockAddedThatDay, // the clothes added on the day have no piece in stock
+};
+
+// A layout read from Labels/, or why it cannot be used (NoSuchLayout, WrongLayout).
+struct FoundLayout
+{
+    Refusal refusal = Refusal::None;
+    QString reason = {};
+    labels::LabelLayout layout = {};
+};
+
+// The labels of a request laid on their layout, or the refusal and what it needs said.
+struct ChosenLabels
+{
+    Refusal refusal = Refusal::None;
+    QString reason = {};
+    qint64 number = 0;
+    Failure failure = {};
+    labels::LabelRun run = {};
+};
+
 // The names of the layouts in the installation folder's Labels/, sorted.
 QStringList layoutNames(const QString& installationFolder);
 
-// Writes the labels `request` asks for as a PDF file from the session's shop, with the shop's
-// name from the settings. `message` says what went wrong, or how many labels were written.
+// The layout named `name` in the installation folder's Labels/, read and checked.
+FoundLayout findLayout(const QString& installationFolder, const QString& name);
+
+// The labels `request` asks for (its `pdf` is not looked at), read from the session's shop,
+// each headed with `shop`.
+ChosenLabels chooseLabels(const QString& installationFolder,
+                          const LabelRequest& request,
+                          const QString& shop);
+
+// The shop's name as the reports print it (Shop/Name).
+QString shopName(const environment::Settings& settings);
+// The layout the labels take when none is named: Labels/Layout, else kDefaultLayout.
+QString defaultLayout(const environment::Settings& settings);
+
+// Writes the labels `request` asks for as a PDF file from the session's shop, headed with
+// `shop`. `message` says what went wrong, or how many labels were written.
 int writeLabelFiles(const QString& installationFolder,
                     const LabelRequest& request,
+                    const QString& shop,
                     QString& message);
 
 } // namespace kvt::labelprint

@@ -2,6 +2,7 @@
 
 #include "dialogs/messageboxes.h"
 #include "environment/settings.h"
+#include "labels/labelprint.h"
 #include "settings/passwordkeeper.h"
 #include "shell/about.h"
 #include "shell/colours.h"
@@ -18,8 +19,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPrinterInfo>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace kvt::settings {
@@ -31,7 +34,7 @@ namespace ekeys = environment::keys;
 
 namespace {
 
-enum Tab { ShopTab, DatabaseTab, SafetyTab, AboutTab };
+enum Tab { ShopTab, DatabaseTab, SafetyTab, AboutTab, LabelsPage };
 
 constexpr shell::FieldGrid kGrid{240, 2400, 2760, 5400, 330, 480, 345, true};
 constexpr int kButtonTop = 5160;
@@ -111,6 +114,11 @@ PathChooser folderDialog()
     };
 }
 
+QStringList availablePrinters()
+{
+    return QPrinterInfo::availablePrinterNames();
+}
+
 settings::settings(SettingsEnvironment environment, QWidget* parent)
     : WorkingScreen(settingsLook(), parent)
     , m_environment(std::move(environment))
@@ -124,6 +132,12 @@ settings::settings(SettingsEnvironment environment, QWidget* parent)
     m_XTab1->addTab(buildDatabaseTab(), QStringLiteral("Database"));
     m_XTab1->addTab(buildSafetyTab(), QStringLiteral("Safety Copies"));
     m_XTab1->addTab(buildAboutTab(), QStringLiteral("About"));
+    m_XTab1->addTab(buildLabelsTab(), QStringLiteral("Labels"));
+    // With five tabs, the one in front, in its larger letters, no longer fits a strip sized to
+    // the tabs' plain letters: the strip takes the screen's width instead of scrolling, its tabs
+    // as wide as their captions.
+    m_XTab1->tabBar()->setExpanding(false);
+    m_XTab1->tabBar()->setMinimumWidth(m_XTab1->width());
     shell::onTabBroughtForward(*m_XTab1, [this] {
         // The first box of the tab in front takes the keyboard.
         const int tab = m_XTab1->currentIndex();
@@ -288,6 +302,31 @@ QWidget* settings::buildAboutTab()
     return page;
 }
 
+QWidget* settings::buildLabelsTab()
+{
+    auto* page = new QWidget;
+    m_cmbLabelLayout = addList(ekeys::kLabelsLayout, "cmbLabelLayout", LabelsPage);
+    for (const QString& layout : labelprint::layoutNames(m_environment.installationFolder))
+        m_cmbLabelLayout->addItem(layout, layout);
+    m_cmbLabelPrinter = addList(ekeys::kLabelsPrinter, "cmbLabelPrinter", LabelsPage);
+    m_cmbLabelPrinter->addItem(QStringLiteral("Ask every time"), QString());
+    if (m_environment.printerNames)
+        for (const QString& printer : m_environment.printerNames())
+            m_cmbLabelPrinter->addItem(printer, printer);
+    layOutTab(*page,
+              {{QStringLiteral("Label Layout"), m_cmbLabelLayout},
+               {QStringLiteral("Label Printer"), m_cmbLabelPrinter}},
+              19);
+    QLabel* note = makeNote(*page, "lblLabelsNote", kGrid.rowTop(2), 960);
+    note->setText(QStringLiteral("The clothes screen's Labels tab opens on this layout, and KVT "
+                                 "labels takes it unless --layout names another. Print on the "
+                                 "Labels tab sends the labels to this printer; with \"Ask every "
+                                 "time\", or while the printer is not there, the print dialog "
+                                 "asks."));
+    addSaveAndExit(*page, LabelsPage);
+    return page;
+}
+
 void settings::Form_Load()
 {
     base().load();
@@ -317,6 +356,8 @@ void settings::showValues()
     };
     choose(*m_cmbBackend, m_shown.value(ekeys::kDatabaseBackend));
     choose(*m_cmbSslMode, m_shown.value(ekeys::kDatabaseSslMode));
+    choose(*m_cmbLabelLayout, m_shown.value(ekeys::kLabelsLayout));
+    choose(*m_cmbLabelPrinter, m_shown.value(ekeys::kLabelsPrinter));
     m_txtPassword->clear();
     showLogo();
     showPasswordHeld();
@@ -329,6 +370,8 @@ Values settings::typedValues() const
         values.insert(it.key(), it.value()->text());
     values.insert(ekeys::kDatabaseBackend, m_cmbBackend->currentData().toString());
     values.insert(ekeys::kDatabaseSslMode, m_cmbSslMode->currentData().toString());
+    values.insert(ekeys::kLabelsLayout, m_cmbLabelLayout->currentData().toString());
+    values.insert(ekeys::kLabelsPrinter, m_cmbLabelPrinter->currentData().toString());
     // The logo is kept as soon as it is chosen or removed.
     values.insert(keys::kShopLogo, m_shown.value(keys::kShopLogo));
     return values;

@@ -8,6 +8,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -45,6 +46,8 @@ struct ServerFinding
 using PathChooser = std::function<QString(QWidget& parent, const QString& start)>;
 PathChooser pictureDialog();
 PathChooser folderDialog();
+// The printers the desktop knows, by name.
+QStringList availablePrinters();
 
 // What the settings screen needs from the program around it.
 struct SettingsEnvironment
@@ -59,6 +62,9 @@ struct SettingsEnvironment
     data::DatabaseConfig database;
     PathChooser choosePicture = pictureDialog();
     PathChooser chooseFolder = folderDialog();
+    // The installation folder, whose Labels/ holds the label layouts offered.
+    QString installationFolder = {};
+    std::function<QStringList()> printerNames = availablePrinters;
     // Looks at the server the typed values name, with a short timeout.
     std::function<ServerFinding(const data::DatabaseConfig& server)> probeServer = {};
     // Moves the embedded shop `file` into the empty server database, saying its progress in
@@ -74,7 +80,7 @@ struct SettingsEnvironment
 };
 
 // The settings screen, for administrators: the shop's details and logo, the database, the
-// safety copies and the contact details of the about screen. Save checks every value first and
+// safety copies, the contact details of the about screen, and the label layout and printer. Save checks every value first and
 // writes the changed keys in one write of the settings file.
 class settings final : public shell::WorkingScreen
 {
@@ -110,6 +116,7 @@ private:
     QWidget* buildDatabaseTab();
     QWidget* buildSafetyTab();
     QWidget* buildAboutTab();
+    QWidget* buildLabelsTab();
     void addSaveAndExit(QWidget& page, int tab);
     QLineEdit* addBox(const QString& key, const char* name, int tab, int longest = 32767);
     QComboBox* addList(const QString& key, const char* name, int tab);
@@ -139,6 +146,8 @@ private:
     QMap<QString, int> m_tabOfKey;
     QComboBox* m_cmbBackend = nullptr;
     QComboBox* m_cmbSslMode = nullptr;
+    QComboBox* m_cmbLabelLayout = nullptr;
+    QComboBox* m_cmbLabelPrinter = nullptr;
     QLineEdit* m_txtPassword = nullptr;
     QLabel* m_lblPasswordHeld = nullptr;
     QLabel* m_lblFinding = nullptr;

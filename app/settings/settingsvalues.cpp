@@ -40,6 +40,8 @@ QString nameOf(const QString& key)
         {shell::keys::kAboutEMail, QStringLiteral("The contact e-mail address")},
         {shell::keys::kAboutPhone, QStringLiteral("The contact phone number")},
         {shell::keys::kAboutWebsite, QStringLiteral("The contact website")},
+        {ekeys::kLabelsLayout, QStringLiteral("The label layout")},
+        {ekeys::kLabelsPrinter, QStringLiteral("The label printer")},
     };
     return names.value(key, key);
 }
@@ -153,7 +155,9 @@ const QStringList& shownKeys()
                                   ekeys::kSafetyCopyKeep,
                                   shell::keys::kAboutEMail,
                                   shell::keys::kAboutPhone,
-                                  shell::keys::kAboutWebsite};
+                                  shell::keys::kAboutWebsite,
+                                  ekeys::kLabelsLayout,
+                                  ekeys::kLabelsPrinter};
     return keys;
 }
 
@@ -180,6 +184,9 @@ Values readValues(const environment::Settings& settings)
         {shell::keys::kAboutEMail, contacts.email},
         {shell::keys::kAboutPhone, contacts.phone},
         {shell::keys::kAboutWebsite, contacts.website},
+        {ekeys::kLabelsLayout,
+         textOf(settings, ekeys::kLabelsLayout, environment::kDefaultLabelLayout)},
+        {ekeys::kLabelsPrinter, textOf(settings, ekeys::kLabelsPrinter, {})},
     };
 }
 
@@ -198,7 +205,8 @@ QList<environment::Settings::Change> changes(const Values& shown, const Values& 
         const QString text = typed.value(key);
         if (!typed.contains(key) || text == shown.value(key))
             continue;
-        if (key == keys::kShopLogo && text.isEmpty())
+        // No logo, or no label printer (the print dialog asks): the key goes.
+        if ((key == keys::kShopLogo || key == ekeys::kLabelsPrinter) && text.isEmpty())
             written.append({key, QVariant()});
         else if (key == ekeys::kDatabasePort || key == ekeys::kSafetyCopyKeep)
             written.append({key, text.trimmed().toInt()});

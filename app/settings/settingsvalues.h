@@ -55,7 +55,7 @@ std::optional<QString> refusalOf(const QString& key,
                                  const QString& shopFolder);
 
 // The keys whose typed text differs from the shown one, with what to write: an emptied logo
-// removes its key, every other key gets its text (a port and a count as numbers).
+// or label printer removes its key, every other key gets its text (a port and a count as numbers).
 QList<environment::Settings::Change> changes(const Values& shown, const Values& typed);
 
 // Whether the typed values name another database than the shown ones: it is used from the

@@ -87,6 +87,10 @@ void tellSuccess(dialogs::MessageBoxes& messages, const QString& message)
 } // namespace
 
 purchase::purchase(dialogs::MessageBoxes& messages, QWidget* parent)
+    : purchase(messages, LabelsEnvironment{}, parent)
+{}
+
+purchase::purchase(dialogs::MessageBoxes& messages, LabelsEnvironment labels, QWidget* parent)
     : WorkingScreen({.name = QStringLiteral("purchase"),
                      .width = 8745,
                      .height = 5640,
@@ -108,6 +112,15 @@ purchase::purchase(dialogs::MessageBoxes& messages, QWidget* parent)
     m_XTab1->addTab(editPage, QStringLiteral("Edit Clothes"));
     buildAddTab(*addPage);
     buildEditTab(*editPage);
+    m_labels = new LabelsTab(m_messages, std::move(labels));
+    m_labels->setObjectName(QStringLiteral("labelspage"));
+    m_XTab1->addTab(m_labels, QStringLiteral("Labels"));
+    connect(m_labels, &LabelsTab::exitRequested, this, &purchase::close);
+    // Clothes added or changed on the other tabs meanwhile are in its lists.
+    connect(m_XTab1, &QTabWidget::currentChanged, m_labels, [this](int index) {
+        if (m_XTab1->widget(index) == m_labels)
+            m_labels->refillClothes();
+    });
     shell::onTabBroughtForward(*m_XTab1, [this] { XTab1_GotFocus(); });
 
     Form_Load();
@@ -234,6 +247,7 @@ void purchase::Form_Load()
     base().load();
     showNextSerial();
     m_clothes->fill();
+    m_labels->load();
     // The screen opens ready for typing a new cloth, as its first box in the tab order.
     m_txtname->setFocus();
 }
@@ -256,6 +270,8 @@ void purchase::XTab1_GotFocus()
         m_txtname->setFocus();
         clearEditBoxes();
         unchoose(m_Option2);
+    } else if (m_XTab1->currentIndex() == 2) {
+        m_labels->takeFocus();
     }
 }
 

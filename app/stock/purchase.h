@@ -2,6 +2,7 @@
 
 #include "data/currency.h"
 #include "stock/clothesstore.h"
+#include "stock/labelstab.h"
 
 #include "shell/screenbase.h"
 
@@ -24,7 +25,8 @@ namespace kvt::stock {
 class ClothPicker;
 
 // The clothes screen: new clothes under the next serial number on its first tab, stored
-// clothes picked from three parallel lists and changed on its second.
+// clothes picked from three parallel lists and changed on its second, their price tags and tag
+// prices on its third.
 class purchase final : public shell::WorkingScreen
 {
     Q_OBJECT
@@ -32,6 +34,7 @@ class purchase final : public shell::WorkingScreen
 
 public:
     explicit purchase(dialogs::MessageBoxes& messages, QWidget* parent = nullptr);
+    purchase(dialogs::MessageBoxes& messages, LabelsEnvironment labels, QWidget* parent = nullptr);
     ~purchase() override;
 
     static inline const QString kTitle = QStringLiteral("Add And Modify Clothes");
@@ -90,6 +93,8 @@ private:
     QPushButton* m_cmdsave2 = nullptr;
     QPushButton* m_Command3 = nullptr;
     QPushButton* m_Command4 = nullptr;
+
+    LabelsTab* m_labels = nullptr;
 };
 
 } // namespace kvt::stock

@@ -65,7 +65,14 @@ inline const QString kShopPhone = QStringLiteral("Shop/Phone");
 inline const QString kShopTaxNumber = QStringLiteral("Shop/TaxNumber");
 // The logo's file name in the shop folder; the key is left out while the shop has none.
 inline const QString kShopLogo = QStringLiteral("Shop/Logo");
+// The label layout the labels take unless another is chosen (its name in Labels/), and the
+// printer they go to; no printer key: the print dialog asks every time.
+inline const QString kLabelsLayout = QStringLiteral("Labels/Layout");
+inline const QString kLabelsPrinter = QStringLiteral("Labels/Printer");
 } // namespace keys
+
+// The label layout taken while Labels/Layout is not set.
+inline const QString kDefaultLabelLayout = QStringLiteral("A4 3x8 70x37");
 
 // The password the shop's database is delivered with, used until the shop sets its own.
 inline const QString kDefaultDatabasePassword = QStringLiteral("#quorbex318860#");

@@ -33,6 +33,75 @@ QList<ReadBarcode> barcodes(const QStringList& placed)
     return list;
 }
 
+// Three clothes added on 4 March 2026, one of them without stock, and one the day after.
+void addClothes(TestShop& shop)
+{
+    const QString insert = QStringLiteral(
+        "insert into clothes (serialno, name, description, qty, costprice, isstiched, listprice, "
+        "dated) values (?, ?, ?, ?, 0, true, ?, ?)");
+    for (const QVariantList& cloth :
+         QList<QVariantList>{{serial(1), "Kurta", "Cotton, white", 3, qint64(8990000), "2026-03-04"},
+                             {serial(2), "Scarf", "Silk", 0, QVariant(), "2026-03-04"},
+                             {serial(3), "Shawl", "Wool", 2, QVariant(), "2026-03-04"},
+                             {serial(4), "Coat", "Tweed", 1, QVariant(), "2026-03-05"}})
+        shop.column(insert, {}, cloth);
+}
+
+struct Ran
+{
+    bool ended = false;
+    int exitCode = -1;
+    QString out;
+    QString error;
+};
+
+// KVT run as a script runs it, without a display, on the test's shop with a settings file of
+// its own in `home` holding `settings` (and the server's keys on PostgreSQL).
+Ran runKvt(Backend backend,
+           const TestShop& shop,
+           const QTemporaryDir& home,
+           const QStringList& arguments,
+           const QVariantMap& settings)
+{
+    {
+        QSettings file(home.filePath(QStringLiteral("config/KVT/KVT.conf")), QSettings::IniFormat);
+        for (auto it = settings.cbegin(); it != settings.cend(); ++it)
+            file.setValue(it.key(), it.value());
+        if (backend == Backend::PostgreSql) {
+            const kvt::data::DatabaseConfig& server = shop.config();
+            file.setValue(QStringLiteral("Database/Backend"), QStringLiteral("postgresql"));
+            file.setValue(QStringLiteral("Database/Host"), server.host);
+            file.setValue(QStringLiteral("Database/Port"), server.port);
+            file.setValue(QStringLiteral("Database/Name"), server.databaseName);
+            file.setValue(QStringLiteral("Database/User"), server.user);
+            file.setValue(QStringLiteral("DatabasePassword"), server.password);
+        }
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // No session bus: no keyring answers, and the server password is the settings file's.
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                       QStringLiteral("unix:path=/nonexistent"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(KVT_PROGRAM), arguments);
+    Ran ran;
+    if (!program.waitForFinished(60000)) {
+        program.kill();
+        program.waitForFinished();
+        return ran;
+    }
+    ran.ended = program.exitStatus() == QProcess::NormalExit;
+    ran.exitCode = program.exitCode();
+    ran.out = QString::fromLocal8Bit(program.readAllStandardOutput());
+    ran.error = QString::fromLocal8Bit(program.readAllStandardError());
+    return ran;
+}
+
 } // namespace
 
 // `KVT labels` run as a script runs it, without a display, on both engines.
@@ -44,6 +113,8 @@ private slots:
     void initTestCase_data() { TestShop::addBackendRows(); }
     void endsWithItsStatus_data();
     void endsWithItsStatus();
+    void takesTheSettingsLayoutUnlessOneIsNamed_data();
+    void takesTheSettingsLayoutUnlessOneIsNamed();
 };
 
 void TestLabelsCommand::endsWithItsStatus_data()
@@ -133,41 +204,9 @@ void TestLabelsCommand::endsWithItsStatus()
 
     const std::unique_ptr<TestShop> shop = TestShop::make(backend);
     QVERIFY(shop);
-    // Three clothes added on 4 March 2026, one of them without stock, and one the day after.
-    const QString insert = QStringLiteral(
-        "insert into clothes (serialno, name, description, qty, costprice, isstiched, listprice, "
-        "dated) values (?, ?, ?, ?, 0, true, ?, ?)");
-    for (const QVariantList& cloth :
-         QList<QVariantList>{{serial(1), "Kurta", "Cotton, white", 3, qint64(8990000), "2026-03-04"},
-                             {serial(2), "Scarf", "Silk", 0, QVariant(), "2026-03-04"},
-                             {serial(3), "Shawl", "Wool", 2, QVariant(), "2026-03-04"},
-                             {serial(4), "Coat", "Tweed", 1, QVariant(), "2026-03-05"}})
-        shop->column(insert, {}, cloth);
+    addClothes(*shop);
 
     QTemporaryDir home;
-    {
-        QSettings settings(home.filePath(QStringLiteral("config/KVT/KVT.conf")),
-                           QSettings::IniFormat);
-        settings.setValue(QStringLiteral("Shop/Name"), QStringLiteral("Corner Tailors"));
-        if (backend == Backend::PostgreSql) {
-            const kvt::data::DatabaseConfig& server = shop->config();
-            settings.setValue(QStringLiteral("Database/Backend"), QStringLiteral("postgresql"));
-            settings.setValue(QStringLiteral("Database/Host"), server.host);
-            settings.setValue(QStringLiteral("Database/Port"), server.port);
-            settings.setValue(QStringLiteral("Database/Name"), server.databaseName);
-            settings.setValue(QStringLiteral("Database/User"), server.user);
-            settings.setValue(QStringLiteral("DatabasePassword"), server.password);
-        }
-    }
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // No session bus: no keyring answers, and the server password is the settings file's.
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-                       QStringLiteral("unix:path=/nonexistent"));
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-
     const QString pdf = home.filePath(QStringLiteral("labels.pdf"));
     arguments.replaceInStrings(QStringLiteral("{home}"), home.path());
     arguments.prepend(QStringLiteral("labels"));
@@ -177,19 +216,14 @@ void TestLabelsCommand::endsWithItsStatus()
         arguments << QStringLiteral("--home") << shop->folder();
     else if (backend == Backend::PostgreSql)
         QSKIP("A server's shop is found without its folder.");
-    QProcess program;
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(KVT_PROGRAM), arguments);
-    if (!program.waitForFinished(60000)) {
-        program.kill();
-        program.waitForFinished();
-        QFAIL("KVT did not answer and end");
-    }
-    const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
-    const QString error = QString::fromLocal8Bit(program.readAllStandardError());
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(program.exitCode() == exitCode, qPrintable(error + out));
-    QVERIFY2((exitCode == 0 ? out : error).contains(said), qPrintable(error + out));
+    const Ran ran = runKvt(backend,
+                           *shop,
+                           home,
+                           arguments,
+                           {{QStringLiteral("Shop/Name"), QStringLiteral("Corner Tailors")}});
+    QVERIFY2(ran.ended, "KVT did not answer and end");
+    QVERIFY2(ran.exitCode == exitCode, qPrintable(ran.error + ran.out));
+    QVERIFY2((exitCode == 0 ? ran.out : ran.error).contains(said), qPrintable(ran.error + ran.out));
     QCOMPARE(QFileInfo::exists(pdf), exitCode == 0);
     if (exitCode != 0)
         return;
@@ -203,6 +237,52 @@ void TestLabelsCommand::endsWithItsStatus()
     const QString text = pdfText(pdf);
     for (const QString& expected : texts)
         QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" in ") + text));
+}
+
+void TestLabelsCommand::takesTheSettingsLayoutUnlessOneIsNamed_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("stored"); // Labels/Layout; empty: not set
+    QTest::addColumn<QString>("layout"); // the one the labels are read with
+    QTest::addColumn<QStringList>("read");
+
+    const QStringList cloth{"--serial", serial(3)};
+    QTest::newRow("the settings' roll") << cloth << "Roll 50x30"
+                                        << "Roll 50x30" << QStringList{"0.1 3", "1.1 3"};
+    QTest::newRow("the settings' sheet from place 40")
+        << (cloth + QStringList{"--start", "40", "--count", "1"}) << "A4 4x10 48.5x25.4"
+        << "A4 4x10 48.5x25.4" << QStringList{"0.40 3"};
+    QTest::newRow("--layout over the settings")
+        << (cloth + QStringList{"--layout", "A4 3x8 70x37"}) << "Roll 50x30"
+        << "A4 3x8 70x37" << QStringList{"0.1 3", "0.2 3"};
+}
+
+void TestLabelsCommand::takesTheSettingsLayoutUnlessOneIsNamed()
+{
+    QFETCH_GLOBAL(Backend, backend);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, stored);
+    QFETCH(QString, layout);
+    QFETCH(QStringList, read);
+
+    const std::unique_ptr<TestShop> shop = TestShop::make(backend);
+    QVERIFY(shop);
+    addClothes(*shop);
+    QTemporaryDir home;
+    const QString pdf = home.filePath(QStringLiteral("labels.pdf"));
+    const Ran ran = runKvt(backend,
+                           *shop,
+                           home,
+                           QStringList{"labels", "--pdf", pdf, "--home", shop->folder()} + arguments,
+                           {{QStringLiteral("Labels/Layout"), stored}});
+    QVERIFY2(ran.ended && ran.exitCode == 0, qPrintable(ran.error + ran.out));
+
+    const kvt::Result<kvt::labels::LabelLayout> shipped = kvt::labels::loadLabelLayout(
+        QStringLiteral(KVT_SOURCE_RESOURCES_DIR "/Labels/%1.lbl").arg(layout));
+    QVERIFY(shipped);
+    const ReadLabels scanned = readLabels(pdf, *shipped);
+    QCOMPARE(scanned.error, QString());
+    QCOMPARE(scanned.barcodes, barcodes(read));
 }
 
 QTEST_GUILESS_MAIN(TestLabelsCommand)

@@ -99,6 +99,7 @@ private slots:
     void aTypedPasswordGoesToItsKeeperFirst();
     void exitAsksBeforeDroppingChanges();
     void safetyFolderFromTheChooser();
+    void labelLayoutAndPrinterAreKept();
 
 private:
     void open(SettingsEnvironment environment);
@@ -415,6 +416,46 @@ void TestSettings::safetyFolderFromTheChooser()
     const environment::Settings reread(settingsFile());
     QCOMPARE(reread.safetyCopyFolder(), chosen);
     QCOMPARE(reread.safetyCopyKeep(), 3);
+}
+
+void TestSettings::labelLayoutAndPrinterAreKept()
+{
+    // A printer that was set and is not connected now is shown as kept, not dropped unseen.
+    QVERIFY(m_settings->setValues({{ekeys::kLabelsPrinter, QStringLiteral("Old Thermal")}}));
+    SettingsEnvironment withLabels = environment();
+    withLabels.installationFolder = QStringLiteral(KVT_SOURCE_RESOURCES_DIR);
+    withLabels.printerNames = [] {
+        return QStringList{QStringLiteral("Counter Labels"), QStringLiteral("Office Laser")};
+    };
+    open(std::move(withLabels));
+    m_driver->showTab(4);
+    QCOMPARE(m_driver->focus(), QStringLiteral("cmbLabelLayout"));
+    QCOMPARE(m_driver->items(QStringLiteral("cmbLabelLayout")),
+             (QStringList{"A4 3x8 70x37", "A4 4x10 48.5x25.4", "Roll 38x25", "Roll 50x30"}));
+    QCOMPARE(m_driver->list(QStringLiteral("cmbLabelLayout"))->currentText(),
+             QStringLiteral("A4 3x8 70x37"));
+    QCOMPARE(m_driver->items(QStringLiteral("cmbLabelPrinter")),
+             (QStringList{"Ask every time", "Counter Labels", "Office Laser", "Old Thermal"}));
+    QCOMPARE(m_driver->list(QStringLiteral("cmbLabelPrinter"))->currentText(),
+             QStringLiteral("Old Thermal"));
+    QVERIFY(!m_screen->hasUnsavedChanges());
+
+    m_driver->chooseRow(QStringLiteral("cmbLabelLayout"), 3);
+    m_driver->chooseRow(QStringLiteral("cmbLabelPrinter"), 1);
+    m_messages.expect(notice(QStringLiteral("The settings were saved.")));
+    m_driver->click(QStringLiteral("cmdSave4"));
+    QCOMPARE(environment::Settings(settingsFile()).value(ekeys::kLabelsLayout).toString(),
+             QStringLiteral("Roll 50x30"));
+    QCOMPARE(environment::Settings(settingsFile()).value(ekeys::kLabelsPrinter).toString(),
+             QStringLiteral("Counter Labels"));
+
+    // "Ask every time" takes the printer's key out.
+    m_driver->chooseRow(QStringLiteral("cmbLabelPrinter"), 0);
+    m_messages.expect(notice(QStringLiteral("The settings were saved.")));
+    m_driver->click(QStringLiteral("cmdSave4"));
+    QVERIFY(!environment::Settings(settingsFile()).contains(ekeys::kLabelsPrinter));
+    QCOMPARE(environment::Settings(settingsFile()).value(ekeys::kLabelsLayout).toString(),
+             QStringLiteral("Roll 50x30"));
 }
 
 QTEST_MAIN(TestSettings)

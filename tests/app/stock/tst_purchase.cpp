@@ -102,6 +102,9 @@ private:
                       const QString& message,
                       const QString& focus,
                       const Texts& after);
+    // The boxes of the Add and Edit tabs with their texts; the Labels tab's are left out.
+    Texts addAndEditTexts() const;
+    QStringList labelsTabBoxes() const;
 
     std::unique_ptr<TestShop> m_shop;
     std::unique_ptr<purchase> m_screen;
@@ -142,8 +145,26 @@ void TestPurchase::checkRefusal(const QString& button,
     m_driver->checkRefusal([&] { m_driver->click(button); },
                            {message, Icon::Critical, Buttons::Ok},
                            focusName,
-                           after);
+                           after,
+                           labelsTabBoxes());
     QCOMPARE(clothes(*m_shop), before);
+}
+
+QStringList TestPurchase::labelsTabBoxes() const
+{
+    QStringList names;
+    for (const QLineEdit* box :
+         m_screen->findChild<QWidget*>(QStringLiteral("labelspage"))->findChildren<QLineEdit*>())
+        names << box->objectName();
+    return names;
+}
+
+Texts TestPurchase::addAndEditTexts() const
+{
+    Texts texts = m_driver->texts();
+    for (const QString& name : labelsTabBoxes())
+        texts.remove(name);
+    return texts;
 }
 
 void TestPurchase::saveChecksInOrder_data()
@@ -251,7 +272,7 @@ void TestPurchase::saveStoresTheClothAsTypedAndNumbersOnward()
              QStringList{QStringLiteral("0000000001|%1| 'x' |0|0|0").arg(kApostrophes)});
 
     // The tab is fresh again under the next number, and needs a new type.
-    QCOMPARE(m_driver->texts(),
+    QCOMPARE(addAndEditTexts(),
              (Texts{{"txtserial", "0000000002"},
                     {"txtname", ""},
                     {"txtdescription", ""},
@@ -606,7 +627,7 @@ void TestPurchase::bringingATabForwardMovesTheFocusAndEmptiesTheEditBoxes()
 
     m_driver->showTab(0);
     QCOMPARE(m_driver->focus(), QStringLiteral("txtname"));
-    QCOMPARE(m_driver->texts(),
+    QCOMPARE(addAndEditTexts(),
              (Texts{{"txtserial", "0000000002"},
                     {"txtname", "Half typed"},
                     {"txtdescription", ""},
