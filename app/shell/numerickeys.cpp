@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QObject>
 
 namespace kvt::shell {
@@ -12,9 +13,11 @@ namespace {
 class NumericKeys final : public QObject
 {
 public:
-    NumericKeys(QLineEdit& box, std::function<void()> onEnter)
+    NumericKeys(QLineEdit& box, std::function<void()> onEnter, bool decimalPoint)
         : QObject(&box)
+        , m_box(box)
         , m_onEnter(std::move(onEnter))
+        , m_decimalPoint(decimalPoint ? QLocale::system().decimalPoint() : QString())
     {}
 
 protected:
@@ -37,6 +40,9 @@ protected:
         // Keys that type nothing (arrows, Delete, Home/End, Tab) edit as usual.
         if (text.isEmpty() || !text.at(0).isPrint())
             return false;
+        // One decimal point where the box takes amounts, and only where none is yet.
+        if (!m_decimalPoint.isEmpty() && text == m_decimalPoint)
+            return m_box.text().remove(m_box.selectedText()).contains(m_decimalPoint);
         for (const QChar c : text) {
             if (c < u'0' || c > u'9')
                 return true;
@@ -45,14 +51,21 @@ protected:
     }
 
 private:
+    QLineEdit& m_box;
     std::function<void()> m_onEnter;
+    QString m_decimalPoint;
 };
 
 } // namespace
 
 void installNumericKeys(QLineEdit& box, std::function<void()> onEnter)
 {
-    box.installEventFilter(new NumericKeys(box, std::move(onEnter)));
+    box.installEventFilter(new NumericKeys(box, std::move(onEnter), false));
+}
+
+void installAmountKeys(QLineEdit& box, std::function<void()> onEnter)
+{
+    box.installEventFilter(new NumericKeys(box, std::move(onEnter), true));
 }
 
 } // namespace kvt::shell

@@ -13,4 +13,8 @@ namespace kvt::shell {
 // Delete, Home/End, Tab, shortcuts with Ctrl such as Ctrl+V) behave as usual.
 void installNumericKeys(QLineEdit& box, std::function<void()> onEnter = {});
 
+// The same for a box of money the shop's own screens add: the desktop locale's decimal point
+// gets through too, once, so that 129.90 typed is not taken as 12990.
+void installAmountKeys(QLineEdit& box, std::function<void()> onEnter = {});
+
 } // namespace kvt::shell

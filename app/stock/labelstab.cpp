@@ -125,7 +125,7 @@ LabelsTab::LabelsTab(dialogs::MessageBoxes& messages, LabelsEnvironment environm
     m_txttagprice = shell::makeBox(QStringLiteral("txttagprice"), kLongestPrice);
     m_txttagprice->setToolTip(QStringLiteral("The Price Printed On The Cloth's Tags. Empty The "
                                              "Box And Save To Print Tags Without A Price."));
-    shell::installNumericKeys(*m_txttagprice, [this] { cmdsavetagprice_Click(); });
+    shell::installAmountKeys(*m_txttagprice, [this] { cmdsavetagprice_Click(); });
     shell::layOutFields(*this,
                         {{QStringLiteral("Cloth Name"), m_txtlabelname},
                          {QStringLiteral("Description"), m_txtlabeldescription},

@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QLocale>
 #include <QTest>
 
 #include <memory>
@@ -315,7 +316,10 @@ void TestLabelsTab::theTagPriceIsSavedAndCleared()
 {
     open();
     m_driver->chooseRow(QStringLiteral("cmblabelserial"), 2);
-    m_driver->typeInto(QStringLiteral("txttagprice"), QStringLiteral("120"));
+    // The box takes the desktop's decimal point once: a second one typed is dropped.
+    const QString point = QLocale::system().decimalPoint();
+    m_driver->typeInto(QStringLiteral("txttagprice"), "120" + point + "5" + point + "0");
+    QCOMPARE(m_driver->box(QStringLiteral("txttagprice"))->text(), "120" + point + "50");
     m_shop->messages().expect(
         {QStringLiteral("Tag Price Saved Successfully!"), Icon::Information, Buttons::Ok});
     // Enter in the box saves, as the button does.
@@ -323,14 +327,14 @@ void TestLabelsTab::theTagPriceIsSavedAndCleared()
     QCOMPARE(m_shop->messages().unanswered(), QString());
     const std::optional<Currency> stored = kvt::data::currencyFromStored(storedTagPrice(3));
     QVERIFY(stored);
-    QCOMPARE(stored->units(), 120 * Currency::kScale);
+    QCOMPARE(stored->units(), 1205 * Currency::kScale / 10);
     QVERIFY(storedTagPrice(2).isNull());
 
     // Chosen again, the cloth shows its new price; emptied and saved, the price is gone.
     m_driver->chooseRow(QStringLiteral("cmblabelserial"), 0);
     m_driver->chooseRow(QStringLiteral("cmblabelserial"), 2);
     QCOMPARE(m_driver->box(QStringLiteral("txttagprice"))->text(),
-             Currency::fromWhole(120)->toBoxText());
+             Currency::fromUnits(1205 * Currency::kScale / 10).toBoxText());
     m_driver->typeInto(QStringLiteral("txttagprice"), QString());
     m_shop->messages().expect({QStringLiteral("Tag Price Cleared Successfully! The Tags Of This "
                                               "Cloth Show No Price."),
