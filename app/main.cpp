@@ -92,9 +92,37 @@ int moveShop(int argc, char* argv[], const kvt::CommandLine& commandLine)
     return outcome.status;
 }
 
-// Writes the report the command line asks for, without a display. A report reads a shop and
-// makes none: a mistyped folder in a scheduled export is said, where a new empty shop would
-// give empty reports that look written.
+// The shop a command without a display reads, readied as at every start (marked, brought up
+// to date), or false after saying on standard error why there is none. Such a command reads a
+// shop and makes none: a mistyped folder in a scheduled export is said, where a new empty shop
+// would give empty output that looks written. A lost database is named with the copies to
+// restore it from. A server's shop folder holds nothing the command reads, and is not made for
+// one.
+bool readyShop(const QString& shopFolder,
+               const kvt::data::DatabaseConfig& config,
+               const kvt::environment::Settings& settings)
+{
+    QTextStream errors(stderr);
+    const bool embedded = config.backend == kvt::data::Backend::Sqlite;
+    if (embedded && !QFileInfo(config.filePath).isFile() && !kvt::data::isLostDatabase(shopFolder)) {
+        errors << QStringLiteral("There is no shop in %1: it holds no database %2.")
+                      .arg(shopFolder, kvt::data::kDatabaseFileName)
+               << '\n';
+        return false;
+    }
+    if (embedded || QFileInfo(shopFolder).isDir()) {
+        const kvt::Done prepared = kvt::data::prepareShopFolder(shopFolder,
+                                                                config,
+                                                                settings.safetyCopyFolder());
+        if (!prepared) {
+            errors << prepared.reason() << '\n';
+            return false;
+        }
+    }
+    return true;
+}
+
+// Writes the report the command line asks for, without a display.
 int writeReport(const kvt::CommandLine& commandLine,
                 const QString& shopFolder,
                 const QString& installationFolder,
@@ -104,25 +132,8 @@ int writeReport(const kvt::CommandLine& commandLine,
                 kvt::process::ProgramEnd& programEnd)
 {
     QTextStream errors(stderr);
-    const bool embedded = config.backend == kvt::data::Backend::Sqlite;
-    if (embedded && !QFileInfo(config.filePath).isFile() && !kvt::data::isLostDatabase(shopFolder)) {
-        errors << QStringLiteral("There is no shop in %1: it holds no database %2.")
-                      .arg(shopFolder, kvt::data::kDatabaseFileName)
-               << '\n';
+    if (!readyShop(shopFolder, config, settings))
         return kvt::reports::ReportFailed;
-    }
-    // A shop found is readied as at every start (marked, brought up to date); a lost database
-    // is named with the copies to restore it from. A server's shop folder holds nothing a
-    // report reads, and is not made for one.
-    if (embedded || QFileInfo(shopFolder).isDir()) {
-        const kvt::Done prepared = kvt::data::prepareShopFolder(shopFolder,
-                                                                config,
-                                                                settings.safetyCopyFolder());
-        if (!prepared) {
-            errors << prepared.reason() << '\n';
-            return kvt::reports::ReportFailed;
-        }
-    }
     kvt::data::configureSession({config, &messages, &programEnd});
     QString message;
     const int status = kvt::reports::writeReportFiles(config,
@@ -159,22 +170,8 @@ int writeLabels(const kvt::CommandLine& commandLine,
                 const kvt::environment::Settings& settings)
 {
     QTextStream errors(stderr);
-    const bool embedded = config.backend == kvt::data::Backend::Sqlite;
-    if (embedded && !QFileInfo(config.filePath).isFile() && !kvt::data::isLostDatabase(shopFolder)) {
-        errors << QStringLiteral("There is no shop in %1: it holds no database %2.")
-                      .arg(shopFolder, kvt::data::kDatabaseFileName)
-               << '\n';
+    if (!readyShop(shopFolder, config, settings))
         return kvt::labelprint::LabelsFailed;
-    }
-    if (embedded || QFileInfo(shopFolder).isDir()) {
-        const kvt::Done prepared = kvt::data::prepareShopFolder(shopFolder,
-                                                                config,
-                                                                settings.safetyCopyFolder());
-        if (!prepared) {
-            errors << prepared.reason() << '\n';
-            return kvt::labelprint::LabelsFailed;
-        }
-    }
     // A query that fails is told on standard error and ends the run with its status.
     static kvt::dialogs::PrintedMessageBoxes messages;
     static LabelsFailedEnd programEnd;
