@@ -26,7 +26,7 @@ struct SaleLine
     // The cloth's cost as it was read for the sale, kept with the line for the profit figures.
     data::Currency costprice;
     // The account logged in when the line is saved; empty where none is known.
-    QString loginid;
+    QString loginid = {};
 };
 
 // The store of `selling`, `invoicenumber` and `income`. Each call runs in a session scope of

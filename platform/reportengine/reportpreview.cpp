@@ -21,54 +21,7 @@
 
 namespace kvt::reportengine {
 
-// The page on screen: painted from the laid-out items whenever it is exposed.
-class PageView final : public QWidget
-{
-public:
-    PageView(const ReportDocument& document, QWidget* parent)
-        : QWidget(parent)
-        , m_document(document)
-    {
-        setObjectName(QStringLiteral("page"));
-    }
-
-    void setPage(int page, int zoom)
-    {
-        m_page = page;
-        // 100 % is the page's real size: points at the screen's logical resolution.
-        const double dpi = screen() ? screen()->logicalDotsPerInch() : 96.0;
-        const double scale = dpi / 72.0 * zoom / 100.0;
-        // No page yet while the run reads towards its first row.
-        setFixedSize(m_document.pageSize.isValid() ? (m_document.pageSize * scale).toSize()
-                                                   : QSize(0, 0));
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), Qt::white);
-        paintPage(painter, m_document, m_page, QRectF(rect()));
-    }
-
-private:
-    const ReportDocument& m_document;
-    int m_page = 0;
-};
-
 namespace {
-
-QToolButton* button(const QString& name, const QString& text, QWidget* parent)
-{
-    auto* result = new QToolButton(parent);
-    result->setObjectName(name);
-    result->setText(text);
-    result->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return result;
-}
-
-const QList<int> kZooms = {25, 50, 75, 100, 125, 150, 200, 300};
 
 // The folder a report was last saved to as PDF while the program runs.
 QString& lastPdfFolder()
@@ -93,7 +46,7 @@ QString pdfFolder()
 ReportPreview::ReportPreview(ReportDocument document,
                              dialogs::MessageBoxes& messages,
                              QWidget* parent)
-    : QWidget(parent)
+    : PagePreview(parent)
     , m_document(std::move(document))
     , m_messages(messages)
 {
@@ -103,7 +56,7 @@ ReportPreview::ReportPreview(ReportDocument document,
 ReportPreview::ReportPreview(std::unique_ptr<ReportStream> stream,
                              dialogs::MessageBoxes& messages,
                              QWidget* parent)
-    : QWidget(parent)
+    : PagePreview(parent)
     , m_stream(std::move(stream))
     , m_messages(messages)
 {
@@ -119,43 +72,9 @@ ReportPreview::ReportPreview(std::unique_ptr<ReportStream> stream,
 
 void ReportPreview::build()
 {
-    auto* bar = new QHBoxLayout;
-    m_first = button(QStringLiteral("first"), QStringLiteral("|<"), this);
-    m_previous = button(QStringLiteral("previous"), QStringLiteral("<"), this);
-    m_pageLabel = new QLabel(this);
-    m_pageLabel->setObjectName(QStringLiteral("pageNumber"));
-    m_next = button(QStringLiteral("next"), QStringLiteral(">"), this);
-    m_last = button(QStringLiteral("last"), QStringLiteral(">|"), this);
-    m_zoomBox = new QComboBox(this);
-    m_zoomBox->setObjectName(QStringLiteral("zoom"));
-    for (const int zoom : kZooms)
-        m_zoomBox->addItem(QStringLiteral("%1 %").arg(zoom), zoom);
-    m_print = button(QStringLiteral("print"), QStringLiteral("Print"), this);
-    m_saveAsPdf = button(QStringLiteral("saveAsPdf"), QStringLiteral("Save as PDF"), this);
-    for (QWidget* widget : std::initializer_list<QWidget*>{
-             m_first, m_previous, m_pageLabel, m_next, m_last, m_zoomBox, m_print, m_saveAsPdf})
-        bar->addWidget(widget);
-    bar->addStretch();
-
-    m_scroll = new QScrollArea(this);
-    m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_scroll->setBackgroundRole(QPalette::Dark);
-    m_view = new PageView(m_document, m_scroll);
-    m_scroll->setWidget(m_view);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(bar);
-    layout->addWidget(m_scroll);
-
-    connect(m_first, &QToolButton::clicked, this, [this] { showPage(0); });
-    connect(m_previous, &QToolButton::clicked, this, [this] { showPage(m_page - 1); });
-    connect(m_next, &QToolButton::clicked, this, [this] { showPage(m_page + 1); });
-    connect(m_last, &QToolButton::clicked, this, [this] {
-        showPage(int(m_document.pages.size()) - 1);
-    });
-    connect(m_zoomBox, &QComboBox::activated, this, [this](int index) {
-        setZoom(m_zoomBox->itemData(index).toInt());
-    });
+    m_print = makeButton(QStringLiteral("print"), QStringLiteral("Print"));
+    m_saveAsPdf = makeButton(QStringLiteral("saveAsPdf"), QStringLiteral("Save as PDF"));
+    PagePreview::build({m_print, m_saveAsPdf});
     connect(m_print, &QToolButton::clicked, this, &ReportPreview::printReport);
     connect(m_saveAsPdf, &QToolButton::clicked, this, &ReportPreview::saveAsPdf);
 
@@ -172,11 +91,7 @@ void ReportPreview::build()
         QPrintDialog dialog(&printer, this);
         return dialog.exec() == QDialog::Accepted;
     };
-    // The window itself takes the paging keys: nothing inside it keeps the keyboard.
-    for (QWidget* child : findChildren<QWidget*>())
-        child->setFocusPolicy(Qt::NoFocus);
-    setFocusPolicy(Qt::StrongFocus);
-    setZoom(m_zoom);
+    setZoom(zoom());
     showPage(0);
 }
 
@@ -199,7 +114,7 @@ void ReportPreview::takeFromStream()
         }
         m_document.complete = true;
         // The footers now say how many pages there are.
-        m_view->update();
+        refreshPage();
         updateControls();
         emit completed();
     }
@@ -219,64 +134,35 @@ void ReportPreview::addPages(QList<ReportPage> pages)
     }
     m_document.pages.append(std::move(pages));
     if (first)
-        showPage(m_page); // sizes the page to the report's
+        showPage(currentPage()); // sizes the page to the report's
     else
         updateControls();
     emit pagesAdded();
 }
 
-void ReportPreview::setZoom(int percent)
+int ReportPreview::pageCount() const
 {
-    m_zoom = std::clamp(percent, 10, 400);
-    const int index = m_zoomBox->findData(m_zoom);
-    if (index >= 0)
-        m_zoomBox->setCurrentIndex(index);
-    m_view->setPage(m_page, m_zoom);
+    return int(m_document.pages.size());
 }
 
-void ReportPreview::showPage(int page)
+QSizeF ReportPreview::pageInches() const
 {
-    m_page = std::clamp(page, 0, std::max(0, int(m_document.pages.size()) - 1));
-    m_view->setPage(m_page, m_zoom);
-    updateControls();
+    // No page yet while the run reads towards its first row.
+    return m_document.pageSize.isValid() ? m_document.pageSize / 72.0 : QSizeF();
 }
 
-void ReportPreview::keyPressEvent(QKeyEvent* event)
+void ReportPreview::paintPage(QPainter& painter, int page, const QRectF& target) const
 {
-    switch (event->key()) {
-    case Qt::Key_PageDown:
-        showPage(m_page + 1);
-        break;
-    case Qt::Key_PageUp:
-        showPage(m_page - 1);
-        break;
-    case Qt::Key_Home:
-        showPage(0);
-        break;
-    case Qt::Key_End:
-        showPage(int(m_document.pages.size()) - 1);
-        break;
-    default:
-        QWidget::keyPressEvent(event);
-    }
+    reportengine::paintPage(painter, m_document, page, target);
 }
 
 void ReportPreview::updateControls()
 {
-    const int pages = int(m_document.pages.size());
     const bool complete = m_document.complete;
     // "12+" while later pages are still being laid out.
-    if (pages == 0 && !complete)
-        m_pageLabel->setText(QStringLiteral("Preparing the report\u2026"));
-    else
-        m_pageLabel->setText(QStringLiteral("Page %1 of %2%3")
-                                 .arg(m_page + 1)
-                                 .arg(pages)
-                                 .arg(complete ? QString() : QStringLiteral("+")));
-    m_first->setEnabled(m_page > 0);
-    m_previous->setEnabled(m_page > 0);
-    m_next->setEnabled(m_page + 1 < pages);
-    m_last->setEnabled(complete && m_page + 1 < pages);
+    updatePaging(!complete);
+    if (m_document.pages.isEmpty() && !complete)
+        pageLabel().setText(QStringLiteral("Preparing the report\u2026"));
     m_print->setEnabled(complete);
     m_saveAsPdf->setEnabled(complete);
 }

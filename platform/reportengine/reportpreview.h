@@ -1,16 +1,12 @@
 #pragma once
 
+#include "pagepreview/pagepreview.h"
 #include "reportengine/reportdocument.h"
-
-#include <QWidget>
 
 #include <functional>
 #include <memory>
 
-class QComboBox;
-class QLabel;
 class QPrinter;
-class QScrollArea;
 class QToolButton;
 
 namespace kvt::dialogs {
@@ -19,13 +15,12 @@ class MessageBoxes;
 
 namespace kvt::reportengine {
 
-class PageView;
 class ReportStream;
 
 // The preview window of a run: one page at a time, painted when it is shown. A long report is
 // on screen as soon as its first page is laid out, and its later pages join as they come. From
 // here the user pages, zooms, prints and saves a PDF file.
-class ReportPreview final : public QWidget
+class ReportPreview final : public pagepreview::PagePreview
 {
     Q_OBJECT
 
@@ -46,11 +41,6 @@ public:
     const ReportDocument& document() const { return m_document; }
     // Every page is laid out; until then printing and saving wait.
     bool isComplete() const { return m_document.complete; }
-    int currentPage() const { return m_page; } // from 0
-    int zoom() const { return m_zoom; }
-
-    void setZoom(int percent);
-    void showPage(int page);
 
     // How the window asks for the PDF file's name and shows the print dialog; tests replace
     // them so that nothing modal opens. The file dialog opens in the folder a report was last
@@ -73,31 +63,23 @@ signals:
     void completed();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    int pageCount() const override;
+    QSizeF pageInches() const override;
+    void paintPage(QPainter& painter, int page, const QRectF& target) const override;
+    void updateControls() override;
 
 private:
     void build();
     void takeFromStream();
     void addPages(QList<ReportPage> pages);
-    void updateControls();
 
     ReportDocument m_document;
     std::unique_ptr<ReportStream> m_stream; // while pages are still to come
     dialogs::MessageBoxes& m_messages;
-    int m_page = 0;
-    int m_zoom = 100;
     std::function<QString()> m_askPdfPath;
     std::function<bool(QPrinter&)> m_printDialog;
-    PageView* m_view = nullptr;
-    QScrollArea* m_scroll = nullptr;
-    QToolButton* m_first = nullptr;
-    QToolButton* m_previous = nullptr;
-    QToolButton* m_next = nullptr;
-    QToolButton* m_last = nullptr;
     QToolButton* m_print = nullptr;
     QToolButton* m_saveAsPdf = nullptr;
-    QLabel* m_pageLabel = nullptr;
-    QComboBox* m_zoomBox = nullptr;
 };
 
 } // namespace kvt::reportengine
