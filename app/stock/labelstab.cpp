@@ -253,21 +253,15 @@ void LabelsTab::clothChosen()
     const std::optional<ClothDetails>& details = m_clothes->fetchDetails();
     if (!details)
         return;
+    // Get Details read the stock and the tag price with the rest.
     const ClothEntry chosen = m_clothes->choice();
-    const Result<std::optional<ClothTag>> tag = clothesstore::findTag(chosen.serialno);
-    if (!tag)
-        return shell::refuse(m_messages, tag.failure(), *m_cmbserial);
-    if (!*tag) {
-        m_clothes->forgetDetails();
-        return m_messages.critical(kNoCloth);
-    }
     m_txtlabelname->setText(chosen.name);
     m_txtlabeldescription->setText(chosen.description);
-    m_txtlabelstock->setText(QString::number((*tag)->qty));
-    if ((*tag)->listprice)
-        m_txttagprice->setText((*tag)->listprice->toBoxText());
+    m_txtlabelstock->setText(QString::number(details->qty));
+    if (details->listprice)
+        m_txttagprice->setText(details->listprice->toBoxText());
     // One label per piece in stock, until the keeper types another number.
-    m_txtlabelcount->setText(QString::number(std::max(0, (*tag)->qty)));
+    m_txtlabelcount->setText(QString::number(std::max(0, details->qty)));
 }
 
 void LabelsTab::layoutChosen()
