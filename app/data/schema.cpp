@@ -33,6 +33,30 @@ QString returnsTable(const Dialect& dialect)
         .arg(dialect.dateType());
 }
 
+// The closed days: one row per close, its figures as they were shown and printed, never
+// recomputed. closedat is the moment of the close as 'yyyy-MM-dd hh:mm:ss'.
+QString dayCloseTable(const Dialect& dialect)
+{
+    return QStringLiteral("create table if not exists dayclose ("
+                          "closeno integer not null primary key, closeday %2 not null unique, "
+                          "loginid varchar(80), invoices integer not null, sold %1 not null, "
+                          "cashrefunds %1 not null, creditrefunds %1 not null, "
+                          "income %1 not null, expected %1 not null, counted %1 not null, "
+                          "difference %1 not null, closedat varchar(19) not null)")
+        .arg(dialect.currencyType(), dialect.dateType());
+}
+
+// A closed day's figures per seller; loginid is empty for lines saved before sellers were kept.
+QString dayCloseSellerTable(const Dialect& dialect)
+{
+    return QStringLiteral("create table if not exists daycloseseller ("
+                          "closeno integer not null, loginid varchar(80) not null, "
+                          "invoices integer not null, sold %1 not null, "
+                          "cashrefunds %1 not null, creditrefunds %1 not null, "
+                          "primary key (closeno, loginid))")
+        .arg(dialect.currencyType());
+}
+
 // Column order matters: rows are written with positional inserts.
 QStringList tableStatements(const Dialect& dialect)
 {
@@ -41,11 +65,13 @@ QStringList tableStatements(const Dialect& dialect)
     const QString date = dialect.dateType();
     return {
         // listprice: the price on the cloth's tag, null while none is set; dated: the day the
-        // cloth was added (null for clothes added before it was kept).
+        // cloth was added (null for clothes added before it was kept). style, size and colour:
+        // the cloth's place in a style entered as a grid; null for a cloth entered alone.
         QStringLiteral("create table if not exists clothes ("
                        "serialno varchar(10) not null primary key, name varchar(40), "
                        "description varchar(40), qty integer, costprice %1, isstiched %2, "
-                       "listprice %1, dated %3)")
+                       "listprice %1, dated %3, style varchar(40), size varchar(10), "
+                       "colour varchar(20))")
             .arg(currency, flag, date),
         // costprice: the cloth's cost when it was sold, so profits do not follow later edits.
         // loginid: the account that saved the line. A credit note's lines are sale lines of
@@ -70,6 +96,8 @@ QStringList tableStatements(const Dialect& dialect)
         // pass holds a salted Argon2id hash, never the password or its encoded form.
         returnsTable(dialect),
         QStringLiteral("create index if not exists returns_invoice on returns (invoice)"),
+        dayCloseTable(dialect),
+        dayCloseSellerTable(dialect),
         QStringLiteral("create table if not exists users ("
                        "loginid varchar(80) not null primary key, pass varchar(160) not null, "
                        "isadmin %1 not null)")
@@ -202,6 +230,20 @@ Done upgradeOpenDatabase(QSqlDatabase& database, const Dialect& dialect)
         // The price tags of the clothes added on one day. Made here for a new table too: on
         // a table of an earlier version the column exists only once the step above ran.
         statements << QStringLiteral("create index if not exists clothes_dated on clothes (dated)");
+    }
+    // Version 5: a cloth's style, size and colour (empty on the clothes there before), and the
+    // closed days.
+    if (*version < 5) {
+        const QSqlRecord clothes = database.record(QStringLiteral("clothes"));
+        for (const auto& [column, type] : {std::pair{"style", "varchar(40)"},
+                                           std::pair{"size", "varchar(10)"},
+                                           std::pair{"colour", "varchar(20)"}}) {
+            if (!clothes.contains(QLatin1StringView(column)))
+                statements << QStringLiteral("alter table clothes add column %1 %2")
+                                  .arg(QLatin1StringView(column), QLatin1StringView(type));
+        }
+        statements << QStringLiteral("create index if not exists clothes_style on clothes (style)")
+                   << dayCloseTable(dialect) << dayCloseSellerTable(dialect);
     }
     statements << versionStatements(dialect, kSchemaVersion);
     return runStatements(database, statements);

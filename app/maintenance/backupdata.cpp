@@ -64,7 +64,9 @@ const QStringList& shopTables()
                                        QStringLiteral("selling"),
                                        QStringLiteral("returns"),
                                        QStringLiteral("income"),
-                                       QStringLiteral("invoicenumber")};
+                                       QStringLiteral("invoicenumber"),
+                                       QStringLiteral("dayclose"),
+                                       QStringLiteral("daycloseseller")};
     return tables;
 }
 
@@ -72,7 +74,8 @@ const QStringList& shopTablesOfEveryVersion()
 {
     static const QStringList tables = [] {
         QStringList all = shopTables();
-        all.removeOne(QStringLiteral("returns"));
+        for (const char* added : {"returns", "dayclose", "daycloseseller"})
+            all.removeOne(QLatin1StringView(added));
         return all;
     }();
     return tables;
@@ -83,13 +86,17 @@ const QStringList& yearTables()
     static const QStringList tables = {QStringLiteral("selling"),
                                        QStringLiteral("returns"),
                                        QStringLiteral("income"),
-                                       QStringLiteral("invoicenumber")};
+                                       QStringLiteral("invoicenumber"),
+                                       QStringLiteral("dayclose"),
+                                       QStringLiteral("daycloseseller")};
     return tables;
 }
 
 const QStringList& shopTablesInLockOrder()
 {
-    static const QStringList tables = {QStringLiteral("invoicenumber"),
+    static const QStringList tables = {QStringLiteral("dayclose"),
+                                       QStringLiteral("daycloseseller"),
+                                       QStringLiteral("invoicenumber"),
                                        QStringLiteral("selling"),
                                        QStringLiteral("returns"),
                                        QStringLiteral("income"),

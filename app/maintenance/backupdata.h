@@ -24,7 +24,7 @@ const QStringList& shopTables();
 const QStringList& shopTablesOfEveryVersion();
 
 // The tables the year-end archives and then empties: the year's sale lines, returns, other
-// income and invoice numbers. The cloths, customers and accounts stay.
+// income, invoice numbers and closed days. The cloths, customers and accounts stay.
 const QStringList& yearTables();
 
 // The shop tables in the order a transaction that locks several of them takes the locks: a

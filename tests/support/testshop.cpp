@@ -187,10 +187,22 @@ QString fatalReport(const QString& number, const QString& description, const QSt
 
 namespace {
 
+// The tables as version 4 kept them: clothes without a style, size or colour, and no closed
+// days. The rows stay.
+QStringList beforeVersionFive()
+{
+    return {QStringLiteral("drop index clothes_style"),
+            QStringLiteral("alter table clothes drop column style"),
+            QStringLiteral("alter table clothes drop column size"),
+            QStringLiteral("alter table clothes drop column colour"),
+            QStringLiteral("drop table dayclose"),
+            QStringLiteral("drop table daycloseseller")};
+}
+
 // The clothes as versions before 4 kept them: no tag price and no day added. The rows stay.
 QStringList clothesBeforeVersionFour()
 {
-    return {QStringLiteral("drop index clothes_dated"),
+    return beforeVersionFive() + QStringList{QStringLiteral("drop index clothes_dated"),
             QStringLiteral("alter table clothes drop column listprice"),
             QStringLiteral("alter table clothes drop column dated")};
 }
@@ -243,4 +255,19 @@ QStringList versionThreeTables(Backend backend)
                          backend == Backend::Sqlite
                              ? QStringLiteral("pragma user_version = 3")
                              : QStringLiteral("update schemaversion set version = 3")};
+}
+
+QStringList versionFourTables(Backend backend)
+{
+    return beforeVersionFive()
+           + QStringList{QStringLiteral("insert into clothes (serialno, name, description, qty, "
+                                        "costprice, isstiched) values ('0000000009', 'Coat', "
+                                        "'Wool', 4, 300000, true)"),
+                         QStringLiteral("insert into selling (invoice, serialno, customerid, qty, "
+                                        "price, Dated, costprice) values ('00000001', "
+                                        "'0000000009', '000001', 2, 550000, '2025-03-04', "
+                                        "400000)"),
+                         backend == Backend::Sqlite
+                             ? QStringLiteral("pragma user_version = 4")
+                             : QStringLiteral("update schemaversion set version = 4")};
 }

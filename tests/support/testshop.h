@@ -94,3 +94,4 @@ QStringList versionTwoTables(kvt::data::Backend backend);
 // The tables of version 3, whose clothes had neither a tag price nor the day they were added,
 // with one cloth in them (0000000009) and one sale line of it.
 QStringList versionThreeTables(kvt::data::Backend backend);
+QStringList versionFourTables(kvt::data::Backend backend);

@@ -35,9 +35,17 @@ bool hasTheCurrentTables(const DatabaseConfig& config)
     testserver::withConnection(config, [&](QSqlDatabase& database) {
         const QSqlRecord record = database.record(QStringLiteral("clothes"));
         clothes = record.contains(QStringLiteral("listprice"))
-                  && record.contains(QStringLiteral("dated"));
+                  && record.contains(QStringLiteral("dated"))
+                  && record.contains(QStringLiteral("style"))
+                  && record.contains(QStringLiteral("size"))
+                  && record.contains(QStringLiteral("colour"));
     });
-    return returns && clothes && sellingHasCost(config)
+    bool closes = false;
+    testserver::withConnection(config, [&](QSqlDatabase& database) {
+        closes = database.tables().contains(QStringLiteral("dayclose"))
+                 && database.tables().contains(QStringLiteral("daycloseseller"));
+    });
+    return returns && clothes && closes && sellingHasCost(config)
            && sellingHas(config, QStringLiteral("loginid"));
 }
 
@@ -86,6 +94,8 @@ void TestSchemaUpgrade::anEarlierShopIsBroughtUpToDateAndKeepsItsSales_data()
         << nextStart << Tables(versionTwoTables) << 2 << true;
     QTest::newRow("version 3, the next start")
         << nextStart << Tables(versionThreeTables) << 3 << true;
+    QTest::newRow("version 4, the next start")
+        << nextStart << Tables(versionFourTables) << 4 << true;
 }
 
 void TestSchemaUpgrade::anEarlierShopIsBroughtUpToDateAndKeepsItsSales()
@@ -119,21 +129,32 @@ void TestSchemaUpgrade::anEarlierShopIsBroughtUpToDateAndKeepsItsSales()
                                 : QStringLiteral("select indexname as name from pg_indexes where "
                                                  "tablename = 'selling'");
     QVERIFY(shop->column(indexes, QStringLiteral("name")).contains(QStringLiteral("selling_dated")));
-    QVERIFY(shop->column(QString(indexes).replace(QStringLiteral("'selling'"),
-                                                  QStringLiteral("'clothes'")),
-                         QStringLiteral("name"))
-                .contains(QStringLiteral("clothes_dated")));
-    // The clothes are kept, without a tag price or a day added, and take both now.
+    const QVariantList clothesIndexes = shop->column(
+        QString(indexes).replace(QStringLiteral("'selling'"), QStringLiteral("'clothes'")),
+        QStringLiteral("name"));
+    QVERIFY(clothesIndexes.contains(QStringLiteral("clothes_dated")));
+    QVERIFY(clothesIndexes.contains(QStringLiteral("clothes_style")));
+    // The clothes are kept, without a tag price, a day added or a place in a style, and take
+    // all of them now.
     QCOMPARE(shop->column(clothes, QStringLiteral("serialno")), serials);
     QCOMPARE(shop->column(QStringLiteral("select count(*) as n from clothes where listprice is "
-                                         "not null or dated is not null"),
+                                         "not null or dated is not null or style is not null "
+                                         "or size is not null or colour is not null"),
                           QStringLiteral("n"))
                  .value(0)
                  .toInt(),
              0);
-    shop->column(QStringLiteral("insert into clothes (serialno, listprice, dated) values "
-                                "('0000000010', 199900, '2025-03-05')"),
+    shop->column(QStringLiteral("insert into clothes (serialno, listprice, dated, style, size, "
+                                "colour) values ('0000000010', 199900, '2025-03-05', 'Linen "
+                                "Shirt', 'XL', 'Sand')"),
                  {});
+    // A closed day takes its figures; a day is closed once.
+    const QString close = QStringLiteral(
+        "insert into dayclose (closeno, closeday, loginid, invoices, sold, cashrefunds, "
+        "creditrefunds, income, expected, counted, difference, closedat) values (%1, "
+        "'2025-03-04', 'ana', 1, 1100000, 0, 0, 0, 1100000, 1100000, 0, '2025-03-04 19:02:11')");
+    shop->column(close.arg(1), {});
+    QVERIFY(!testserver::run(shop->config(), {close.arg(2)}));
     const QString select = QStringLiteral("select invoice, qty, costprice, loginid from selling");
     QCOMPARE(shop->column(select, QStringLiteral("invoice")), QVariantList({"00000001"}));
     QCOMPARE(shop->column(select, QStringLiteral("qty")).value(0).toInt(), 2);
