@@ -54,6 +54,76 @@ QStringList textsOf(const QJsonValue& value)
     return texts;
 }
 
+// A width in points a page can hold; a missing one takes `byDefault`.
+std::optional<double> pointsOf(const QJsonValue& value, double byDefault)
+{
+    if (value.isUndefined())
+        return byDefault;
+    const double points = value.toDouble(-1);
+    if (!value.isDouble() || !(points > 0) || points > 1000)
+        return std::nullopt;
+    return points;
+}
+
+// A field's name: a text that is not empty, in lower case as the rows' fields are.
+std::optional<QString> fieldNamed(const QJsonValue& value)
+{
+    if (!value.isString() || value.toString().isEmpty())
+        return std::nullopt;
+    return value.toString().toLower();
+}
+
+bool isSummable(ValueFormat format)
+{
+    return format == ValueFormat::Integer || format == ValueFormat::Money;
+}
+
+std::optional<ReportGrid> gridOf(const QJsonObject& object)
+{
+    ReportGrid grid;
+    const auto rows = fieldNamed(object.value(QLatin1String("rowField")));
+    const auto columns = fieldNamed(object.value(QLatin1String("columnField")));
+    const auto value = fieldNamed(object.value(QLatin1String("valueField")));
+    const auto format = formatNamed(
+        object.value(QLatin1String("format")).toString(QStringLiteral("integer")));
+    const auto rowWidth = pointsOf(object.value(QLatin1String("rowWidth")), grid.rowWidth);
+    const auto cellWidth = pointsOf(object.value(QLatin1String("cellWidth")), grid.cellWidth);
+    if (!rows || !columns || !value || !format || !isSummable(*format) || !rowWidth || !cellWidth)
+        return std::nullopt;
+    grid.rowField = *rows;
+    grid.columnField = *columns;
+    grid.valueField = *value;
+    grid.format = *format;
+    grid.rowWidth = *rowWidth;
+    grid.cellWidth = *cellWidth;
+    grid.rowCaption = object.value(QLatin1String("rowCaption")).toString();
+    if (object.contains(QLatin1String("totalCaption")))
+        grid.totalCaption = object.value(QLatin1String("totalCaption")).toString();
+    const QJsonValue order = object.value(QLatin1String("columnOrder"));
+    if (order.isString())
+        grid.columnOrder = {order.toString()};
+    else if (order.isArray())
+        for (const QJsonValue& line : order.toArray()) {
+            if (!line.isString())
+                return std::nullopt;
+            grid.columnOrder.append(line.toString());
+        }
+    else if (!order.isUndefined())
+        return std::nullopt;
+    for (const QJsonValue& entry : object.value(QLatin1String("sums")).toArray()) {
+        const QJsonObject sum = entry.toObject();
+        const auto field = fieldNamed(sum.value(QLatin1String("field")));
+        const auto sumFormat = formatNamed(
+            sum.value(QLatin1String("format")).toString(QStringLiteral("money")));
+        const auto width = pointsOf(sum.value(QLatin1String("width")), GridSum().width);
+        if (!field || !sumFormat || !isSummable(*sumFormat) || !width)
+            return std::nullopt;
+        grid.sums.append(
+            {*field, sum.value(QLatin1String("caption")).toString(), *sumFormat, *width});
+    }
+    return grid;
+}
+
 } // namespace
 
 LoadedDefinition parseReportDefinition(const QByteArray& json)
@@ -113,9 +183,19 @@ LoadedDefinition parseReportDefinition(const QByteArray& json)
     // Widths share out the page: a sum beyond any number would place every column nowhere.
     if (!std::isfinite(totalWidth))
         return failed(QStringLiteral("the report file's column widths are too large"));
-    if (std::none_of(definition.columns.begin(),
-                     definition.columns.end(),
-                     [](const ReportColumn& column) { return column.printed; }))
+    const QJsonValue grid = root.value(QLatin1String("grid"));
+    if (!grid.isUndefined()) {
+        definition.grid = grid.isObject() ? gridOf(grid.toObject()) : std::nullopt;
+        if (!definition.grid)
+            return failed(QStringLiteral("the report file's grid is not valid: it names its "
+                                         "rowField, columnField and valueField, sums integers "
+                                         "or money, and its widths are points up to 1000"));
+    }
+    // A grid takes the place of the columns on the page.
+    if (!definition.grid
+        && std::none_of(definition.columns.begin(),
+                        definition.columns.end(),
+                        [](const ReportColumn& column) { return column.printed; }))
         return failed(QStringLiteral("the report file has no columns"));
 
     for (const QJsonValue& value : root.value(QLatin1String("groups")).toArray()) {

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace kvt::reportengine {
 
 enum class ValueFormat { Text, Integer, Money, Date };
@@ -33,6 +35,36 @@ struct ReportGroup
     QString barcodeField = {};
 };
 
+// A further field of a grid summed along each of its lines, shown after the line's total (the
+// stock's value at cost beside its quantities, say).
+struct GridSum
+{
+    QString field;
+    QString caption;
+    ValueFormat format = ValueFormat::Money;
+    double width = 70; // points
+};
+
+// A cross-tab in place of the report's lines: the rows of each innermost group (of the whole
+// report without groups) laid out as a grid whose lines are the values of one field, whose
+// columns are the values of another, and whose cells sum a third, with totals both ways.
+struct ReportGrid
+{
+    QString rowField; // a line per value, in the order the rows first bring them
+    QString rowCaption;
+    QString columnField; // a column per value found in the group's rows
+    // Lists of the column values in their order, each a line of values apart by spaces, after
+    // "{name}" texts are replaced. A grid's columns follow the list holding most of them;
+    // values on no list come after, in their natural order (numbers by their value).
+    QStringList columnOrder;
+    QString valueField; // summed into the cells
+    ValueFormat format = ValueFormat::Integer;
+    QString totalCaption = QStringLiteral("Total"); // over the lines' totals and the columns'
+    QList<GridSum> sums;
+    double rowWidth = 100; // points, of the lines' captions
+    double cellWidth = 36; // points, of each column and of the total
+};
+
 // A report file as read from disk: program data written by us, read at every run so that a
 // shop can adjust a layout without a new build.
 struct ReportDefinition
@@ -54,6 +86,8 @@ struct ReportDefinition
     QList<ReportGroup> groups; // outermost first
     QString totalCaption = QStringLiteral("Total");
     bool grandTotal = true; // the sum line over the whole report, when any column has totals
+    // A grid in place of the lines; `columns` then only name what the exported rows hold.
+    std::optional<ReportGrid> grid = {};
 };
 
 struct LoadedDefinition

@@ -18,7 +18,9 @@
 #include <QRegularExpression>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cstdlib>
+#include <numeric>
 
 namespace kvt::reportengine {
 
@@ -132,6 +134,60 @@ bool isNumeric(ValueFormat format)
     return format == ValueFormat::Integer || format == ValueFormat::Money;
 }
 
+// Column values in their natural order: numbers by their value and before words, words
+// alphabetically, no value last.
+bool naturallyBefore(const QString& one, const QString& other)
+{
+    if (one.isEmpty() != other.isEmpty())
+        return other.isEmpty();
+    bool oneIsNumber = false;
+    bool otherIsNumber = false;
+    const double oneNumber = one.toDouble(&oneIsNumber);
+    const double otherNumber = other.toDouble(&otherIsNumber);
+    if (oneIsNumber && otherIsNumber && oneNumber != otherNumber)
+        return oneNumber < otherNumber;
+    if (oneIsNumber != otherIsNumber)
+        return oneIsNumber;
+    const int folded = one.compare(other, Qt::CaseInsensitive);
+    return folded != 0 ? folded < 0 : one < other;
+}
+
+// A grid's place on the line, in points, fitted to the page's width: the lines' captions, as
+// many columns as fit, then the total and the further sums at the right edge, where every grid
+// of the report has them.
+struct GridPlaces
+{
+    double rowWidth = 0;
+    double cellWidth = 0;
+    QList<double> sumWidths;
+    int across = 1;    // columns side by side; more go in further bands under the first
+    double rightX = 0; // left edge of the total
+};
+
+GridPlaces gridPlaces(const ReportGrid& grid, double lineWidth)
+{
+    GridPlaces places{grid.rowWidth, grid.cellWidth, {}, 1, 0};
+    double right = grid.cellWidth;
+    for (const GridSum& sum : grid.sums) {
+        places.sumWidths.append(sum.width);
+        right += sum.width;
+    }
+    // Too wide for the page even with a single column: everything narrower by the same share.
+    const double least = grid.rowWidth + grid.cellWidth + right;
+    if (least > lineWidth) {
+        const double scale = lineWidth / least;
+        places.rowWidth *= scale;
+        places.cellWidth *= scale;
+        right *= scale;
+        for (double& width : places.sumWidths)
+            width *= scale;
+    }
+    places.across = std::max(1,
+                             int((lineWidth - places.rowWidth - right) / places.cellWidth + 1e-9));
+    places.rightX = kMargin + lineWidth - right;
+    return places;
+}
+
 } // namespace
 
 class Layout
@@ -163,6 +219,8 @@ public:
             m_barcodeIndex.append(
                 group.barcodeField.isEmpty() ? -1 : int(fields.indexOf(group.barcodeField)));
         }
+        if (m_definition.grid)
+            readyGrid(fields);
         m_groupSums.fill(zeroSums(), m_definition.groups.size());
         m_reportSums = zeroSums();
         // A title taken from the rows waits for the first of them to start the first page.
@@ -190,6 +248,8 @@ public:
             m_openValues.append(groupValue(row, level));
             m_openRaw.append(rawGroupValue(row, level));
         }
+        if (m_definition.grid)
+            return addToGrid(row);
         bodyLine(row);
         for (int column = 0; column < m_definition.columns.size(); ++column) {
             const qint64 value = numberAt(row, column);
@@ -204,6 +264,15 @@ public:
         if (!m_started)
             newPage();
         closeGroupsFrom(0);
+        if (m_definition.grid) {
+            // Without groups the one grid's own total line is the report's.
+            if (m_definition.groups.isEmpty())
+                drawGrid();
+            else if (m_definition.grandTotal)
+                gridSumLine(m_definition.totalCaption, m_gridReportTotals);
+            endPage();
+            return;
+        }
         if (hasTotals() && m_definition.grandTotal)
             sumLine(m_definition.totalCaption, m_reportSums, true);
         endPage();
@@ -255,7 +324,13 @@ private:
     void closeGroup(int level, const QList<qint64>& sums)
     {
         const ReportGroup& group = m_definition.groups[level];
-        if (group.sums)
+        // Under a grid the innermost group's rows are its grid, whose total line is the
+        // group's; an outer group's sum line totals its grids.
+        if (m_definition.grid && level == m_definition.groups.size() - 1)
+            drawGrid();
+        else if (m_definition.grid && group.sums)
+            gridSumLine(groupSumCaption(level), m_gridGroupTotals[level]);
+        else if (group.sums)
             sumLine(group.totalCaption.isEmpty()
                         ? QStringLiteral("%1 %2").arg(m_definition.totalCaption, m_openKeys[level])
                         : QString(group.totalCaption)
@@ -272,6 +347,8 @@ private:
         for (int level = int(m_openKeys.size()) - 1; level >= changed; --level) {
             closeGroup(level, m_groupSums[level]);
             m_groupSums[level] = zeroSums();
+            if (m_definition.grid)
+                m_gridGroupTotals[level].fill(0);
         }
     }
 
@@ -365,6 +442,8 @@ private:
             groupHeading(level,
                          m_openKeys[level] + QStringLiteral(" (continued)"),
                          m_openBarcodes[level]);
+        if (m_inGrid)
+            gridHeading();
         m_repeatingHeadings = false;
     }
 
@@ -424,8 +503,10 @@ private:
     {
         const double barcodeHeight = barcode.isEmpty() ? 0
                                                        : kBarcodeSize.height() + 2 * kBarcodeGap;
-        // A heading never stands alone at the foot of a page.
-        room(3 * kRowHeight + barcodeHeight);
+        // A heading never stands alone at the foot of a page; a grid's heading keeps its
+        // captions, a line and its total with it.
+        const bool gridFollows = m_definition.grid && level == m_definition.groups.size() - 1;
+        room((gridFollows ? 5 : 3) * kRowHeight + barcodeHeight);
         m_y += 3;
         const double left = kMargin + kPadding + 10 * level;
         text(QRectF(left, m_y, m_pageSize.width() - kMargin - kPadding - left, kRowHeight),
@@ -483,6 +564,277 @@ private:
         m_y += kRowHeight + (grand ? 0 : 4);
     }
 
+    QString groupSumCaption(int level) const
+    {
+        const ReportGroup& group = m_definition.groups[level];
+        return group.totalCaption.isEmpty()
+                   ? QStringLiteral("%1 %2").arg(m_definition.totalCaption, m_openKeys[level])
+                   : QString(group.totalCaption)
+                         .replace(QLatin1String("{value}"), m_openValues[level]);
+    }
+
+    void readyGrid(const QStringList& fields)
+    {
+        const ReportGrid& grid = *m_definition.grid;
+        m_gridRowIndex = int(fields.indexOf(grid.rowField));
+        m_gridColumnIndex = int(fields.indexOf(grid.columnField));
+        m_gridValueIndex = int(fields.indexOf(grid.valueField));
+        for (const GridSum& sum : grid.sums)
+            m_gridSumIndex.append(int(fields.indexOf(sum.field)));
+        for (const QString& lists : grid.columnOrder)
+            for (const QString& list : substituted(lists, m_texts).split(QLatin1Char('\n'))) {
+                QHash<QString, int> places;
+                for (const QString& value : list.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    places.insert(value, int(places.size()));
+                if (!places.isEmpty())
+                    m_columnOrder.append(places);
+            }
+        m_places = gridPlaces(grid, m_pageSize.width() - 2 * kMargin);
+        m_gridGroupTotals.fill(QList<qint64>(1 + grid.sums.size(), 0), m_definition.groups.size());
+        m_gridReportTotals = QList<qint64>(1 + grid.sums.size(), 0);
+    }
+
+    QString gridText(const QVariantList& row, int index) const
+    {
+        return index < 0 ? QString() : formatValue(row[index], ValueFormat::Text);
+    }
+
+    static qint64 gridNumber(const QVariantList& row, int index)
+    {
+        return index < 0 ? 0 : row[index].toLongLong();
+    }
+
+    void addToGrid(const QVariantList& row)
+    {
+        const QString line = gridText(row, m_gridRowIndex);
+        const QString column = gridText(row, m_gridColumnIndex);
+        int lineAt = m_cells.lineAt.value(line, -1);
+        if (lineAt < 0) {
+            lineAt = int(m_cells.lines.size());
+            m_cells.lines.append(line);
+            m_cells.lineAt.insert(line, lineAt);
+            m_cells.lineSums.append(QList<qint64>(m_gridSumIndex.size(), 0));
+        }
+        int columnAt = m_cells.columnAt.value(column, -1);
+        if (columnAt < 0) {
+            columnAt = int(m_cells.columns.size());
+            m_cells.columns.append(column);
+            m_cells.columnAt.insert(column, columnAt);
+        }
+        QList<qint64> totals(1 + m_gridSumIndex.size(), 0);
+        totals[0] = gridNumber(row, m_gridValueIndex);
+        m_cells.cells[qMakePair(lineAt, columnAt)] += totals[0];
+        for (int sum = 0; sum < m_gridSumIndex.size(); ++sum) {
+            totals[sum + 1] = gridNumber(row, m_gridSumIndex[sum]);
+            m_cells.lineSums[lineAt][sum] += totals[sum + 1];
+        }
+        for (int index = 0; index < totals.size(); ++index) {
+            m_gridReportTotals[index] += totals[index];
+            for (QList<qint64>& group : m_gridGroupTotals)
+                group[index] += totals[index];
+        }
+    }
+
+    // The grid's columns in the order of the list holding most of them (the first of equals);
+    // the rest after them in their natural order.
+    QList<int> orderedColumns(const QStringList& columns) const
+    {
+        const QHash<QString, int>* best = nullptr;
+        qsizetype bestHits = 0;
+        for (const QHash<QString, int>& list : m_columnOrder) {
+            const qsizetype hits = std::count_if(columns.begin(),
+                                                 columns.end(),
+                                                 [&list](const QString& column) {
+                                                     return list.contains(column);
+                                                 });
+            if (hits > bestHits) {
+                best = &list;
+                bestHits = hits;
+            }
+        }
+        const auto place = [best](const QString& column) {
+            return best ? best->value(column, -1) : -1;
+        };
+        QList<int> order(columns.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [&](int one, int other) {
+            const int onePlace = place(columns[one]);
+            const int otherPlace = place(columns[other]);
+            if ((onePlace < 0) != (otherPlace < 0))
+                return onePlace >= 0;
+            if (onePlace >= 0)
+                return onePlace < otherPlace;
+            return naturallyBefore(columns[one], columns[other]);
+        });
+        return order;
+    }
+
+    QRectF gridCell(double x, double width) const
+    {
+        return QRectF(x + kPadding, m_y, width - 2 * kPadding, kRowHeight);
+    }
+
+    double columnX(int place) const
+    {
+        return kMargin + m_places.rowWidth + place * m_places.cellWidth;
+    }
+
+    // One line of the grid: its caption, the band's cells, and in the last band the total and
+    // the further sums. An empty text leaves its cell empty.
+    void gridLine(const QString& caption,
+                  const QStringList& cells,
+                  const QStringList& right,
+                  FontRole role)
+    {
+        const int numbers = int(Qt::AlignRight | Qt::AlignVCenter);
+        text(gridCell(kMargin, m_places.rowWidth), caption, Qt::AlignLeft | Qt::AlignVCenter, role);
+        for (int place = 0; place < cells.size(); ++place)
+            if (!cells[place].isEmpty())
+                text(gridCell(columnX(place), m_places.cellWidth), cells[place], numbers, role);
+        double x = m_places.rightX;
+        for (int index = 0; index < right.size(); ++index) {
+            const double width = index == 0 ? m_places.cellWidth : m_places.sumWidths[index - 1];
+            if (!right[index].isEmpty())
+                text(gridCell(x, width), right[index], numbers, role);
+            x += width;
+        }
+        m_y += kRowHeight;
+    }
+
+    // The captions over the band being laid out, and the rule under them.
+    void gridHeading()
+    {
+        const ReportGrid& grid = *m_definition.grid;
+        QStringList right;
+        if (m_bandLast) {
+            right.append(grid.totalCaption);
+            for (const GridSum& sum : grid.sums)
+                right.append(sum.caption);
+        }
+        m_y += 2;
+        gridLine(grid.rowCaption, m_bandCaptions, right, FontRole::Bold);
+        m_y += 1;
+        fullRule(m_y);
+        m_y += 2;
+    }
+
+    QString gridFigure(qint64 value, ValueFormat format) const
+    {
+        return formatValue(value, format);
+    }
+
+    QStringList rightFigures(qint64 total, const QList<qint64>& sums) const
+    {
+        const ReportGrid& grid = *m_definition.grid;
+        QStringList figures{gridFigure(total, grid.format)};
+        for (int sum = 0; sum < sums.size(); ++sum)
+            figures.append(gridFigure(sums[sum], grid.sums[sum].format));
+        return figures;
+    }
+
+    // Lays out the open group's grid, band by band where its columns do not fit side by side,
+    // and empties it for the next group.
+    void drawGrid()
+    {
+        const ReportGrid& grid = *m_definition.grid;
+        const GridCells cells = std::exchange(m_cells, {});
+        if (cells.lines.isEmpty())
+            return;
+        const QList<int> order = orderedColumns(cells.columns);
+        QList<qint64> lineTotals(cells.lines.size(), 0);
+        QList<qint64> columnTotals(cells.columns.size(), 0);
+        QList<qint64> sumTotals(m_gridSumIndex.size(), 0);
+        for (auto it = cells.cells.cbegin(); it != cells.cells.cend(); ++it) {
+            lineTotals[it.key().first] += it.value();
+            columnTotals[it.key().second] += it.value();
+        }
+        qint64 total = 0;
+        for (const qint64 value : lineTotals)
+            total += value;
+        for (const QList<qint64>& sums : cells.lineSums)
+            for (int sum = 0; sum < sums.size(); ++sum)
+                sumTotals[sum] += sums[sum];
+        for (qsizetype from = 0; from < order.size(); from += m_places.across) {
+            const QList<int> band = order.mid(from, m_places.across);
+            m_bandLast = from + band.size() >= order.size();
+            m_bandCaptions.clear();
+            for (const int column : band)
+                m_bandCaptions.append(cells.columns[column]);
+            // The captions and a line at least on one page.
+            room(3 * kRowHeight + 5);
+            m_inGrid = true;
+            gridHeading();
+            for (int line = 0; line < cells.lines.size(); ++line) {
+                room(kRowHeight);
+                QStringList figures;
+                for (const int column : band) {
+                    const auto cell = cells.cells.constFind(qMakePair(line, column));
+                    figures.append(cell == cells.cells.cend() ? QString()
+                                                              : gridFigure(*cell, grid.format));
+                }
+                gridLine(cells.lines[line],
+                         figures,
+                         m_bandLast ? rightFigures(lineTotals[line], cells.lineSums[line])
+                                    : QStringList(),
+                         FontRole::Text);
+            }
+            room(kRowHeight + 4);
+            m_y += 1;
+            rule(m_y, kMargin + kPadding, m_pageSize.width() - kMargin - kPadding);
+            m_y += 1;
+            QStringList figures;
+            for (const int column : band)
+                figures.append(gridFigure(columnTotals[column], grid.format));
+            gridLine(grid.totalCaption,
+                     figures,
+                     m_bandLast ? rightFigures(total, sumTotals) : QStringList(),
+                     FontRole::Bold);
+            m_inGrid = false;
+            m_y += 4;
+        }
+    }
+
+    // A group's or the report's totals over its grids, under their total and sums.
+    void gridSumLine(const QString& caption, const QList<qint64>& totals)
+    {
+        room(kRowHeight + 4);
+        m_y += 1;
+        rule(m_y, m_places.rightX + kPadding, m_pageSize.width() - kMargin - kPadding);
+        m_y += 1;
+        const double captionWidth = m_places.rightX - kMargin;
+        text(QRectF(kMargin + kPadding, m_y, captionWidth - 2 * kPadding, kRowHeight),
+             caption,
+             Qt::AlignLeft | Qt::AlignVCenter,
+             FontRole::Bold);
+        gridLineRightOnly(rightFigures(totals.value(0), totals.mid(1)));
+    }
+
+    void gridLineRightOnly(const QStringList& right)
+    {
+        double x = m_places.rightX;
+        for (int index = 0; index < right.size(); ++index) {
+            const double width = index == 0 ? m_places.cellWidth : m_places.sumWidths[index - 1];
+            text(gridCell(x, width),
+                 right[index],
+                 Qt::AlignRight | Qt::AlignVCenter,
+                 FontRole::Bold);
+            x += width;
+        }
+        m_y += kRowHeight + 4;
+    }
+
+    // The grid of the open innermost group: its lines and columns in the order the rows
+    // brought them, and the sums of its cells.
+    struct GridCells
+    {
+        QStringList lines;
+        QHash<QString, int> lineAt;
+        QStringList columns;
+        QHash<QString, int> columnAt;
+        QHash<QPair<int, int>, qint64> cells; // by line and column
+        QList<QList<qint64>> lineSums;        // of the grid's further sums, by line
+    };
+
     ReportDefinition m_definition;
     ReportTexts m_texts;
     QImage m_logo;
@@ -502,9 +854,22 @@ private:
     QList<QVariant> m_openRaw;     // and as the database gave them
     double m_y = 0;
     double m_bottom = 0;
-    int m_titleIndex = -1;  // into a row; -1 where the title is the file's own
-    bool m_started = false; // the first page is begun
+    int m_titleIndex = -1;            // into a row; -1 where the title is the file's own
+    bool m_started = false;           // the first page is begun
     bool m_repeatingHeadings = false; // while the open groups' headings go on a new page
+    // The grid, for a report that has one.
+    GridPlaces m_places;
+    GridCells m_cells;
+    QList<QHash<QString, int>> m_columnOrder; // each list's values and their places
+    int m_gridRowIndex = -1;                  // into a row; -1 where the query has no such field
+    int m_gridColumnIndex = -1;
+    int m_gridValueIndex = -1;
+    QList<int> m_gridSumIndex;
+    QList<QList<qint64>> m_gridGroupTotals; // of the open groups: the value, then the sums
+    QList<qint64> m_gridReportTotals;
+    bool m_inGrid = false;      // a band is being laid out; a new page repeats its heading
+    bool m_bandLast = false;    // the band being laid out holds the grid's last columns
+    QStringList m_bandCaptions; // its columns' captions
 };
 
 QDate dateValue(const QVariant& value)
@@ -561,7 +926,8 @@ Layout* makeLayout(const ReportDefinition& definition,
         all.insert(QStringLiteral("date"), QDate::currentDate().toString(environment::dayFormat()));
     // Columns for the exported rows alone take no room on the page.
     ReportDefinition printed = definition;
-    printed.columns.removeIf([](const ReportColumn& column) { return !column.printed; });
+    printed.columns.removeIf(
+        [&definition](const ReportColumn& column) { return !column.printed || definition.grid; });
     return new Layout(std::move(printed), fields, std::move(all));
 }
 

@@ -163,6 +163,17 @@ RunResult selectRows(const RunRequest& request,
                 if (!field.isEmpty() && !fields.contains(field))
                     return failed(request.reportFile,
                                   QStringLiteral("its query gives no field \"%1\"").arg(field));
+        if (definition.grid) {
+            QStringList named{definition.grid->rowField,
+                              definition.grid->columnField,
+                              definition.grid->valueField};
+            for (const GridSum& sum : definition.grid->sums)
+                named.append(sum.field);
+            for (const QString& field : named)
+                if (!fields.contains(field))
+                    return failed(request.reportFile,
+                                  QStringLiteral("its query gives no field \"%1\"").arg(field));
+        }
         if (!definition.titleField.isEmpty() && !fields.contains(definition.titleField))
             return failed(request.reportFile,
                           QStringLiteral("its query gives no field \"%1\"")
