@@ -5,6 +5,7 @@
 #include "reportengine/previewreportengine.h"
 #include "reportengine/reportengine.h"
 #include "reportengine/reportpreview.h"
+#include "reports/sizestab.h"
 #include "shell/colours.h"
 #include "shell/numerickeys.h"
 #include "shell/screen.h"
@@ -232,6 +233,7 @@ reports::reports(dialogs::MessageBoxes& messages, ReportsEnvironment environment
     auto* command14 = addButton(*bottom, "Command14", QStringLiteral("&Returns"), 7080, 120, 1320);
     connect(command13, &QPushButton::clicked, this, &reports::Command13_Click);
     connect(command14, &QPushButton::clicked, this, &reports::Command14_Click);
+    tabs->addTab(new SizesTab(m_environment), QStringLiteral("Sizes"));
 
     Form_Load();
 }

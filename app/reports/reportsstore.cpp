@@ -1,5 +1,7 @@
 #include "reports/reportsstore.h"
 
+#include "reports/sizeorder.h"
+
 #include "data/scopedconnection.h"
 #include "environment/settings.h"
 #include "reportengine/reportexport.h"
@@ -22,7 +24,8 @@ QString logoFile(const QString& shopFolder, const QString& name)
 }
 
 // The shop's name, address, phone and tax number from the settings, for the reports' headers,
-// and its logo's file in the shop folder (none when the setting or the file is missing).
+// its logo's file in the shop folder (none when the setting or the file is missing), and the
+// order of its size sets for the size reports' columns.
 reportengine::ReportTexts shopTexts(const QString& shopFolder)
 {
     const environment::Settings settings;
@@ -40,6 +43,7 @@ reportengine::ReportTexts shopTexts(const QString& shopFolder)
         {QStringLiteral("shop.phone"), text(environment::keys::kShopPhone)},
         {QStringLiteral("shop.taxnumber"), text(environment::keys::kShopTaxNumber)},
         {QStringLiteral("shop.logo"), logoFile(shopFolder, text(environment::keys::kShopLogo))},
+        {QStringLiteral("sizes.order"), sizeOrderText(shopSizeSets())},
     };
 }
 
