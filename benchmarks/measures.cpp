@@ -734,6 +734,41 @@ QList<Measure> measureTotalProfitPreview(const QString& database, int repeats)
     return {open, first};
 }
 
+// Stock By Size over every cloth with a style, launched from its button on the Sizes tab: until
+// the window has painted the first page, and until it holds every page.
+QList<Measure> measureStockBySizePreview(const QString& database, int repeats)
+{
+    Measure first{QStringLiteral("first page of Stock By Size's preview, every style"), database};
+    first.target = QStringLiteral("< 1 s");
+    Measure all{QStringLiteral("every page of it in the preview"), database};
+    CountingMessages messages;
+    const std::unique_ptr<reports::reports> screen = wholeStatementScreen(messages);
+    auto* button = screen->findChild<QPushButton*>(QStringLiteral("cmdStockBySize"));
+    int pages = 0;
+    for (int i = 0; i < repeats; ++i) {
+        const double cpuBefore = threadCpuMs();
+        QElapsedTimer timer;
+        timer.start();
+        button->click();
+        const QPointer<reportengine::ReportPreview> preview = openedPreview();
+        if (!preview || !paintFirstPage(*preview)) {
+            first.error = QStringLiteral("no first page was shown");
+            break;
+        }
+        first.ours.ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        first.oursCpu.ms.push_back(threadCpuMs() - cpuBefore);
+        waitForEveryPage(*preview);
+        all.ours.ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        pages = int(preview->document().pages.size());
+        closePreview(*preview);
+    }
+    all.name += QStringLiteral(", %1 pages").arg(pages);
+    if (messages.shown > 0)
+        first.error = QStringLiteral("a message was shown: ") + messages.last;
+    first.met = !first.ours.empty() && first.ours.median() < 1000.0;
+    return {first, all};
+}
+
 Measure measureBackup(const data::DatabaseConfig& config, int repeats)
 {
     Measure measure{QStringLiteral("backup of the shop"), QStringLiteral("SQLite")};
@@ -861,6 +896,7 @@ QList<Measure> measureDatabase(const data::DatabaseConfig& config,
     rows.append(screens(database, options.repeats));
     rows.append(measureStatementPreview(database, std::max(1, options.repeats / 2)));
     rows.append(measureTotalProfitPreview(database, std::max(1, options.repeats / 2)));
+    rows.append(measureStockBySizePreview(database, std::max(1, options.repeats / 2)));
     // Labels are laid out alike whichever engine the clothes come from.
     if (config.backend == data::Backend::Sqlite)
         rows.append(measureLabels(std::max(1, options.repeats / 2)));

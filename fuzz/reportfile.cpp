@@ -4,7 +4,8 @@
 // gives the same pages, and nothing on them is placed at a position that is no number. A file
 // naming the logo gets the program's picture, placed on the page. A group's barcode is drawn
 // where its value can be encoded, on the page and over nothing else; its field's own values
-// are now a number, now letters no symbol holds, now none.
+// are now a number, now letters no symbol holds, now none. A grid's lines, columns and sums
+// are filled as any other field.
 
 #include "barcode/code128.h"
 #include "fuzzcheck.h"
@@ -77,6 +78,13 @@ ReportRows rowsFor(const ReportDefinition& definition)
         add(group.field, group.format);
     if (!definition.titleField.isEmpty())
         add(definition.titleField, ValueFormat::Text);
+    if (definition.grid) {
+        add(definition.grid->rowField, ValueFormat::Text);
+        add(definition.grid->columnField, ValueFormat::Text);
+        add(definition.grid->valueField, definition.grid->format);
+        for (const GridSum& sum : definition.grid->sums)
+            add(sum.field, sum.format);
+    }
     for (const ReportGroup& group : definition.groups)
         add(group.barcodeField, std::nullopt);
     for (int row = 0; row < kRows; ++row) {
