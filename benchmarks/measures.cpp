@@ -537,6 +537,69 @@ Measure measureReturn(const data::DatabaseConfig& config, const QString& databas
     return measure;
 }
 
+// A style of 6 colours in 8 sizes saved from the Add Range tab: 48 clothes in one transaction,
+// side by side with the same 48 clothes saved one at a time as the Add tab saves each.
+Measure measureRange(const data::DatabaseConfig& config, const QString& database, int repeats)
+{
+    constexpr int kColours = 6;
+    constexpr int kSizes = 8;
+    Measure measure{QStringLiteral("save a 6 x 8 range (durable)"), database};
+    measure.referenceName = QStringLiteral("the 48 clothes saved one at a time (ours)");
+    QVariant highest;
+    runOwn(config, {{QStringLiteral("select max(serialno) from clothes"), {}}}, &highest);
+    QVariant countBefore;
+    runOwn(config, {{QStringLiteral("select count(*) from clothes"), {}}}, &countBefore);
+
+    stock::ClothRange range{.style = QStringLiteral("Bench Range Shirt"),
+                            .description = {},
+                            .cells = {},
+                            .costprice = data::Currency::fromUnits(125000),
+                            .listprice = data::Currency::fromUnits(299000),
+                            .isstiched = true};
+    for (int colour = 0; colour < kColours; ++colour)
+        for (int size = 0; size < kSizes; ++size)
+            range.cells.append({QStringLiteral("Colour %1").arg(colour + 1),
+                                QString::number(34 + 2 * size),
+                                colour + size + 1});
+    int saved = 0;
+    sideBySide(
+        measure,
+        repeats,
+        [&] {
+            if (const Result<QStringList> added = stock::clothesstore::addRange(range))
+                saved += int(added->size());
+        },
+        [&] {
+            for (const stock::RangeCell& cell : range.cells) {
+                const Result<QString> serial = stock::clothesstore::nextSerial();
+                if (!serial)
+                    return;
+                if (stock::clothesstore::addCloth(
+                        {*serial,
+                         range.style,
+                         stock::clothesstore::rangeDescription(cell.colour, cell.size, {}),
+                         cell.qty,
+                         range.costprice,
+                         range.isstiched,
+                         range.listprice}))
+                    ++saved;
+            }
+        });
+
+    QVariant countAfter;
+    runOwn(config, {{QStringLiteral("select count(*) from clothes"), {}}}, &countAfter);
+    const int expected = 2 * repeats * kColours * kSizes;
+    if (saved != expected || countAfter.toInt() - countBefore.toInt() != expected)
+        measure.error = QStringLiteral("%1 of %2 clothes saved, %3 found")
+                            .arg(saved)
+                            .arg(expected)
+                            .arg(countAfter.toInt() - countBefore.toInt());
+    if (!runOwn(config,
+                {{QStringLiteral("delete from clothes where serialno > ?"), {highest.toString()}}}))
+        measure.error += QStringLiteral(" (the shop could not be put back)");
+    return measure;
+}
+
 template<typename Screen>
 Measure measureScreen(const QString& name, const QString& database, int repeats)
 {
@@ -893,6 +956,7 @@ QList<Measure> measureDatabase(const data::DatabaseConfig& config,
     rows.append(measureSaleLine(config, database, options.quickRepeats));
     rows.append(measureFindInvoice(config, database, options.quickRepeats));
     rows.append(measureReturn(config, database, options.quickRepeats));
+    rows.append(measureRange(config, database, std::max(3, options.quickRepeats / 4)));
     rows.append(screens(database, options.repeats));
     rows.append(measureStatementPreview(database, std::max(1, options.repeats / 2)));
     rows.append(measureTotalProfitPreview(database, std::max(1, options.repeats / 2)));

@@ -121,6 +121,9 @@ const std::array kColours{u"navy",
                           u"mustard",
                           u"lilac"};
 const std::array kSizes{u"XS", u"S", u"M", u"L", u"XL", u"XXL", u"6", u"8", u"10", u"12"};
+// A style's sizes: five following each other.
+const std::array kLetterSizes{u"XS", u"S", u"M", u"L", u"XL", u"XXL"};
+constexpr int kStyleClothes = 15;
 
 QString text(const char16_t* value)
 {
@@ -212,7 +215,49 @@ Generated generateShop(const QString& folder,
     std::vector<ClothFacts> clothes;
     clothes.reserve(static_cast<size_t>(size.clothes));
     std::optional<QString> last;
-    for (int i = 0; i < size.clothes; ++i) {
+    int styles = 0;
+    const auto count = [&made, &say](int added) {
+        const int before = made.clothes;
+        made.clothes += added;
+        if (made.clothes / 20000 != before / 20000)
+            say(QStringLiteral("%1 clothes").arg(made.clothes / 20000 * 20000));
+    };
+    const auto addedOn = [&size](int i) {
+        // The clothes were added over the shop's ten years, in the order of their serial numbers.
+        return QDate(2016, 12, 1).addDays(qint64(i) * 3650 / std::max(1, size.clothes));
+    };
+    for (int i = 0; i < size.clothes;) {
+        // About half the clothes come in styles of 3 colours in 5 sizes: one draw in sixteen
+        // is a style of 15 clothes, the rest single clothes.
+        if (size.clothes - i >= kStyleClothes && random.between(0, 15) == 0) {
+            stock::ClothRange range;
+            range.style = fitted(QStringLiteral("%1 %2")
+                                     .arg(text(random.pick(kGarments)))
+                                     .arg(++styles, 5, 10, QLatin1Char('0')));
+            range.costprice = data::Currency::fromUnits(qint64(random.between(2, 400)) * 50
+                                                        * data::Currency::kScale);
+            range.isstiched = random.between(0, 1) == 1;
+            range.listprice = data::Currency::fromUnits(range.costprice.units() * 8 / 5);
+            range.dated = addedOn(i);
+            const int firstColour = random.between(0, int(kColours.size()) - 1);
+            const int firstSize = random.between(0, int(kLetterSizes.size()) - 5);
+            for (int colour = 0; colour < 3; ++colour)
+                for (int step = 0; step < 5; ++step)
+                    range.cells.append({text(kColours[(firstColour + colour) % kColours.size()]),
+                                        text(kLetterSizes[firstSize + step]),
+                                        random.between(0, 60)});
+            const Result<QStringList> added = stock::clothesstore::addRange(range, &connection);
+            if (!added || added->size() != kStyleClothes) {
+                made.error = failed(QStringLiteral("The style %1").arg(range.style));
+                return made;
+            }
+            for (const QString& serial : *added)
+                clothes.push_back({serial, range.costprice});
+            last = added->constLast();
+            i += kStyleClothes;
+            count(kStyleClothes);
+            continue;
+        }
         stock::Cloth cloth;
         cloth.serialno = data::nextNumberAfter(data::IdentifierKind::ClothSerial, last).value();
         cloth.name = fitted(text(random.pick(kGarments)) + u' ' + text(random.pick(kColours)));
@@ -225,12 +270,10 @@ Generated generateShop(const QString& folder,
         cloth.costprice = data::Currency::fromUnits(qint64(random.between(2, 400)) * 50
                                                     * data::Currency::kScale);
         cloth.isstiched = random.between(0, 1) == 1;
-        // Every third cloth has a tag price, three fifths above its cost; the clothes were
-        // added over the shop's ten years, in the order of their serial numbers. Neither takes
-        // a draw, so the rest of the shop is what the seed made before.
+        // Every third cloth has a tag price, three fifths above its cost. It takes no draw.
         if (i % 3 == 0)
             cloth.listprice = data::Currency::fromUnits(cloth.costprice.units() * 8 / 5);
-        cloth.dated = QDate(2016, 12, 1).addDays(qint64(i) * 3650 / std::max(1, size.clothes));
+        cloth.dated = addedOn(i);
         const Result<QString> added = stock::clothesstore::addCloth(cloth, &connection);
         if (!added || *added != cloth.serialno) {
             made.error = failed(QStringLiteral("The cloth %1").arg(cloth.serialno));
@@ -238,8 +281,8 @@ Generated generateShop(const QString& folder,
         }
         clothes.push_back({cloth.serialno, cloth.costprice});
         last = cloth.serialno;
-        if (++made.clothes % 20000 == 0)
-            say(QStringLiteral("%1 clothes").arg(made.clothes));
+        ++i;
+        count(1);
     }
 
     QStringList codes;

@@ -68,6 +68,27 @@ ChosenLabels labelsOfCloth(const LabelRequest& request, const QString& shop)
     return chosen;
 }
 
+ChosenLabels labelsOfClothes(const LabelRequest& request, const QString& shop)
+{
+    qint64 total = 0;
+    for (const ClothCount& cloth : request.clothes)
+        total += std::max(0, cloth.count);
+    if (total > kMaximumLabels)
+        return refused(Refusal::TooMany, total);
+    ChosenLabels chosen;
+    for (const ClothCount& cloth : request.clothes) {
+        const Result<std::optional<stock::ClothTag>> found = stock::clothesstore::findTag(
+            cloth.serialno);
+        if (!found)
+            return unreadable(found.failure());
+        if (!*found)
+            return {.refusal = Refusal::NoSuchCloth, .reason = cloth.serialno};
+        for (int piece = 0; piece < cloth.count; ++piece)
+            chosen.run.labels.append(labelOf(**found, shop));
+    }
+    return chosen;
+}
+
 ChosenLabels labelsOfDay(const LabelRequest& request, const QString& shop)
 {
     const Result<QList<stock::ClothTag>> tags = stock::clothesstore::tagsAddedOn(request.day);
@@ -120,8 +141,9 @@ ChosenLabels chooseLabels(const QString& installationFolder,
         return {.refusal = found.refusal, .reason = found.reason};
     if (request.start < 1 || request.start > found.layout.labelsPerPage())
         return refused(Refusal::BadStart, found.layout.labelsPerPage());
-    ChosenLabels chosen = request.serialno.isEmpty() ? labelsOfDay(request, shop)
-                                                     : labelsOfCloth(request, shop);
+    ChosenLabels chosen = !request.clothes.isEmpty()   ? labelsOfClothes(request, shop)
+                          : request.serialno.isEmpty() ? labelsOfDay(request, shop)
+                                                       : labelsOfCloth(request, shop);
     chosen.run.layout = found.layout;
     chosen.run.firstPosition = request.start;
     return chosen;

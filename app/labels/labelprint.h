@@ -5,6 +5,7 @@
 #include "result/result.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -16,12 +17,23 @@ inline const QString kDefaultLayout = environment::kDefaultLabelLayout;
 // rather than sent to a printer by the thousand.
 inline constexpr int kMaximumLabels = 10000;
 
-// What to print: the labels of one cloth (`count` of them, or as many as it has in stock when
+// A number of labels of one cloth.
+struct ClothCount
+{
+    QString serialno;
+    int count = 0;
+
+    bool operator==(const ClothCount&) const = default;
+};
+
+// What to print: the labels of several clothes, `count` of each, in the order given (a range
+// just saved); else the labels of one cloth (`count` of them, or as many as it has in stock when
 // `count` is 0) or one for every piece in stock of each cloth added on `day`, in the order of
 // their serial numbers; on the layout named `layout` (its file name in Labels/ without
 // ".lbl"), from place `start` of the first page on.
 struct LabelRequest
 {
+    QList<ClothCount> clothes = {};
     QString serialno = {};
     int count = 0;
     QDate day = {};
@@ -46,7 +58,7 @@ enum class Refusal {
     WrongLayout,  // `reason` says what is wrong with the file
     BadStart,     // `number`: the places on the layout's page
     Unreadable,   // a query failed: `failure`, told already when it has no reason
-    NoSuchCloth,
+    NoSuchCloth,         // for several clothes: `reason` holds the serial number not found
     NoStock,             // the cloth has no piece in stock and no count was given
     TooMany,             // `number`: the labels asked for, beyond kMaximumLabels
     NothingAddedThatDay, // no cloth was added on the day

@@ -43,7 +43,7 @@ reportengine::ReportTexts shopTexts(const QString& shopFolder)
         {QStringLiteral("shop.phone"), text(environment::keys::kShopPhone)},
         {QStringLiteral("shop.taxnumber"), text(environment::keys::kShopTaxNumber)},
         {QStringLiteral("shop.logo"), logoFile(shopFolder, text(environment::keys::kShopLogo))},
-        {QStringLiteral("sizes.order"), sizeOrderText(shopSizeSets())},
+        {QStringLiteral("sizes.order"), sizeOrderText(environment::sizeSets(settings))},
     };
 }
 

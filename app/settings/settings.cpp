@@ -4,6 +4,7 @@
 #include "environment/settings.h"
 #include "labels/labelprint.h"
 #include "settings/passwordkeeper.h"
+#include "settings/sizesetstab.h"
 #include "shell/about.h"
 #include "shell/colours.h"
 #include "shell/entrycheck.h"
@@ -133,6 +134,10 @@ settings::settings(SettingsEnvironment environment, QWidget* parent)
     m_XTab1->addTab(buildSafetyTab(), QStringLiteral("Safety Copies"));
     m_XTab1->addTab(buildAboutTab(), QStringLiteral("About"));
     m_XTab1->addTab(buildLabelsTab(), QStringLiteral("Labels"));
+    auto* sizes = new SizeSetsTab(m_environment.messages, m_environment.settings);
+    sizes->setObjectName(QStringLiteral("sizespage"));
+    connect(sizes, &SizeSetsTab::exitRequested, this, &settings::cmdExit_Click);
+    m_XTab1->addTab(sizes, QStringLiteral("Sizes"));
     // With five tabs, the one in front, in its larger letters, no longer fits a strip sized to
     // the tabs' plain letters: the strip takes the screen's width instead of scrolling, its tabs
     // as wide as their captions.

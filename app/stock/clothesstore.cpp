@@ -3,6 +3,7 @@
 #include "data/identifiers.h"
 #include "data/sessionscope.h"
 #include "data/storedvalue.h"
+#include "data/transaction.h"
 
 namespace kvt::stock::clothesstore {
 
@@ -56,6 +57,81 @@ Result<QString> addCloth(const Cloth& cloth, data::Connection* connection)
                 return Failure::told();
             return scope.rowsAffected() == 1;
         });
+}
+
+QString rangeDescription(const QString& colour, const QString& size, const QString& description)
+{
+    QStringList parts{colour, size};
+    if (!description.isEmpty())
+        parts << description;
+    return parts.join(u' ').left(kLongestClothText);
+}
+
+Result<QStringList> addRange(const ClothRange& range, data::Connection* connection)
+{
+    SessionScope scope = connection ? SessionScope(*connection) : SessionScope();
+    // Under the lock no other till adds a cloth, so the range's numbers follow each other.
+    data::Transaction transaction(scope, {QStringLiteral("clothes")});
+    if (!transaction.isActive())
+        return Failure::told();
+    if (!scope.run(QStringLiteral("select max(serialno) as highest from clothes")))
+        return Failure::told();
+    const QVariant highest = scope.rows().field(QStringLiteral("highest"));
+    std::optional<QString> last;
+    if (!highest.isNull())
+        last = highest.toString();
+
+    const QVariant day = data::storedValue(range.dated.isNull() ? QDate::currentDate()
+                                                                : range.dated);
+    QStringList serials;
+    for (const RangeCell& cell : range.cells) {
+        const Result<QString> serial = data::nextNumberAfter(data::IdentifierKind::ClothSerial,
+                                                             last);
+        if (!serial)
+            return serial.failure();
+        if (!scope.run(QStringLiteral("insert into clothes (serialno, name, description, qty, "
+                                      "costprice, isstiched, listprice, dated, style, size, "
+                                      "colour) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {*serial,
+                        range.style,
+                        rangeDescription(cell.colour, cell.size, range.description),
+                        cell.qty,
+                        data::storedValue(range.costprice),
+                        range.isstiched,
+                        storedListPrice(range.listprice),
+                        day,
+                        range.style,
+                        cell.size,
+                        cell.colour}))
+            return Failure::told();
+        serials << *serial;
+        last = *serial;
+    }
+    if (!transaction.commit())
+        return Failure::told();
+    return serials;
+}
+
+Result<std::optional<StyleUse>> findStyle(const QString& style)
+{
+    SessionScope scope;
+    if (!scope.run(QStringLiteral("select size, colour from clothes where style = ? "
+                                  "order by serialno"),
+                   {style}))
+        return Failure::told();
+    StyleUse use;
+    for (data::Recordset& rows = scope.rows(); !rows.eof(); rows.moveNext()) {
+        ++use.clothes;
+        const QString size = rows.field(QStringLiteral("size")).toString();
+        const QString colour = rows.field(QStringLiteral("colour")).toString();
+        if (!size.isEmpty() && !use.sizes.contains(size))
+            use.sizes << size;
+        if (!colour.isEmpty() && !use.colours.contains(colour))
+            use.colours << colour;
+    }
+    if (use.clothes == 0)
+        return std::optional<StyleUse>();
+    return std::optional<StyleUse>(use);
 }
 
 Result<QList<ClothEntry>> listClothes()

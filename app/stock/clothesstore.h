@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -28,6 +29,44 @@ struct Cloth
     std::optional<data::Currency> listprice = {};
     // The day the cloth is added; null for today.
     QDate dated = {};
+};
+
+// A cloth's name and description hold at most this many characters, as their boxes take.
+inline constexpr int kLongestClothText = 40;
+// The longest style, size and colour a cloth holds.
+inline constexpr int kLongestStyle = 40;
+inline constexpr int kLongestSize = 10;
+inline constexpr int kLongestColour = 20;
+
+// One filled cell of a range's grid: `qty` pieces of a colour in a size.
+struct RangeCell
+{
+    QString colour;
+    QString size;
+    qint32 qty = 0;
+};
+
+// A style entered as a grid: one cloth per cell, named after the style.
+struct ClothRange
+{
+    QString style;
+    // Added after the colour and the size in each cloth's description; may be empty.
+    QString description;
+    QList<RangeCell> cells;
+    data::Currency costprice;
+    std::optional<data::Currency> listprice = {};
+    bool isstiched = false;
+    // The day the clothes are added; null for today.
+    QDate dated = {};
+};
+
+// The clothes a style name already has: their sizes and colours, each once, in the order of
+// the clothes' serial numbers.
+struct StyleUse
+{
+    qint32 clothes = 0;
+    QStringList sizes;
+    QStringList colours;
 };
 
 // What a cloth's price tag shows, and how many pieces of it are in stock.
@@ -80,6 +119,18 @@ Result<QString> nextSerial();
 // words that say why none is left (nothing written). `connection`: one of the caller's own,
 // kept open across many additions, instead of the program's session.
 Result<QString> addCloth(const Cloth& cloth, data::Connection* connection = nullptr);
+
+// The description a cloth of a range gets: its colour and size, then the range's own
+// description, cut to the length the description box takes.
+QString rangeDescription(const QString& colour, const QString& size, const QString& description);
+
+// Adds one cloth per cell of the range, in the order of its cells, under consecutive serial
+// numbers following the highest there is, in one transaction: no other till adds a cloth in
+// between, and a failure leaves none of them. The serial numbers the clothes got.
+Result<QStringList> addRange(const ClothRange& range, data::Connection* connection = nullptr);
+
+// The clothes of the style named exactly so; none when no cloth has that style.
+Result<std::optional<StyleUse>> findStyle(const QString& style);
 
 // Every cloth, in the order the table gives them.
 Result<QList<ClothEntry>> listClothes();

@@ -165,6 +165,10 @@ LabelsTab::LabelsTab(dialogs::MessageBoxes& messages, LabelsEnvironment environm
     m_optday->setObjectName(QStringLiteral("optday"));
     shell::place(*m_optday, 4380, kWayTop, 3960, 345);
     m_optcloth->setChecked(true);
+    m_optrange = new QRadioButton(this);
+    m_optrange->setObjectName(QStringLiteral("optrange"));
+    shell::place(*m_optrange, 240, kButtonTop + kButtonHeight + 120, 8100, 345);
+    m_optrange->hide();
 
     m_cmdsavetagprice = makeButton(*this,
                                    QStringLiteral("cmdsavetagprice"),
@@ -196,6 +200,7 @@ LabelsTab::LabelsTab(dialogs::MessageBoxes& messages, LabelsEnvironment environm
     setTabOrder(m_txtfirstposition, m_optcloth);
     setTabOrder(m_optcloth, m_optday);
     setTabOrder(m_optday, m_dtadded);
+    setTabOrder(m_dtadded, m_optrange);
     setTabOrder(m_dtadded, m_cmdsavetagprice);
 }
 
@@ -229,6 +234,22 @@ void LabelsTab::refillClothes()
 void LabelsTab::takeFocus()
 {
     m_cmbserial->setFocus();
+}
+
+void LabelsTab::chooseClothes(const QList<labelprint::ClothCount>& clothes)
+{
+    m_chosenClothes = clothes;
+    qsizetype pieces = 0;
+    for (const labelprint::ClothCount& cloth : clothes)
+        pieces += cloth.count;
+    m_optrange->setText(QStringLiteral("The Labels Of The Range Just Saved: %1, %2")
+                            .arg(counted(clothes.size(), QStringLiteral("Cloth"),
+                                         QStringLiteral("Clothes")),
+                                 counted(pieces, QStringLiteral("Label"),
+                                         QStringLiteral("Labels"))));
+    m_optrange->show();
+    m_optrange->setChecked(true);
+    m_cmdprint->setFocus();
 }
 
 QString LabelsTab::setting(const QString& key) const
@@ -311,7 +332,9 @@ std::optional<labels::LabelRun> LabelsTab::checkedRun()
         return std::nullopt;
     }
     labelprint::LabelRequest request{.layout = m_cmblayout->currentText()};
-    if (m_optcloth->isChecked()) {
+    if (m_optrange->isChecked()) {
+        request.clothes = m_chosenClothes;
+    } else if (m_optcloth->isChecked()) {
         if (!m_clothes->hasChoice() || !m_clothes->details()) {
             shell::refuse(m_messages, QStringLiteral("Please Select A Cloth!"), *m_cmbserial);
             return std::nullopt;
@@ -380,11 +403,24 @@ std::optional<labels::LabelRun> LabelsTab::checkedRun()
         shell::refuse(m_messages, chosen.failure, *m_cmbserial);
         break;
     case Refusal::NoSuchCloth:
+        if (!request.clothes.isEmpty()) {
+            m_messages.critical(
+                QStringLiteral("There Is No Cloth With Serial Number %1!").arg(chosen.reason));
+            break;
+        }
+        [[fallthrough]];
     case Refusal::NoStock:
         m_clothes->forgetDetails();
         m_messages.critical(kNoCloth);
         break;
     case Refusal::TooMany:
+        if (!request.clothes.isEmpty()) {
+            m_messages.critical(QStringLiteral("The Range Has %1 Pieces, More Than The %2 Labels "
+                                               "Printed At Once!")
+                                    .arg(chosen.number)
+                                    .arg(labelprint::kMaximumLabels));
+            break;
+        }
         shell::refuse(m_messages,
                       QStringLiteral("The Clothes Added On %1 Have %2 Pieces In Stock, More Than "
                                      "The %3 Labels Printed At Once!")
@@ -448,7 +484,9 @@ void LabelsTab::cmdsavepdf_Click()
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
-    const QString name = m_optcloth->isChecked()
+    const QString name = m_optrange->isChecked()
+                             ? QStringLiteral("Labels %1.pdf").arg(m_chosenClothes.value(0).serialno)
+                         : m_optcloth->isChecked()
                              ? QStringLiteral("Labels %1.pdf").arg(m_clothes->choice().serialno)
                              : QStringLiteral("Labels %1.pdf")
                                    .arg(m_dtadded->date().toString(Qt::ISODate));

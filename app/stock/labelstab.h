@@ -67,6 +67,9 @@ public:
     void refillClothes();
     // Puts the focus in the serial list.
     void takeFocus();
+    // Chooses the labels of several clothes, as many of each as given (a range just saved),
+    // and puts the focus on Print.
+    void chooseClothes(const QList<labelprint::ClothCount>& clothes);
     // The preview window last opened, while it is open.
     labels::LabelPreview* preview() const { return m_preview; }
 
@@ -105,6 +108,9 @@ private:
     QDateEdit* m_dtadded = nullptr;
     QRadioButton* m_optcloth = nullptr;
     QRadioButton* m_optday = nullptr;
+    // Shown once clothes were chosen together; their labels while it is chosen.
+    QRadioButton* m_optrange = nullptr;
+    QList<labelprint::ClothCount> m_chosenClothes;
     QPushButton* m_cmdsavetagprice = nullptr;
     QPushButton* m_cmdpreview = nullptr;
     QPushButton* m_cmdprint = nullptr;

@@ -10,6 +10,8 @@
 #include "shell/tabactivation.h"
 #include "stock/clothesstore.h"
 #include "stock/clothpicker.h"
+#include "stock/clothtype.h"
+#include "stock/rangetab.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -44,31 +46,6 @@ QPushButton* makeButton(QWidget& page, const QString& name, const QString& capti
     button->setObjectName(name);
     shell::place(*button, left, kButtonTop, kButtonWidth, kButtonHeight);
     return button;
-}
-
-// A pair of option buttons, element 0 "Stiched" and element 1 "UnStiched", on a strip of
-// their own so each pair excludes only itself.
-QWidget* makeTypePair(const QString& name, QRadioButton* (&pair)[2])
-{
-    auto* strip = new QWidget;
-    strip->setObjectName(name);
-    const QStringList captions{QStringLiteral("Stiched"), QStringLiteral("UnStiched")};
-    for (int element = 0; element < 2; ++element) {
-        pair[element] = new QRadioButton(captions[element], strip);
-        pair[element]->setObjectName(QStringLiteral("%1_%2").arg(name).arg(element));
-        shell::place(*pair[element], element * 1770, 0, 1700, 345);
-    }
-    return strip;
-}
-
-void unchoose(QRadioButton* (&pair)[2])
-{
-    // Exclusive buttons refuse to be unchecked one by one.
-    for (QRadioButton* button : pair) {
-        button->setAutoExclusive(false);
-        button->setChecked(false);
-        button->setAutoExclusive(true);
-    }
 }
 
 const shell::NumberMessages kQuantityRefusals{QStringLiteral("Enter A Quantity Please"),
@@ -112,6 +89,7 @@ purchase::purchase(dialogs::MessageBoxes& messages, LabelsEnvironment labels, QW
     m_XTab1->addTab(editPage, QStringLiteral("Edit Clothes"));
     buildAddTab(*addPage);
     buildEditTab(*editPage);
+    const environment::Settings* settings = labels.settings;
     m_labels = new LabelsTab(m_messages, std::move(labels));
     m_labels->setObjectName(QStringLiteral("labelspage"));
     m_XTab1->addTab(m_labels, QStringLiteral("Labels"));
@@ -121,6 +99,15 @@ purchase::purchase(dialogs::MessageBoxes& messages, LabelsEnvironment labels, QW
         if (m_XTab1->widget(index) == m_labels)
             m_labels->refillClothes();
     });
+    m_range = new RangeTab(m_messages, settings);
+    m_range->setObjectName(QStringLiteral("rangepage"));
+    m_XTab1->addTab(m_range, QStringLiteral("Add Range"));
+    connect(m_range, &RangeTab::exitRequested, this, &purchase::close);
+    connect(m_range, &RangeTab::saved, this, [this] {
+        showNextSerial();
+        m_clothes->fill();
+    });
+    connect(m_range, &RangeTab::labelsRequested, this, &purchase::showRangeLabels);
     shell::onTabBroughtForward(*m_XTab1, [this] { XTab1_GotFocus(); });
 
     Form_Load();
@@ -248,6 +235,7 @@ void purchase::Form_Load()
     showNextSerial();
     m_clothes->fill();
     m_labels->load();
+    m_range->load();
     // The screen opens ready for typing a new cloth, as its first box in the tab order.
     m_txtname->setFocus();
 }
@@ -272,6 +260,8 @@ void purchase::XTab1_GotFocus()
         unchoose(m_Option2);
     } else if (m_XTab1->currentIndex() == 2) {
         m_labels->takeFocus();
+    } else if (m_XTab1->currentIndex() == 3) {
+        m_range->takeFocus();
     }
 }
 
@@ -314,6 +304,13 @@ void purchase::cmdsave1_Click()
     m_txtcost->clear();
     unchoose(m_Option1);
     m_txtname->setFocus();
+}
+
+void purchase::showRangeLabels(const QList<labelprint::ClothCount>& clothes)
+{
+    // Bringing the tab forward reads its lists anew; the range is chosen after that.
+    m_XTab1->setCurrentWidget(m_labels);
+    m_labels->chooseClothes(clothes);
 }
 
 void purchase::clothChosen()

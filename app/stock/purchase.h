@@ -3,6 +3,7 @@
 #include "data/currency.h"
 #include "stock/clothesstore.h"
 #include "stock/labelstab.h"
+#include "stock/rangetab.h"
 
 #include "shell/screenbase.h"
 
@@ -26,7 +27,7 @@ class ClothPicker;
 
 // The clothes screen: new clothes under the next serial number on its first tab, stored
 // clothes picked from three parallel lists and changed on its second, their price tags and tag
-// prices on its third.
+// prices on its third, and a style's colours and sizes entered as one grid on its fourth.
 class purchase final : public shell::WorkingScreen
 {
     Q_OBJECT
@@ -65,6 +66,7 @@ private:
     void clothChosen();
     void clearEditBoxes();
     void showStock(qint32 qty);
+    void showRangeLabels(const QList<labelprint::ClothCount>& clothes);
 
     dialogs::MessageBoxes& m_messages;
     QString m_serialRefusal;
@@ -95,6 +97,7 @@ private:
     QPushButton* m_Command4 = nullptr;
 
     LabelsTab* m_labels = nullptr;
+    RangeTab* m_range = nullptr;
 };
 
 } // namespace kvt::stock

@@ -1,6 +1,7 @@
 #include "environment/dayformat.h"
 #include "environment/paths.h"
 #include "environment/settings.h"
+#include "environment/sizesets.h"
 #include "filemodes.h"
 
 #include <QDir>
@@ -26,6 +27,8 @@ private slots:
     void installationFolderPrefersAnInstalledTree();
     void daysInTheLocalesOrderWithFourDigitYears_data();
     void daysInTheLocalesOrderWithFourDigitYears();
+    void sizeSetsAreKeptAsOneTextAndShippedUntilSet();
+    void sizesAreOrderedByTheFirstSetHoldingThem();
 
 private:
     UsualUmask m_umask;
@@ -165,6 +168,53 @@ void TestEnvironment::daysInTheLocalesOrderWithFourDigitYears()
     QCOMPARE(QDate(2026, 3, 4).toString(format), shown);
     // What is shown reads back as the same day.
     QCOMPARE(QDate::fromString(shown, format), QDate(2026, 3, 4));
+}
+
+void TestEnvironment::sizeSetsAreKeptAsOneTextAndShippedUntilSet()
+{
+    QTemporaryDir folder;
+    Settings settings(folder.filePath(QStringLiteral("KVT.conf")));
+    QCOMPARE(sizeSets(settings).size(), 4);
+    QCOMPARE(sizeSets(settings).at(1).sizes.join(u' '), QStringLiteral("34 36 38 40 42 44 46 48"));
+    QCOMPARE(sizeSets(settings).at(2).sizes.size(), 11);
+
+    // A comma in a name makes the ini file read the text as a list; it comes back whole.
+    const QList<SizeSet> own{{QStringLiteral("Jeans, waist"), {"28", "30", "32"}},
+                             {QStringLiteral("Hats"), {"S/M", "L/XL"}}};
+    QVERIFY(settings.setValues({{keys::kSizeSets, sizeSetsText(own)}}));
+    QCOMPARE(sizeSets(Settings(settings.filePath())), own);
+    // Emptied, the shop has no sets; written by hand, what cannot be read is passed over.
+    QVERIFY(settings.setValues({{keys::kSizeSets, QString()}}));
+    QVERIFY(sizeSets(settings).isEmpty());
+    QCOMPARE(parseSizeSets(QStringLiteral("no colon; : 1 2; Bags:  small   large ;")),
+             (QList<SizeSet>{{QStringLiteral("Bags"), {"small", "large"}}}));
+
+    QVERIFY(!sizeSetsRefusal(shippedSizeSets()));
+    const auto refusal = [](const QList<SizeSet>& sets) {
+        const std::optional<SizeSetRefusal> refused = sizeSetsRefusal(sets);
+        return refused ? QStringLiteral("%1 %2").arg(refused->set).arg(refused->message)
+                       : QString();
+    };
+    QCOMPARE(refusal({{"A", {"1"}}, {" ", {"1"}}}),
+             QStringLiteral("1 Please Enter The Name Of The Size Set!"));
+    QCOMPARE(refusal({{"A", {"1"}}, {"A ", {"2"}}}),
+             QStringLiteral("1 There Are Two Size Sets Named \"A\"!"));
+    QCOMPARE(refusal({{"A:B", {"1"}}}),
+             QStringLiteral("0 The Name Of A Size Set Cannot Hold \";\" Or \":\"!"));
+    QCOMPARE(refusal({{"A", {}}}), QStringLiteral("0 Please Enter The Sizes Of The Set \"A\"!"));
+    QCOMPARE(refusal({{"A", {"S", "M", "S"}}}),
+             QStringLiteral("0 The Size \"S\" Is Twice In The Set \"A\"!"));
+    QCOMPARE(refusal({{"A", {"12345678901"}}}),
+             QStringLiteral("0 A Size Can Be 10 Characters At Most: \"12345678901\" Is Longer!"));
+}
+
+void TestEnvironment::sizesAreOrderedByTheFirstSetHoldingThem()
+{
+    // "L" is in both sets: the first one's order wins; sizes of no set follow alphabetically.
+    const QList<SizeSet> sets{{"Letters", {"S", "M", "L", "XL"}}, {"Kids", {"4Y", "L", "6Y"}}};
+    QCOMPARE(orderedSizes(sets, {"Z", "6Y", "XL", "B", "S", "4Y", "L"}),
+             (QStringList{"S", "L", "XL", "4Y", "6Y", "B", "Z"}));
+    QCOMPARE(orderedSizes({}, {"M", "L", "10"}), (QStringList{"10", "L", "M"}));
 }
 
 QTEST_GUILESS_MAIN(TestEnvironment)

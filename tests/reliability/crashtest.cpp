@@ -5,7 +5,9 @@
 // change, all or none; a return's credit-note line, returns row and stock put back too), no
 // stock differs from its start by other than what was sold and returned, nothing is returned
 // beyond what was sold, no line the worker said was committed is missing, and a new process
-// opens the shop and saves one more line. Then the same for a backup killed while it copies
+// opens the shop and saves one more line. Now and then the worker saves a style's range of
+// clothes too, and says so once committed: a range is there whole, under consecutive serial
+// numbers, or not at all. Then the same for a backup killed while it copies
 // (the old backup or the new one is there, whole) and a restore killed while it copies (the
 // old database or the restored one is there, whole).
 //
@@ -21,6 +23,7 @@
 #include "process/programend.h"
 #include "selling/returnsstore.h"
 #include "selling/sellingstore.h"
+#include "stock/clothesstore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -198,6 +201,24 @@ int sell(const QString& folder, quint32 seed, int count)
                 firstQty = sale.qty;
             }
         }
+        // While selling on, one invoice in six is followed by a new style of 2 colours in 3
+        // sizes, reported by its name once committed.
+        if (count == 0 && random.bounded(6) == 0) {
+            stock::ClothRange range;
+            range.style = QStringLiteral("R%1").arg(random.generate());
+            range.costprice = data::Currency::fromUnits(100000);
+            for (const QString colour : {"Red", "Blue"})
+                for (const QString size : {"S", "M", "L"})
+                    range.cells.append({colour, size, random.bounded(1, 4)});
+            const Result<QStringList> added = stock::clothesstore::addRange(range);
+            if (!added) {
+                std::fprintf(stderr,
+                             "The range was not saved: %s\n",
+                             failureText(added.failure()).constData());
+                return 1;
+            }
+            say(QStringLiteral("range %1 %2").arg(range.style).arg(added->size()).toUtf8());
+        }
         // While selling on (not for a counted few lines), one invoice in four has part of its
         // first line returned, on a credit note of its own, reported as the credit note's line
         // (a negative quantity) once committed.
@@ -243,8 +264,10 @@ int maintain(const QString& folder, bool restore)
 
 // ---- The driver ----
 
-// The lines reported committed: how many of each invoice, cloth and quantity.
+// The lines reported committed: how many of each invoice, cloth and quantity; and the ranges
+// reported committed ("range STYLE") with their number of clothes.
 using Ledger = QMap<QString, int>;
+const QString kRangeKey = QStringLiteral("range ");
 
 QString ledgerKey(const QString& invoice, const QString& serial, int qty)
 {
@@ -257,6 +280,8 @@ int record(const QByteArray& output, Ledger& ledger)
     int lines = 0;
     for (const QByteArray& line : output.split('\n')) {
         const QList<QByteArray> words = line.split(' ');
+        if (words.size() == 3 && words[0] == "range")
+            ledger[kRangeKey + QString::fromUtf8(words[1])] = words[2].toInt();
         if (words.size() != 4 || words[0] != "line")
             continue;
         ++ledger[ledgerKey(QString::fromUtf8(words[1]),
@@ -302,7 +327,7 @@ ShopCheck checkShop(const QString& file, const Ledger* ledger)
         } else {
             const auto stock = rows(QStringLiteral(
                 "select c.serialno, c.qty + coalesce((select sum(s.qty) from selling s "
-                "where s.serialno = c.serialno), 0) from clothes c"));
+                "where s.serialno = c.serialno), 0) from clothes c where c.style is null"));
             for (auto cloth = stock.cbegin(); cloth != stock.cend(); ++cloth)
                 if (cloth.value() != kStartStock)
                     check.problem = QStringLiteral("cloth %1: stock and lines sold add up to %2")
@@ -310,6 +335,16 @@ ShopCheck checkShop(const QString& file, const Ledger* ledger)
                                         .arg(cloth.value());
             if (stock.size() != kClothes.size() + 1)
                 check.problem = QStringLiteral("%1 clothes").arg(stock.size());
+            // A range is whole, under numbers that follow each other, or not there at all.
+            const auto ranges = rows(QStringLiteral(
+                "select style, count(*) * 100 + max(cast(serialno as integer)) "
+                "- min(cast(serialno as integer)) from clothes where style is not null "
+                "group by style"));
+            for (auto range = ranges.cbegin(); range != ranges.cend(); ++range)
+                if (range.value() != 605)
+                    check.problem = QStringLiteral("the range %1 is not whole: %2")
+                                        .arg(range.key())
+                                        .arg(range.value());
             const auto orphans = rows(
                 QStringLiteral("select serialno, count(*) from selling where serialno not in "
                                "(select serialno from clothes) group by serialno"));
@@ -344,7 +379,11 @@ ShopCheck checkShop(const QString& file, const Ledger* ledger)
                     "select invoice || ' ' || serialno || ' ' || qty, count(*) from selling "
                     "group by invoice, serialno, qty"));
                 for (auto line = ledger->cbegin(); line != ledger->cend(); ++line)
-                    if (lines.value(line.key()) < line.value())
+                    if (line.key().startsWith(kRangeKey)) {
+                        if (!ranges.contains(line.key().mid(kRangeKey.size())))
+                            check.problem = QStringLiteral("committed %1 is missing")
+                                                .arg(line.key());
+                    } else if (lines.value(line.key()) < line.value())
                         check.problem = QStringLiteral("committed line %1 is missing")
                                             .arg(line.key());
             }

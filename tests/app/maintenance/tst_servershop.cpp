@@ -81,10 +81,11 @@ bool run(const DatabaseConfig& config, const QString& statement, const QVariantL
 bool fillShop(const DatabaseConfig& config)
 {
     const QStringList statements = {
-        // The tag price and the day added travel with the cloth.
+        // The tag price, the day added, and the style, size and colour travel with the cloth.
         QStringLiteral("insert into clothes (serialno, name, description, qty, costprice, "
-                       "isstiched, listprice, dated) values ('0000000001', 'Shirt', "
-                       "'Blue, ünïcode', 3, 125000, true, 199900, '2026-02-27')"),
+                       "isstiched, listprice, dated, style, size, colour) values ('0000000001', "
+                       "'Shirt', 'Blue, ünïcode', 3, 125000, true, 199900, '2026-02-27', "
+                       "'Shirt', 'XL', 'Blue, ünïcode')"),
         QStringLiteral("insert into clothes (serialno, name, description, qty, costprice, "
                        "isstiched) values ('0000000002', 'Skirt', NULL, -2, NULL, false)"),
         QStringLiteral("insert into customer values ('000001', 'Ana', 'Main St 1', '555', 50000)"),

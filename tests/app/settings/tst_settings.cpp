@@ -1,4 +1,5 @@
 #include "environment/settings.h"
+#include "environment/sizesets.h"
 #include "filemodes.h"
 #include "screendriver.h"
 #include "secrets/secretstore.h"
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -100,6 +102,7 @@ private slots:
     void exitAsksBeforeDroppingChanges();
     void safetyFolderFromTheChooser();
     void labelLayoutAndPrinterAreKept();
+    void sizeSetsAreAddedChangedRemovedAndKept();
 
 private:
     void open(SettingsEnvironment environment);
@@ -456,6 +459,59 @@ void TestSettings::labelLayoutAndPrinterAreKept()
     QVERIFY(!environment::Settings(settingsFile()).contains(ekeys::kLabelsPrinter));
     QCOMPARE(environment::Settings(settingsFile()).value(ekeys::kLabelsLayout).toString(),
              QStringLiteral("Roll 50x30"));
+}
+
+void TestSettings::sizeSetsAreAddedChangedRemovedAndKept()
+{
+    open();
+    auto* page = m_screen->findChild<QWidget*>(QStringLiteral("sizespage"));
+    auto* tabs = m_screen->findChild<QTabWidget*>(QStringLiteral("XTab1"));
+    m_driver->showTab(tabs->indexOf(page));
+    auto* grid = m_screen->findChild<QTableWidget*>(QStringLiteral("grdSizeSets"));
+    QCOMPARE(grid->rowCount(), 4);
+    QCOMPARE(grid->item(0, 0)->text(), QStringLiteral("XS S M L XL XXL"));
+    QCOMPARE(grid->item(3, 1)->text(), QStringLiteral("2Y 4Y 6Y 8Y 10Y 12Y 14Y"));
+
+    // A new set with a size twice is refused, with its row chosen, and nothing is written.
+    m_driver->click(QStringLiteral("cmdAddSizeSet"));
+    QCOMPARE(grid->currentRow(), 4);
+    grid->item(4, 0)->setText(QStringLiteral("Jeans"));
+    grid->item(4, 1)->setText(QStringLiteral("28 30 30"));
+    m_messages.expect({QStringLiteral("The Size \"30\" Is Twice In The Set \"Jeans\"!"),
+                       Icon::Critical,
+                       Buttons::Ok,
+                       QStringLiteral("KVT")});
+    m_driver->click(QStringLiteral("cmdSaveSizes"));
+    QCOMPARE(grid->currentRow(), 4);
+    QVERIFY(!m_settings->contains(ekeys::kSizeSets));
+
+    // Mended, the first set removed, and saved: the key holds the four sets in the table's order.
+    grid->item(4, 1)->setText(QStringLiteral("28 30 32"));
+    grid->setCurrentCell(0, 0);
+    m_driver->click(QStringLiteral("cmdRemoveSizeSet"));
+    m_messages.expect(notice(QStringLiteral("The size sets were saved. The Add Range tab offers "
+                                            "them when the clothes screen opens next.")));
+    m_driver->click(QStringLiteral("cmdSaveSizes"));
+    const QList<environment::SizeSet> kept = environment::sizeSets(
+        environment::Settings(settingsFile()));
+    QCOMPARE(kept.size(), 4);
+    QCOMPARE(kept.first().name, QStringLiteral("EU 34 to 48 in steps of 2"));
+    QCOMPARE(kept.last(), (environment::SizeSet{QStringLiteral("Jeans"), {"28", "30", "32"}}));
+    // The other keys are left as they were.
+    QCOMPARE(environment::Settings(settingsFile()).value(settings::keys::kShopName).toString(),
+             QStringLiteral("Hill Fashions"));
+
+    // Exit asks before it drops a change not saved.
+    m_driver->click(QStringLiteral("cmdShippedSizeSets"));
+    m_messages.expect({QStringLiteral("The size sets were changed but not saved. Leave without "
+                                      "saving them?"),
+                       Icon::Question,
+                       Buttons::YesNo,
+                       QStringLiteral("KVT")},
+                      Answer::No);
+    m_driver->click(QStringLiteral("cmdExitSizes"));
+    QVERIFY(m_screen->isVisible());
+    QCOMPARE(environment::sizeSets(environment::Settings(settingsFile())), kept);
 }
 
 QTEST_MAIN(TestSettings)

@@ -102,7 +102,8 @@ private:
                       const QString& message,
                       const QString& focus,
                       const Texts& after);
-    // The boxes of the Add and Edit tabs with their texts; the Labels tab's are left out.
+    // The boxes of the Add and Edit tabs with their texts; the Labels and Add Range tabs' are
+    // left out.
     Texts addAndEditTexts() const;
     QStringList labelsTabBoxes() const;
 
@@ -153,9 +154,9 @@ void TestPurchase::checkRefusal(const QString& button,
 QStringList TestPurchase::labelsTabBoxes() const
 {
     QStringList names;
-    for (const QLineEdit* box :
-         m_screen->findChild<QWidget*>(QStringLiteral("labelspage"))->findChildren<QLineEdit*>())
-        names << box->objectName();
+    for (const QString page : {"labelspage", "rangepage"})
+        for (const QLineEdit* box : m_screen->findChild<QWidget*>(page)->findChildren<QLineEdit*>())
+            names << box->objectName();
     return names;
 }
 
