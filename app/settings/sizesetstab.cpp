@@ -56,10 +56,11 @@ SizeSetsTab::SizeSetsTab(dialogs::MessageBoxes& messages,
     note->setWordWrap(true);
     note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     shell::HoverHighlight::setTextColour(*note, shell::colours::kDarkGreen);
-    note->setText(QStringLiteral("The sets of sizes the clothes screen's Add Range tab offers: a "
-                                 "name, and its sizes smallest first, apart by spaces (each at most "
-                                 "%1 characters). The reports show the sizes in this order.")
-                      .arg(environment::kLongestSize));
+    note->setText(
+        QStringLiteral("The sets of sizes the clothes screen's Add Range tab offers: a "
+                       "name, and its sizes smallest first, apart by spaces (each at most "
+                       "%1 characters). The reports show the sizes in this order.")
+            .arg(environment::kLongestSize));
     shell::place(*note, kLeft, 240, kWidth, 660);
 
     m_grdSizeSets = new QTableWidget(0, 2, this);

@@ -64,7 +64,14 @@ QString rangeDescription(const QString& colour, const QString& size, const QStri
     QStringList parts{colour, size};
     if (!description.isEmpty())
         parts << description;
-    return parts.join(u' ').left(kLongestClothText);
+    QString text = parts.join(u' ');
+    if (text.size() > kLongestClothText) {
+        text.truncate(kLongestClothText);
+        // A cut never leaves half of a character written as two UTF-16 units.
+        if (text.back().isHighSurrogate())
+            text.chop(1);
+    }
+    return text;
 }
 
 Result<QStringList> addRange(const ClothRange& range, data::Connection* connection)

@@ -146,7 +146,10 @@ RangeTab::RangeTab(dialogs::MessageBoxes& messages,
     m_grdrange->verticalHeader()->setDefaultSectionSize(22);
     shell::place(*m_grdrange, 240, kGridTop, 8100, kGridHeight);
 
-    m_cmdsaverange = makeButton(*this, QStringLiteral("cmdsaverange"), QStringLiteral("&Save"), 1020);
+    m_cmdsaverange = makeButton(*this,
+                                QStringLiteral("cmdsaverange"),
+                                QStringLiteral("&Save"),
+                                1020);
     m_cmdrangelabels = makeButton(*this,
                                   QStringLiteral("cmdrangelabels"),
                                   QStringLiteral("Print &Labels"),
@@ -154,7 +157,10 @@ RangeTab::RangeTab(dialogs::MessageBoxes& messages,
     m_cmdrangelabels->setToolTip(QStringLiteral("The Labels Of The Range Last Saved, On The "
                                                 "Labels Tab"));
     m_cmdrangelabels->setEnabled(false);
-    m_cmdexitrange = makeButton(*this, QStringLiteral("cmdexitrange"), QStringLiteral("E&xit"), 4260);
+    m_cmdexitrange = makeButton(*this,
+                                QStringLiteral("cmdexitrange"),
+                                QStringLiteral("E&xit"),
+                                4260);
 
     connect(m_cmbsizeset, &QComboBox::activated, this, &RangeTab::sizeSetChosen);
     connect(m_txtsizes, &QLineEdit::textChanged, this, &RangeTab::rebuildGrid);

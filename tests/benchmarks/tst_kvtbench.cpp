@@ -153,6 +153,34 @@ private slots:
                  std::optional(kvt::users::LoginCheck::Accepted));
     }
 
+    // About half the clothes come in styles of 3 colours in 5 sizes, each saved as a range.
+    void aboutHalfTheClothesComeInStyles()
+    {
+        QTemporaryDir folder;
+        QCOMPARE(generateShop(folder.path(), {600, 10, 20, 7}).error, QString());
+        const int styled = single(folder.path(),
+                                  QStringLiteral("select count(*) from clothes where style is "
+                                                 "not null"))
+                               .toInt();
+        QVERIFY2(styled >= 180 && styled <= 420, qPrintable(QString::number(styled)));
+        // Every style: 15 clothes under consecutive numbers, 3 colours by 5 sizes, each named
+        // after its style and described by its colour and size.
+        QCOMPARE(single(folder.path(),
+                        QStringLiteral("select count(*) from (select style from clothes where "
+                                       "style is not null group by style having count(*) <> 15 "
+                                       "or count(distinct colour) <> 3 or count(distinct size) "
+                                       "<> 5 or max(cast(serialno as integer)) - "
+                                       "min(cast(serialno as integer)) <> 14)"))
+                     .toInt(),
+                 0);
+        QCOMPARE(single(folder.path(),
+                        QStringLiteral("select count(*) from clothes where style is not null "
+                                       "and (name <> style or description <> colour || ' ' || "
+                                       "size)"))
+                     .toInt(),
+                 0);
+    }
+
     void theSeedNamesTheShop()
     {
         QTemporaryDir first;
@@ -205,6 +233,7 @@ private slots:
                                  "save one sale line (durable)/SQLite",
                                  "find an invoice's lines with what can be returned/SQLite",
                                  "save one return (durable)/SQLite",
+                                 "save a 6 x 8 range (durable)/SQLite",
                                  "open the selling screen/SQLite",
                                  "open the clothes screen/SQLite",
                                  "open the customer screen/SQLite",
@@ -223,7 +252,8 @@ private slots:
                      == 1,
                  qPrintable(names.join(u'\n')));
         if (testserver::named())
-            QVERIFY(names.contains("save one sale line (durable)/PostgreSQL"));
+            QVERIFY(names.contains("save one sale line (durable)/PostgreSQL")
+                    && names.contains("save a 6 x 8 range (durable)/PostgreSQL"));
         QCOMPARE(dump(folder.path()), before);
         QVERIFY(QFile::exists(folder.path() + QStringLiteral("/Backup/Backup.db")));
     }
@@ -247,7 +277,7 @@ private slots:
         QVERIFY2(run.exitCode() == 0, qPrintable(table + run.readAllStandardError()));
         QVERIFY(table.contains(QRegularExpression(
             QStringLiteral("\\| peak memory, selling screen open \\| SQLite \\| [0-9.]+ MB"))));
-        QCOMPARE(table.count(QStringLiteral("\n| ")), 1 + 22);
+        QCOMPARE(table.count(QStringLiteral("\n| ")), 1 + 23);
 
         QProcess wrong;
         wrong.start(QStringLiteral(KVT_BENCH_PROGRAM), {"generate", "--lines", "many", shop});

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -67,6 +68,7 @@ enum class Screen {
     CustomerDues,
     NewCloth,
     EditCloth,
+    NewRange,
     SaleLine,
     OtherIncome,
     Login,
@@ -88,6 +90,8 @@ const char* nameOf(Screen screen)
         return "new cloth";
     case Screen::EditCloth:
         return "edit cloth";
+    case Screen::NewRange:
+        return "new range";
     case Screen::SaleLine:
         return "sale line";
     case Screen::OtherIncome:
@@ -129,6 +133,11 @@ constexpr Target kTargets[] = {
     {Screen::EditCloth, "txtdescription2", "clothes"},
     {Screen::EditCloth, "txtqty2", "clothes"},
     {Screen::EditCloth, "txtcost2", "clothes"},
+    {Screen::NewRange, "txtstyle", "clothes"},
+    {Screen::NewRange, "txtsizes", "clothes"},
+    {Screen::NewRange, "txtcolours", "clothes"},
+    {Screen::NewRange, "txtrangecost", "clothes"},
+    {Screen::NewRange, "txtrangetagprice", "clothes"},
     {Screen::SaleLine, "txtqty2", "selling"},
     {Screen::SaleLine, "txtprice", "selling"},
     {Screen::OtherIncome, "txtamount", "income"},
@@ -228,6 +237,19 @@ QPushButton* TestHostileInput::prepare(Screen screen)
         m_driver->chooseRow("cmbaccount", 0);
         m_driver->typeInto("txtdues", "7");
         return m_driver->button("Command3");
+    case Screen::NewRange: {
+        // One cell filled: the range is one cloth, named after the style.
+        show(new kvt::stock::purchase(m_boxes));
+        m_driver->showTab(3);
+        m_driver->typeInto("txtstyle", "Polo");
+        m_driver->typeInto("txtsizes", "S M");
+        m_driver->typeInto("txtcolours", "Red");
+        m_screen->findChild<QTableWidget*>(QStringLiteral("grdrange"))->item(0, 1)->setText("2");
+        m_driver->typeInto("txtrangecost", "9");
+        m_driver->typeInto("txtrangetagprice", "12");
+        m_driver->option("Option3", 0)->setChecked(true);
+        return m_driver->button("cmdsaverange");
+    }
     case Screen::NewCloth:
     case Screen::EditCloth: {
         show(new kvt::stock::purchase(m_boxes));

@@ -245,6 +245,12 @@ void TestClothesStore::aRangeDescriptionIsCutAsTheBoxCuts()
                                                        QString(10, u's'),
                                                        QStringLiteral("Long description"));
     QCOMPARE(cut.size(), kLongestClothText);
+    // The cut falls inside a character of two UTF-16 units: the whole character goes.
+    const QString emoji = clothesstore::rangeDescription(
+        "Red",
+        "M",
+        QString::fromUtf16(u"abcdefghijklmnopqrstuvwxyz1234567\U0001F455"));
+    QCOMPARE(emoji, QStringLiteral("Red M abcdefghijklmnopqrstuvwxyz1234567"));
     QVERIFY(cut.startsWith(QString(20, u'c') + u' ' + QString(10, u's') + u' '));
 }
 

@@ -10,10 +10,10 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QRadioButton>
-#include <QTableWidget>
+#include <QRegularExpression>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -159,31 +159,38 @@ void TestRangeTab::saveChecksInOrder_data()
 
     const Texts none;
     const Cells one{{"", "1"}};
-    QTest::newRow("nothing typed") << "" << none << Cells{} << -1
-                                   << "Please Enter The Style Name!" << "txtstyle";
+    QTest::newRow("nothing typed") << "" << none << Cells{} << -1 << "Please Enter The Style Name!"
+                                   << "txtstyle";
     QTest::newRow("no sizes") << "Polo" << Texts{{"txtsizes", " "}} << Cells{} << 0
-                              << "Please Enter The Sizes Or Choose A Size Set!" << "txtsizes";
+                              << "Please Enter The Sizes Or Choose A Size Set!"
+                              << "txtsizes";
     QTest::newRow("a size too long")
         << "Polo" << Texts{{"txtsizes", "S 12345678901"}} << one << 0
-        << "A Size Can Be 10 Characters At Most: \"12345678901\" Is Longer!" << "txtsizes";
+        << "A Size Can Be 10 Characters At Most: \"12345678901\" Is Longer!"
+        << "txtsizes";
     QTest::newRow("a size twice") << "Polo" << Texts{{"txtsizes", "S M S"}} << one << 0
-                                  << "The Size \"S\" Is Typed Twice!" << "txtsizes";
+                                  << "The Size \"S\" Is Typed Twice!"
+                                  << "txtsizes";
     QTest::newRow("no colours") << "Polo" << Texts{{"txtcolours", " , "}} << Cells{} << 0
-                                << "Please Enter The Colours!" << "txtcolours";
+                                << "Please Enter The Colours!"
+                                << "txtcolours";
     QTest::newRow("a colour too long")
         << "Polo" << Texts{{"txtcolours", "Red, Very Very Light Sea Green"}} << one << 0
         << "A Colour Can Be 20 Characters At Most: \"Very Very Light Sea Green\" Is Longer!"
         << "txtcolours";
     QTest::newRow("a colour twice, told by its spaced form")
         << "Polo" << Texts{{"txtcolours", "Navy  Blue, Navy Blue"}} << one << 0
-        << "The Colour \"Navy Blue\" Is Typed Twice!" << "txtcolours";
-    QTest::newRow("a cell not a number") << "Polo" << none << Cells{{"1", "x2"}} << 0
-                                         << "Quantity should be Numeric!" << "grdrange";
+        << "The Colour \"Navy Blue\" Is Typed Twice!"
+        << "txtcolours";
+    QTest::newRow("a cell not a number")
+        << "Polo" << none << Cells{{"1", "x2"}} << 0 << "Quantity should be Numeric!"
+        << "grdrange";
     QTest::newRow("a negative cell") << "Polo" << none << Cells{{"1"}, {"-3"}} << 0
-                                     << "Cannot Enter Negative Values In Quantity!" << "grdrange";
+                                     << "Cannot Enter Negative Values In Quantity!"
+                                     << "grdrange";
     QTest::newRow("a cell of a fraction")
-        << "Polo" << none << Cells{{"1.5"}} << 0
-        << "1.5 is not a whole number." << "grdrange";
+        << "Polo" << none << Cells{{"1.5"}} << 0 << "1.5 is not a whole number."
+        << "grdrange";
     QTest::newRow("only empty and 0 cells")
         << "Polo" << none << Cells{{"0", "", "0"}} << 0
         << "Please Enter The Number Of Pieces Of At Least One Colour And Size In The Grid!"
@@ -192,10 +199,12 @@ void TestRangeTab::saveChecksInOrder_data()
         << "Polo" << Texts{{"txtrangecost", ""}} << one << 0 << "Enter A Cost Price Please"
         << "txtrangecost";
     QTest::newRow("a negative cost") << "Polo" << Texts{{"txtrangecost", "-1"}} << one << 0
-                                     << "Cannot Enter Negative Values In Cost!" << "txtrangecost";
+                                     << "Cannot Enter Negative Values In Cost!"
+                                     << "txtrangecost";
     QTest::newRow("a tag price not a number: the Labels tab's message")
         << "Polo" << Texts{{"txtrangetagprice", "ten"}} << one << 0
-        << "Tag Price should be Numeric!" << "txtrangetagprice";
+        << "Tag Price should be Numeric!"
+        << "txtrangetagprice";
     QTest::newRow("no type: the Add tab's message")
         << "Polo" << none << one << -1 << "Please Select Stiched Or UnStiched Type Of Clothes!"
         << "Option3_0";
@@ -228,9 +237,9 @@ void TestRangeTab::aGridOfThreeColoursAndFiveSizesSavesThirteenClothes()
     // A set of the shop's own is offered after the first entry.
     QVERIFY(m_settings->setValues(
         {{kvt::environment::keys::kSizeSets,
-          kvt::environment::sizeSetsText({{QStringLiteral("Trousers"), {"28", "30", "32"}},
-                                          {QStringLiteral("XS S M L XL XXL"),
-                                           {"XS", "S", "M", "L", "XL", "XXL"}}})}}));
+          kvt::environment::sizeSetsText(
+              {{QStringLiteral("Trousers"), {"28", "30", "32"}},
+               {QStringLiteral("XS S M L XL XXL"), {"XS", "S", "M", "L", "XL", "XXL"}}})}}));
     open();
     QCOMPARE(m_driver->items(QStringLiteral("cmbsizeset")),
              (QStringList{"(Type The Sizes)", "Trousers", "XS S M L XL XXL"}));
@@ -295,7 +304,7 @@ void TestRangeTab::aUsedStyleNameAsksWhetherToAddToIt()
                               answer);
     if (answer == Answer::Yes)
         m_shop->messages().expectMatching(QRegularExpression(QStringLiteral("^Range Saved")),
-                                      Icon::Information);
+                                          Icon::Information);
     m_driver->click(QStringLiteral("cmdsaverange"));
     QCOMPARE(m_shop->messages().unanswered(), QString());
     QCOMPARE(clothCount(), clothes);
@@ -316,7 +325,8 @@ void TestRangeTab::printLabelsChoosesTheRangeOnTheLabelsTab()
     QCOMPARE(m_screen->findChild<QTabWidget*>(QStringLiteral("XTab1"))->currentIndex(), kLabelsTab);
     auto* range = m_screen->findChild<QRadioButton*>(QStringLiteral("optrange"));
     QVERIFY(range->isVisible() && range->isChecked());
-    QCOMPARE(range->text(), QStringLiteral("The Labels Of The Range Just Saved: 13 Clothes, 91 Labels"));
+    QCOMPARE(range->text(),
+             QStringLiteral("The Labels Of The Range Just Saved: 13 Clothes, 91 Labels"));
     QCOMPARE(m_driver->focus(), QStringLiteral("cmdprint"));
 
     // One label per piece, each cloth's labels in the order of the range.
