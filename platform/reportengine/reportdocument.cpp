@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QTextLayout>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace kvt::reportengine {
@@ -115,7 +116,14 @@ QImage logoFor(const ReportDefinition& definition, const ReportTexts& texts)
 {
     if (definition.logo.isEmpty())
         return {};
-    const QFileInfo file(substituted(definition.logo, texts));
+    return readLogo(substituted(definition.logo, texts));
+}
+
+} // namespace
+
+QImage readLogo(const QString& path)
+{
+    const QFileInfo file(path);
     if (!file.isAbsolute() || !file.isFile() || file.size() > kLogoMostBytes)
         return {};
     QImageReader reader(file.filePath());
@@ -126,6 +134,8 @@ QImage logoFor(const ReportDefinition& definition, const ReportTexts& texts)
         reader.setScaledSize(size.scaled(most, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     return reader.read();
 }
+
+namespace {
 
 bool isNumeric(ValueFormat format)
 {
@@ -502,10 +512,15 @@ private:
     QList<QVariant> m_openRaw;     // and as the database gave them
     double m_y = 0;
     double m_bottom = 0;
-    int m_titleIndex = -1;  // into a row; -1 where the title is the file's own
-    bool m_started = false; // the first page is begun
+    int m_titleIndex = -1;            // into a row; -1 where the title is the file's own
+    bool m_started = false;           // the first page is begun
     bool m_repeatingHeadings = false; // while the open groups' headings go on a new page
 };
+
+QFont reportFont(FontRole role)
+{
+    return fontFor(role);
+}
 
 QDate dateValue(const QVariant& value)
 {
@@ -615,6 +630,8 @@ QList<PageItem> pageItems(const ReportDocument& document, int page)
 
 QList<PageItem> footerItems(const ReportDocument& document, int page)
 {
+    if (document.footer.isEmpty())
+        return {};
     const double width = document.pageSize.width() - 2 * kMargin;
     const double y = document.pageSize.height() - kMargin - kRowHeight;
     ReportTexts texts = document.texts;
@@ -760,6 +777,25 @@ void paintPage(QPainter& painter, const ReportDocument& document, int page, cons
 {
     ShapedTexts texts(painter.device());
     paintPageWith(painter, texts, document, page, target);
+}
+
+QImage paintStrip(const ReportDocument& document, int width)
+{
+    if (document.pages.isEmpty() || width <= 0 || document.pageSize.width() <= 0)
+        return {};
+    const double scale = width / document.pageSize.width();
+    const int pageHeight = int(std::ceil(document.pageSize.height() * scale));
+    QImage strip(width, pageHeight * int(document.pages.size()), QImage::Format_RGB32);
+    strip.fill(Qt::white);
+    QPainter painter(&strip);
+    ShapedTexts texts(&strip);
+    for (int page = 0; page < document.pages.size(); ++page)
+        paintPageWith(painter,
+                      texts,
+                      document,
+                      page,
+                      QRectF(0, double(page) * pageHeight, width, pageHeight));
+    return strip;
 }
 
 void paintDocument(QPagedPaintDevice& device, const ReportDocument& document)

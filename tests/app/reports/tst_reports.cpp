@@ -291,7 +291,8 @@ void TestReports::enterOnAFocusedButtonPressesIt()
 void TestReports::buttonsAndHeading()
 {
     const QList<QPushButton*> buttons = m_screen->findChildren<QPushButton*>();
-    QCOMPARE(buttons.size(), 13); // the twelve reports and Exit
+    // The twelve reports and Exit, and the Receipts tab's button.
+    QCOMPARE(buttons.size(), 14);
     const QWidget* page = m_driver->button(QStringLiteral("Command6"))->parentWidget();
     QList<const QWidget*> onThePage;
     for (const QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
