@@ -78,6 +78,7 @@ struct ReportDocument
     // none or its file cannot be read.
     QImage logo = {};
     QRectF logoRect = {};
+    double margin = 40; // points, around the page's contents and its footer
 };
 
 // The font of a role, in page points: what a layout measures its texts with.
