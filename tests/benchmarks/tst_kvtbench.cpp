@@ -247,7 +247,9 @@ private slots:
         QVERIFY2(run.exitCode() == 0, qPrintable(table + run.readAllStandardError()));
         QVERIFY(table.contains(QRegularExpression(
             QStringLiteral("\\| peak memory, selling screen open \\| SQLite \\| [0-9.]+ MB"))));
-        QCOMPARE(table.count(QStringLiteral("\n| ")), 1 + 22);
+        QVERIFY(table.contains(
+            QStringLiteral("| a receipt of 20 lines painted and encoded | SQLite |")));
+        QCOMPARE(table.count(QStringLiteral("\n| ")), 1 + 23);
 
         QProcess wrong;
         wrong.start(QStringLiteral(KVT_BENCH_PROGRAM), {"generate", "--lines", "many", shop});
