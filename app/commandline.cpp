@@ -20,7 +20,7 @@ struct Command
     const char* description;
     CommandLine::Action action;
 };
-constexpr std::array<Command, 2> kCommands{{
+constexpr std::array<Command, 3> kCommands{{
     {"report",
      "\"<name>\" [--from DAY --to DAY] [--invoice NUMBER] [--pdf FILE] [--csv FILE]: "
      "write a report as PDF and/or its rows as CSV, without a display.",
@@ -29,6 +29,10 @@ constexpr std::array<Command, 2> kCommands{{
      "(--serial NUMBER [--count N] | --day DAY) [--layout NAME] [--start POSITION] --pdf FILE: "
      "write price tags as PDF, without a display.",
      CommandLine::Action::Labels},
+    {"receipt",
+     "--invoice NUMBER (--printer | --device PATH | --png FILE): print an invoice's receipt "
+     "again on the receipt printer or a device file, or write the picture it prints.",
+     CommandLine::Action::Receipt},
 }};
 
 // The most labels --count asks for (see labelprint.h).
@@ -164,6 +168,53 @@ CommandLine labelsCommand(const QCommandLineParser& parser,
     return result;
 }
 
+// The options of the receipt command.
+struct ReceiptOptions
+{
+    const QCommandLineOption& invoice;
+    const QCommandLineOption& printer;
+    const QCommandLineOption& device;
+    const QCommandLineOption& png;
+};
+
+// The receipt command read into `result`, or the mistake refused. Options of the other
+// commands are refused before it is read.
+CommandLine receiptCommand(const QCommandLineParser& parser,
+                           const ReceiptOptions& o,
+                           const QStringList& arguments,
+                           CommandLine result)
+{
+    if (parser.positionalArguments().size() != 1)
+        return refuse(arguments,
+                      QStringLiteral("receipt takes no name: '%1'.")
+                          .arg(parser.positionalArguments().at(1)));
+    for (const QCommandLineOption* option : {&o.invoice, &o.device, &o.png})
+        if (parser.values(*option).size() > 1)
+            return refuse(arguments,
+                          QStringLiteral("--%1 is given more than once.")
+                              .arg(option->names().first()));
+    result.invoice = parser.value(o.invoice);
+    static const QRegularExpression eightDigits(QStringLiteral("^[0-9]{8}$"));
+    if (!eightDigits.match(result.invoice).hasMatch())
+        return refuse(arguments,
+                      QStringLiteral("receipt needs --invoice and the invoice number with all "
+                                     "eight digits, such as 00000012."));
+    const int targets = int(parser.isSet(o.printer)) + int(parser.isSet(o.device))
+                        + int(parser.isSet(o.png));
+    if (targets != 1)
+        return refuse(arguments,
+                      QStringLiteral("receipt needs one of --printer, --device PATH and --png "
+                                     "FILE."));
+    result.receiptPrinter = parser.isSet(o.printer);
+    result.device = parser.value(o.device);
+    result.png = parser.value(o.png);
+    if (parser.isSet(o.device) && result.device.isEmpty())
+        return refuse(arguments, QStringLiteral("--device needs the device file."));
+    if (parser.isSet(o.png) && result.png.isEmpty())
+        return refuse(arguments, QStringLiteral("--png needs the file to write."));
+    return result;
+}
+
 } // namespace
 
 CommandLine parseCommandLine(const QStringList& arguments)
@@ -234,6 +285,17 @@ CommandLine parseCommandLine(const QStringList& arguments)
                                                   "from 1."),
                                    QStringLiteral("position"));
     parser.addOptions({serial, count, day, layout, start});
+    const QCommandLineOption printer(QStringLiteral("printer"),
+                                     QStringLiteral("receipt: print on the receipt printer of "
+                                                    "the settings."));
+    const QCommandLineOption device(QStringLiteral("device"),
+                                    QStringLiteral("receipt: print on this device file."),
+                                    QStringLiteral("path"));
+    const QCommandLineOption png(QStringLiteral("png"),
+                                 QStringLiteral("receipt: write the picture that prints, read "
+                                                "back from the bytes the printer is sent."),
+                                 QStringLiteral("file"));
+    parser.addOptions({printer, device, png});
 
     if (!parser.parse(arguments))
         return refuse(arguments, parser.errorText());
@@ -286,6 +348,24 @@ CommandLine parseCommandLine(const QStringList& arguments)
                           QStringLiteral("%1 and the command '%2' exclude each other.")
                               .arg(alone.first(), positional.first()));
         result.action = command->action;
+    }
+    for (const QCommandLineOption* option : {&printer, &device, &png})
+        if (parser.isSet(*option) && result.action != CommandLine::Action::Receipt)
+            return refuse(arguments,
+                          QStringLiteral("--%1 belongs to the command 'receipt'.")
+                              .arg(option->names().first()));
+    if (result.action == CommandLine::Action::Receipt) {
+        for (const QCommandLineOption* option : {&serial, &count, &day, &layout, &start})
+            if (parser.isSet(*option))
+                return refuse(arguments,
+                              QStringLiteral("--%1 belongs to the command 'labels'.")
+                                  .arg(option->names().first()));
+        for (const QCommandLineOption* option : {&from, &to, &pdf, &csv})
+            if (parser.isSet(*option))
+                return refuse(arguments,
+                              QStringLiteral("--%1 belongs to the command 'report'.")
+                                  .arg(option->names().first()));
+        return receiptCommand(parser, {invoice, printer, device, png}, arguments, result);
     }
     if (result.action == CommandLine::Action::Labels)
         return labelsCommand(parser, {serial, count, day, layout, start, pdf}, arguments, result);

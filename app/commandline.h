@@ -20,6 +20,7 @@ struct CommandLine
         MoveToServer, // copy the shop folder's database into the configured server, then end
         MoveToFile,   // copy the configured server's shop into `moveFile`, then end
         Labels,       // write price tags to `pdf` without a display
+        Receipt,      // print an invoice's receipt again, or write its picture, without a display
     };
 
     Action action = Action::Run;
@@ -45,6 +46,11 @@ struct CommandLine
     QDate labelDay = {};
     QString layout = {};
     int start = 1;
+    // For Receipt (its invoice is `invoice`): where it goes, the receipt printer of the
+    // settings, a device file `device`, or a PNG picture `png` of what would print.
+    bool receiptPrinter = false;
+    QString device = {};
+    QString png = {};
 };
 
 inline constexpr int kCommandLineErrorStatus = 2;

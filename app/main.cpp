@@ -10,6 +10,7 @@
 #include "labels/labelprint.h"
 #include "maintenance/shopcopy.h"
 #include "process/programend.h"
+#include "receipts/receiptprint.h"
 #include "reports/reportsstore.h"
 #include "secrets/keychainstore.h"
 #include "settings/passwordkeeper.h"
@@ -192,6 +193,44 @@ int writeLabels(const kvt::CommandLine& commandLine,
     return status;
 }
 
+// The end of a receipt run whose query failed: the fatal report went to standard error.
+class ReceiptFailedEnd final : public kvt::process::ProgramEnd
+{
+public:
+    void endNow(int) override
+    {
+        kvt::process::ImmediateProgramEnd().endNow(kvt::receipts::NoReceipt);
+    }
+};
+
+// Prints an invoice's receipt again, or writes its picture, without a display. Like a
+// report, a receipt reads a shop and makes none.
+int printReceipt(const kvt::CommandLine& commandLine,
+                 const QString& shopFolder,
+                 const kvt::data::DatabaseConfig& config,
+                 const kvt::environment::Settings& settings)
+{
+    if (!readyShop(shopFolder, config, settings))
+        return kvt::receipts::NoReceipt;
+    static kvt::dialogs::PrintedMessageBoxes messages;
+    static ReceiptFailedEnd programEnd;
+    kvt::data::configureSession({config, &messages, &programEnd});
+    using Target = kvt::receipts::ReceiptTarget;
+    const Target target = commandLine.receiptPrinter ? Target{Target::Kind::Printer}
+                          : commandLine.png.isEmpty()
+                              ? Target{Target::Kind::Device, commandLine.device}
+                              : Target{Target::Kind::Picture, commandLine.png};
+    QString message;
+    const int status
+        = kvt::receipts::printReceiptCommand(commandLine.invoice,
+                                             target,
+                                             kvt::receipts::ReceiptPrinter::fromSettings(settings),
+                                             kvt::receipts::receiptHead(settings, shopFolder),
+                                             message);
+    QTextStream(status == 0 ? stdout : stderr) << message << '\n';
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -215,6 +254,7 @@ int main(int argc, char* argv[])
         return moveShop(argc, argv, commandLine);
     case kvt::CommandLine::Action::Labels:
     case kvt::CommandLine::Action::Report:
+    case kvt::CommandLine::Action::Receipt:
         // Written without a display, for scripts and the monthly export.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -241,7 +281,8 @@ int main(int argc, char* argv[])
                                                                              false);
     if (!readConfig) {
         if (commandLine.action == kvt::CommandLine::Action::Report
-            || commandLine.action == kvt::CommandLine::Action::Labels)
+            || commandLine.action == kvt::CommandLine::Action::Labels
+            || commandLine.action == kvt::CommandLine::Action::Receipt)
             QTextStream(stderr) << readConfig.reason() << '\n';
         else
             messages.critical(readConfig.reason());
@@ -260,6 +301,9 @@ int main(int argc, char* argv[])
     if (commandLine.action == kvt::CommandLine::Action::Labels)
         return writeLabels(commandLine, shopFolder, installationFolder, config, settings);
 
+    if (commandLine.action == kvt::CommandLine::Action::Receipt)
+        return printReceipt(commandLine, shopFolder, config, settings);
+
     const kvt::Done prepared
         = commandLine.action == kvt::CommandLine::Action::InitDatabase
               ? kvt::data::initShopDatabase(shopFolder, config, settings.safetyCopyFolder())
@@ -274,18 +318,18 @@ int main(int argc, char* argv[])
     kvt::secrets::KeychainStore keyring;
     const QString databaseFile = config.backend == kvt::data::Backend::Sqlite ? config.filePath
                                                                               : QString();
-    kvt::Startup startup({.menu = {.messages = messages,
-                                   .programEnd = programEnd,
-                                   .installationFolder = installationFolder,
-                                   .databaseFile = databaseFile,
-                                   .safetyCopyFolder = settings.safetyCopyFolder(),
-                                   .safetyCopyKeep = settings.safetyCopyKeep()},
-                          .database = config,
-                          .shopFolder = shopFolder,
-                          .aboutContacts = kvt::shell::AboutContacts::fromSettings(settings),
-                          .settingsFile = settings.filePath(),
-                          .passwords = std::make_shared<kvt::settings::ServerPasswords>(settings,
-                                                                                      keyring)});
+    kvt::Startup startup(
+        {.menu = {.messages = messages,
+                  .programEnd = programEnd,
+                  .installationFolder = installationFolder,
+                  .databaseFile = databaseFile,
+                  .safetyCopyFolder = settings.safetyCopyFolder(),
+                  .safetyCopyKeep = settings.safetyCopyKeep()},
+         .database = config,
+         .shopFolder = shopFolder,
+         .aboutContacts = kvt::shell::AboutContacts::fromSettings(settings),
+         .settingsFile = settings.filePath(),
+         .passwords = std::make_shared<kvt::settings::ServerPasswords>(settings, keyring)});
 
     // The splash screen hands over to the login screen, whose load runs the data-source check.
     auto* splash = new kvt::shell::Splash({messages, installationFolder, {}});

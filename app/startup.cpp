@@ -104,6 +104,8 @@ void Startup::showSelling()
     auto* screen = new selling::sale({m_environment.menu.messages, m_user});
     const reports::ReportsEnvironment printing = reportsEnvironment();
     screen->setInvoiceEngine(printing.makeEngine(), printing.reportFolder, printing.password);
+    screen->setReceipts(
+        {.settingsFile = m_environment.settingsFile, .shopFolder = m_environment.shopFolder});
     screen->setAttribute(Qt::WA_DeleteOnClose);
     shell::openFromMenu(*m_menu, *screen, shell::MenuReturn::OnUnload);
 }

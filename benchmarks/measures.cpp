@@ -10,6 +10,7 @@
 #include "labels/labelsheet.h"
 #include "maintenance/backupdata.h"
 #include "maintenance/shopcopy.h"
+#include "receipts/receiptprint.h"
 #include "reportengine/reportpreview.h"
 #include "reports/reports.h"
 #include "selling/returnsstore.h"
@@ -22,16 +23,16 @@
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QKeyEvent>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -438,9 +439,7 @@ Measure measureSaleLine(const data::DatabaseConfig& config, const QString& datab
 
 // Finding an invoice to take clothes back on: its lines with what each can still return, on
 // invoices that had returns (the most work: the returns are read too).
-Measure measureFindInvoice(const data::DatabaseConfig& config,
-                           const QString& database,
-                           int repeats)
+Measure measureFindInvoice(const data::DatabaseConfig& config, const QString& database, int repeats)
 {
     Measure measure{QStringLiteral("find an invoice's lines with what can be returned"), database};
     measure.target = QStringLiteral("< 5 ms");
@@ -460,8 +459,8 @@ Measure measureFindInvoice(const data::DatabaseConfig& config,
     bool found = true;
     for (int i = 0; i < repeats; ++i)
         timeOurs(measure, [&] {
-            const Result<selling::ReturnableInvoice> lines
-                = selling::returnsstore::invoiceForReturn(invoice);
+            const Result<selling::ReturnableInvoice> lines = selling::returnsstore::invoiceForReturn(
+                invoice);
             found = found && lines && lines->kind == selling::ReturnableInvoice::Kind::Sale;
         });
     if (!found)
@@ -494,12 +493,13 @@ Measure measureReturn(const data::DatabaseConfig& config, const QString& databas
     const Result<QString> sold = saleLine(sale->invoice, repeats + 1, true);
     const Result<QString> creditnote
         = sold ? selling::returnsstore::saveReturn(
-                     {{}, *sold, sale->serialno, 1, selling::Refund::Cash, {}, {}, day})
+              {{}, *sold, sale->serialno, 1, selling::Refund::Cash, {}, {}, day})
                : sold;
     // A first line takes the next free number, whichever it is shown.
     const Result<QString> compared = creditnote ? saleLine(sale->invoice, 1, true) : creditnote;
     if (!compared) {
-        measure.error = QStringLiteral("the invoices to return on and to sell on could not be made");
+        measure.error = QStringLiteral(
+            "the invoices to return on and to sell on could not be made");
         return measure;
     }
     int saved = 0;
@@ -644,7 +644,8 @@ Measure measureScan(const QString& database, int repeats)
     };
     bool shown = true;
     for (int i = 0; i < repeats; ++i) {
-        const QString serial = serials->itemText((serials->count() / 2 + i * 7919) % serials->count());
+        const QString serial = serials->itemText((serials->count() / 2 + i * 7919)
+                                                 % serials->count());
         name->clear();
         serials->setFocus();
         for (const QChar digit : serial)
@@ -929,6 +930,49 @@ Measure measureLabels(int repeats)
     return measure;
 }
 
+// A receipt at the till: twenty lines of the shop's clothes laid out and painted at 80 mm,
+// turned black and white and encoded as the printer's commands.
+Measure measureReceipt(int repeats)
+{
+    Measure measure{QStringLiteral("a receipt of 20 lines painted and encoded"),
+                    QStringLiteral("SQLite")};
+    measure.target = QStringLiteral("< 50 ms");
+    const Result<QList<stock::ClothEntry>> clothes = stock::clothesstore::listClothes();
+    if (!clothes || clothes->isEmpty()) {
+        measure.error = QStringLiteral("no clothes to sell");
+        return measure;
+    }
+    receipts::Receipt receipt{QStringLiteral("00000042"),
+                              {},
+                              QDate(2026, 11, 30),
+                              QStringLiteral("seller")};
+    for (int i = 0; i < 20; ++i) {
+        const stock::ClothEntry& cloth = (*clothes)[(i * 97) % clothes->size()];
+        receipt.lines.append(
+            {cloth.name, cloth.description, 1 + i % 3, data::Currency::fromUnits(1299000 + i)});
+    }
+    const receipts::ReceiptHead head{QStringLiteral("Velmora Shop"),
+                                     QStringLiteral("12 Hill Road, Pune"),
+                                     QStringLiteral("020 555 0100"),
+                                     QStringLiteral("27AAACV1234F1Z5"),
+                                     {},
+                                     QStringLiteral("Thank you for shopping with us!"),
+                                     QStringLiteral("₹")};
+    qsizetype bytes = 0;
+    for (int i = 0; i < repeats; ++i)
+        timeOurs(measure, [&] {
+            const QImage picture = receipts::paintReceipt(receipt,
+                                                          head,
+                                                          576,
+                                                          QDateTime::currentDateTime());
+            bytes = receipts::receiptBytes(picture, true).size();
+        });
+    if (bytes == 0)
+        measure.error = QStringLiteral("nothing was encoded");
+    measure.met = !measure.ours.empty() && measure.ours.median() < 50.0;
+    return measure;
+}
+
 QList<Measure> measureDatabase(const data::DatabaseConfig& config,
                                const QString& database,
                                const RunOptions& options)
@@ -961,9 +1005,11 @@ QList<Measure> measureDatabase(const data::DatabaseConfig& config,
     rows.append(measureStatementPreview(database, std::max(1, options.repeats / 2)));
     rows.append(measureTotalProfitPreview(database, std::max(1, options.repeats / 2)));
     rows.append(measureStockBySizePreview(database, std::max(1, options.repeats / 2)));
-    // Labels are laid out alike whichever engine the clothes come from.
-    if (config.backend == data::Backend::Sqlite)
+    // Labels and receipts are laid out alike whichever engine the clothes come from.
+    if (config.backend == data::Backend::Sqlite) {
         rows.append(measureLabels(std::max(1, options.repeats / 2)));
+        rows.append(measureReceipt(options.quickRepeats));
+    }
     if (messages.shown > 0)
         rows.last().error += QStringLiteral(" (a database failure was reported: %1)")
                                  .arg(messages.last);

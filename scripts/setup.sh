@@ -37,6 +37,8 @@ packages=(
     unixodbc odbcinst unixodbc-dev libsqliteodbc odbc-postgresql
     # The barcodes on the price tags, drawn as shapes.
     libzint-dev
+    # Receipts sent to a CUPS queue as raw jobs.
+    libcups2-dev
     fonts-dejavu-core fonts-liberation fonts-urw-base35
     xdg-utils
 )
@@ -51,6 +53,8 @@ if $tests; then
     packages+=(poppler-utils)
     # The label tests read the printed barcodes back as a scanner would.
     packages+=(libzxing-dev)
+    # The receipt tests start a print service of their own with a queue writing to a file.
+    packages+=(cups-daemon cups-client)
     # The keyring test starts a keyring daemon in a D-Bus session of its own.
     packages+=(dbus-daemon dbus-bin gnome-keyring)
 fi

@@ -2,6 +2,7 @@
 
 #include "dialogs/messageboxes.h"
 #include "environment/dayformat.h"
+#include "receipts/receiptstab.h"
 #include "reportengine/previewreportengine.h"
 #include "reportengine/reportengine.h"
 #include "reportengine/reportpreview.h"
@@ -117,6 +118,8 @@ reports::reports(dialogs::MessageBoxes& messages, ReportsEnvironment environment
     shell::place(*tabs, 120, 900, 8880, 4500);
     auto* page = new QWidget;
     tabs->addTab(page, QStringLiteral("Print And Print Preview"));
+    tabs->addTab(new receipts::ReceiptsTab(m_messages, {.shopFolder = m_environment.shopFolder}),
+                 QStringLiteral("Receipts"));
 
     QFrame* left = addGroup(*page, "frame1", 120);
     m_dtfrom = addPicker(*left, "dtfrom", QStringLiteral("Date From:"), 240);

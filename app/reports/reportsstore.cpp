@@ -72,7 +72,8 @@ ReportsEnvironment shopReportsEnvironment(const data::DatabaseConfig& config,
             config.password,
             shopDatabase(config),
             shopTexts(shopFolder),
-            {}};
+            {},
+            shopFolder};
 }
 
 QString dateRangeFormula(QDate from, QDate to)

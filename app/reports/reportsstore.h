@@ -22,6 +22,8 @@ struct ReportsEnvironment
     reportengine::DatabaseFactory database = {};
     reportengine::ReportTexts texts = {};
     std::function<std::unique_ptr<reportengine::ReportEngine>()> makeEngine;
+    // The shop folder, which holds the logo; empty for none.
+    QString shopFolder = {};
 };
 
 // How every report reaches the shop's database: each run gets a connection of its own, with

@@ -457,9 +457,36 @@ void sale::setInvoiceEngine(std::unique_ptr<reportengine::ReportEngine> engine,
     m_password = password;
 }
 
+void sale::setReceipts(receipts::ReceiptSurroundings surroundings)
+{
+    m_receipts = std::move(surroundings);
+}
+
 void sale::Command6_Click()
 {
+    if (m_receipts) {
+        const receipts::ReceiptPrinter printer = m_receipts->printer();
+        if (printer.printOnSale && printer.isSet())
+            return printReceipt(m_TxtInvoice->text(), printer.openDrawer);
+    }
     showInvoiceReport(m_TxtInvoice->text(), QStringLiteral(" Selling Invoice"));
+}
+
+// The invoice's receipt straight to the receipt printer, from a thread of its own: the lines
+// are saved already, and the till goes on while the printer takes it.
+void sale::printReceipt(const QString& invoice, bool openDrawer)
+{
+    receipts::printReceiptInBackground(
+        invoice, *m_receipts, openDrawer, this, [this](const Done& done) {
+            if (!done && !done.told())
+                m_messages.show(done.reason()
+                                    + QStringLiteral(
+                                        " The sale is saved: its receipt can be printed "
+                                        "again from the reports screen's Receipts tab."),
+                                dialogs::Icon::Exclamation,
+                                dialogs::Buttons::Ok);
+            emit receiptHandled();
+        });
 }
 
 // The invoice report of a sale or a credit note in the preview.

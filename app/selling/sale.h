@@ -1,11 +1,13 @@
 #pragma once
 
 #include "data/currency.h"
+#include "receipts/receiptprint.h"
 #include "reportengine/reportengine.h"
 #include "shell/currentuser.h"
 #include "shell/screenbase.h"
 
 #include <memory>
+#include <optional>
 
 #include <QString>
 
@@ -60,6 +62,10 @@ public:
                           const QString& reportFolder,
                           const QString& password);
 
+    // Where Print finds the receipt printer: while the settings name one and say Print prints
+    // the receipt, Print sends the current invoice's receipt to it instead of the preview.
+    void setReceipts(receipts::ReceiptSurroundings surroundings);
+
     // The event handlers, named as the form names them; tests run some of them directly.
     void Form_Load();
     void XTab1_GotFocus();
@@ -71,8 +77,13 @@ public:
     void Command1_Click();
     void Command2_Click();
 
+signals:
+    // A receipt Print sent went to the printer, or its failure was said.
+    void receiptHandled();
+
 private:
     void buildSellingTab(QWidget& page);
+    void printReceipt(const QString& invoice, bool openDrawer);
     void buildIncomeTab(QWidget& page);
     void showCurrentInvoice();
     void fillCustomers(bool sellingLists);
@@ -113,6 +124,7 @@ private:
     std::unique_ptr<reportengine::ReportEngine> m_Cr1;
     QString m_reportFolder;
     QString m_password;
+    std::optional<receipts::ReceiptSurroundings> m_receipts;
     QPushButton* m_Command6 = nullptr;
     QPushButton* m_Command5 = nullptr;
     QPushButton* m_cmdsave2 = nullptr;

@@ -4,6 +4,7 @@
 #include "environment/settings.h"
 #include "labels/labelprint.h"
 #include "settings/passwordkeeper.h"
+#include "settings/receiptprintertab.h"
 #include "settings/sizesetstab.h"
 #include "shell/about.h"
 #include "shell/colours.h"
@@ -134,11 +135,12 @@ settings::settings(SettingsEnvironment environment, QWidget* parent)
     m_XTab1->addTab(buildSafetyTab(), QStringLiteral("Safety Copies"));
     m_XTab1->addTab(buildAboutTab(), QStringLiteral("About"));
     m_XTab1->addTab(buildLabelsTab(), QStringLiteral("Labels"));
+    addPage(new ReceiptPrinterTab(m_environment.receiptQueues), QStringLiteral("Receipt Printer"));
     auto* sizes = new SizeSetsTab(m_environment.messages, m_environment.settings);
     sizes->setObjectName(QStringLiteral("sizespage"));
     connect(sizes, &SizeSetsTab::exitRequested, this, &settings::cmdExit_Click);
     m_XTab1->addTab(sizes, QStringLiteral("Sizes"));
-    // With five tabs, the one in front, in its larger letters, no longer fits a strip sized to
+    // With five tabs or more, the one in front, in its larger letters, no longer fits a strip sized to
     // the tabs' plain letters: the strip takes the screen's width instead of scrolling, its tabs
     // as wide as their captions.
     m_XTab1->tabBar()->setExpanding(false);
@@ -177,6 +179,18 @@ QComboBox* settings::addList(const QString& key, const char* name, int tab)
     m_controls.insert(key, list);
     m_tabOfKey.insert(key, tab);
     return list;
+}
+
+void settings::addPage(SettingsPage* page, const QString& caption)
+{
+    const int tab = m_XTab1->addTab(page, caption);
+    for (const QString& key : shownKeys())
+        if (QWidget* control = page->controlOf(key)) {
+            m_controls.insert(key, control);
+            m_tabOfKey.insert(key, tab);
+        }
+    addSaveAndExit(*page, tab);
+    m_pages.append(page);
 }
 
 void settings::addSaveAndExit(QWidget& page, int tab)
@@ -363,6 +377,8 @@ void settings::showValues()
     choose(*m_cmbSslMode, m_shown.value(ekeys::kDatabaseSslMode));
     choose(*m_cmbLabelLayout, m_shown.value(ekeys::kLabelsLayout));
     choose(*m_cmbLabelPrinter, m_shown.value(ekeys::kLabelsPrinter));
+    for (SettingsPage* page : std::as_const(m_pages))
+        page->showValues(m_shown);
     m_txtPassword->clear();
     showLogo();
     showPasswordHeld();
@@ -377,6 +393,8 @@ Values settings::typedValues() const
     values.insert(ekeys::kDatabaseSslMode, m_cmbSslMode->currentData().toString());
     values.insert(ekeys::kLabelsLayout, m_cmbLabelLayout->currentData().toString());
     values.insert(ekeys::kLabelsPrinter, m_cmbLabelPrinter->currentData().toString());
+    for (const SettingsPage* page : m_pages)
+        page->addTypedValues(values);
     // The logo is kept as soon as it is chosen or removed.
     values.insert(keys::kShopLogo, m_shown.value(keys::kShopLogo));
     return values;

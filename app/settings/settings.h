@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/databaseconfig.h"
+#include "escpos/rawprinter.h"
 #include "result/result.h"
 #include "settings/settingsvalues.h"
 #include "shell/currentuser.h"
@@ -29,6 +30,7 @@ class Settings;
 namespace kvt::settings {
 
 class PasswordKeeper;
+class SettingsPage;
 
 // What a look at a server found, and the words the keeper reads.
 struct ServerFinding
@@ -65,6 +67,8 @@ struct SettingsEnvironment
     // The installation folder, whose Labels/ holds the label layouts offered.
     QString installationFolder = {};
     std::function<QStringList()> printerNames = availablePrinters;
+    // The queues the print service offers, for the receipt printer.
+    std::function<QStringList()> receiptQueues = rawprinter::queueNames;
     // Looks at the server the typed values name, with a short timeout.
     std::function<ServerFinding(const data::DatabaseConfig& server)> probeServer = {};
     // Moves the embedded shop `file` into the empty server database, saying its progress in
@@ -118,6 +122,8 @@ private:
     QWidget* buildAboutTab();
     QWidget* buildLabelsTab();
     void addSaveAndExit(QWidget& page, int tab);
+    // A tab in a class of its own, its keys checked and saved with the screen's.
+    void addPage(SettingsPage* page, const QString& caption);
     QLineEdit* addBox(const QString& key, const char* name, int tab, int longest = 32767);
     QComboBox* addList(const QString& key, const char* name, int tab);
 
@@ -153,6 +159,7 @@ private:
     QLabel* m_lblFinding = nullptr;
     QLabel* m_imgLogo = nullptr;
     QProgressBar* m_prgMove = nullptr;
+    QList<SettingsPage*> m_pages;
 };
 
 } // namespace kvt::settings

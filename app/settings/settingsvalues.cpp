@@ -1,5 +1,7 @@
 #include "settings/settingsvalues.h"
 
+#include "settings/receiptsettings.h"
+
 #include "shell/about.h"
 #include "shell/safetycopy.h"
 
@@ -42,6 +44,9 @@ QString nameOf(const QString& key)
         {shell::keys::kAboutWebsite, QStringLiteral("The contact website")},
         {ekeys::kLabelsLayout, QStringLiteral("The label layout")},
         {ekeys::kLabelsPrinter, QStringLiteral("The label printer")},
+        {ekeys::kReceiptsFooter, QStringLiteral("The receipt's footer line")},
+        {ekeys::kReceiptsDevice, QStringLiteral("The receipt printer's device")},
+        {ekeys::kReceiptsQueue, QStringLiteral("The receipt printer's queue")},
     };
     return names.value(key, key);
 }
@@ -126,6 +131,8 @@ std::optional<QString> refusalOf(const QString& key, const Values& values, const
             || key == ekeys::kDatabaseUser)
         && text.trimmed().isEmpty())
         return QStringLiteral("%1 must be given for a PostgreSQL server.").arg(nameOf(key));
+    if (receiptKeys().contains(key))
+        return receiptRefusal(key, values);
     if (key == ekeys::kSafetyCopyFolder)
         return safetyFolderRefusal(text, shopFolder);
     if (key == ekeys::kSafetyCopyKeep) {
@@ -158,14 +165,15 @@ const QStringList& shownKeys()
                                   shell::keys::kAboutWebsite,
                                   ekeys::kLabelsLayout,
                                   ekeys::kLabelsPrinter};
-    return keys;
+    static const QStringList withReceipts = keys + receiptKeys();
+    return withReceipts;
 }
 
 Values readValues(const environment::Settings& settings)
 {
     const shell::AboutContacts contacts = shell::AboutContacts::fromSettings(settings);
     const QString backend = settings.value(ekeys::kDatabaseBackend).toString().toLower();
-    return {
+    Values values{
         {keys::kShopName, textOf(settings, keys::kShopName, QStringLiteral("KVT Clothing"))},
         {keys::kShopAddress, textOf(settings, keys::kShopAddress, {})},
         {keys::kShopPhone, textOf(settings, keys::kShopPhone, {})},
@@ -188,6 +196,8 @@ Values readValues(const environment::Settings& settings)
          textOf(settings, ekeys::kLabelsLayout, environment::kDefaultLabelLayout)},
         {ekeys::kLabelsPrinter, textOf(settings, ekeys::kLabelsPrinter, {})},
     };
+    values.insert(readReceiptValues(settings));
+    return values;
 }
 
 std::optional<Refusal> firstRefusal(const Values& values, const QString& shopFolder)

@@ -69,6 +69,16 @@ inline const QString kShopLogo = QStringLiteral("Shop/Logo");
 // printer they go to; no printer key: the print dialog asks every time.
 inline const QString kLabelsLayout = QStringLiteral("Labels/Layout");
 inline const QString kLabelsPrinter = QStringLiteral("Labels/Printer");
+// The receipt printer: how it is reached ("queue", "device", else none), the CUPS queue or the
+// device file, the paper's width in mm (58 or 80), whether the cash drawer opens with a
+// receipt, whether Print on the selling screen prints the receipt, and its last line.
+inline const QString kReceiptsPrinter = QStringLiteral("Receipts/Printer");
+inline const QString kReceiptsQueue = QStringLiteral("Receipts/Queue");
+inline const QString kReceiptsDevice = QStringLiteral("Receipts/Device");
+inline const QString kReceiptsPaperWidth = QStringLiteral("Receipts/PaperWidth");
+inline const QString kReceiptsOpenDrawer = QStringLiteral("Receipts/OpenDrawer");
+inline const QString kReceiptsPrintOnSale = QStringLiteral("Receipts/PrintOnSale");
+inline const QString kReceiptsFooter = QStringLiteral("Receipts/Footer");
 } // namespace keys
 
 // The label layout taken while Labels/Layout is not set.

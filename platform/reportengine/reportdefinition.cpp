@@ -149,6 +149,16 @@ LoadedDefinition parseReportDefinition(const QByteArray& json)
     definition.selection = root.value(QLatin1String("selection")).toString();
     definition.landscape = root.value(QLatin1String("orientation")).toString()
                            == QLatin1String("landscape");
+    if (const QJsonValue roll = root.value(QLatin1String("roll")); !roll.isUndefined()) {
+        const double width = roll.toObject().value(QLatin1String("width")).toDouble();
+        const double margin = roll.toObject().value(QLatin1String("margin")).toDouble(4);
+        if (!roll.isObject() || width < 72 || width > 842 || margin < 0 || margin > width / 4)
+            return failed(QStringLiteral("the report file's roll is not valid: it gives the "
+                                         "paper's width in points, 72 to 842, and a margin of "
+                                         "at most a quarter of it"));
+        definition.rollWidth = width;
+        definition.margin = margin;
+    }
     definition.header = textsOf(root.value(QLatin1String("header")));
     definition.footer = root.value(QLatin1String("footer")).toString();
     const std::optional<QString> logo = logoNamed(root.value(QLatin1String("logo")));

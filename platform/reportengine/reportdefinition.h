@@ -77,6 +77,10 @@ struct ReportDefinition
     QString query;     // a select; "{selection}" stands where the record selection goes
     QString selection; // the file's own record selection, an SQL condition; empty for none
     bool landscape = false;
+    // Points: a page of this width as tall as its contents, for a roll of paper (a receipt
+    // printer's, see reportengine::paintStrip); 0 for A4.
+    double rollWidth = 0;
+    double margin = 40; // points, around the page's contents
     QStringList header; // lines under the title; "{name}" texts replaced, see ReportTexts
     // "{name}" of the text that holds the full path of a picture put above the title on every
     // page (the shop's logo); empty for none.

@@ -19,7 +19,9 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <numeric>
 
 namespace kvt::reportengine {
@@ -117,7 +119,14 @@ QImage logoFor(const ReportDefinition& definition, const ReportTexts& texts)
 {
     if (definition.logo.isEmpty())
         return {};
-    const QFileInfo file(substituted(definition.logo, texts));
+    return readLogo(substituted(definition.logo, texts));
+}
+
+} // namespace
+
+QImage readLogo(const QString& path)
+{
+    const QFileInfo file(path);
     if (!file.isAbsolute() || !file.isFile() || file.size() > kLogoMostBytes)
         return {};
     QImageReader reader(file.filePath());
@@ -128,6 +137,8 @@ QImage logoFor(const ReportDefinition& definition, const ReportTexts& texts)
         reader.setScaledSize(size.scaled(most, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     return reader.read();
 }
+
+namespace {
 
 bool isNumeric(ValueFormat format)
 {
@@ -199,15 +210,23 @@ public:
         , m_logo(logoFor(m_definition, m_texts))
     {
         m_pageSize = m_definition.landscape ? QSizeF(842, 595) : QSizeF(595, 842);
+        // A roll's page is as tall as what is laid on it: its height is known at the end.
+        if (m_definition.rollWidth > 0)
+            m_pageSize = QSizeF(m_definition.rollWidth, 0);
         if (!m_logo.isNull())
-            m_logoRect = QRectF(QPointF(kMargin, kMargin),
-                                QSizeF(m_logo.size()).scaled(kLogoRoom, Qt::KeepAspectRatio));
-        m_bottom = m_pageSize.height() - kMargin - 2 * kRowHeight;
-        const double lineWidth = m_pageSize.width() - 2 * kMargin;
+            m_logoRect = QRectF(QPointF(m_margin, m_margin),
+                                QSizeF(m_logo.size())
+                                    .scaled(kLogoRoom.boundedTo(
+                                                QSizeF(m_pageSize.width() - 2 * m_margin,
+                                                       kLogoRoom.height())),
+                                            Qt::KeepAspectRatio));
+        m_bottom = m_definition.rollWidth > 0 ? std::numeric_limits<double>::max()
+                                              : m_pageSize.height() - m_margin - 2 * kRowHeight;
+        const double lineWidth = m_pageSize.width() - 2 * m_margin;
         double shares = 0;
         for (const ReportColumn& column : m_definition.columns)
             shares += column.width;
-        double x = kMargin;
+        double x = m_margin;
         for (const ReportColumn& column : m_definition.columns) {
             const double width = lineWidth * column.width / shares;
             m_columnX.append({x, width});
@@ -275,6 +294,9 @@ public:
         }
         if (hasTotals() && m_definition.grandTotal)
             sumLine(m_definition.totalCaption, m_reportSums, true);
+        if (m_definition.rollWidth > 0)
+            m_pageSize.setHeight(m_y + m_margin
+                                 + (m_definition.footer.isEmpty() ? 0 : kRowHeight + 6));
         endPage();
     }
 
@@ -282,7 +304,7 @@ public:
 
     ReportDocument frame() const
     {
-        return {m_pageSize, {}, m_definition.footer, m_texts, false, m_logo, m_logoRect};
+        return {m_pageSize, {}, m_definition.footer, m_texts, false, m_logo, m_logoRect, m_margin};
     }
 
 private:
@@ -426,7 +448,7 @@ private:
         m_done.append(std::exchange(m_page, {}));
     }
 
-    void fullRule(double y) { rule(y, kMargin, m_pageSize.width() - kMargin); }
+    void fullRule(double y) { rule(y, m_margin, m_pageSize.width() - m_margin); }
 
     // Starts a new page when `height` does not fit; a group that goes on there has its
     // heading repeated, barcode and all, so each page says which day or invoice (say) its lines
@@ -452,15 +474,15 @@ private:
         m_started = true;
         if (!m_page.items.isEmpty())
             endPage();
-        const double width = m_pageSize.width() - 2 * kMargin;
-        m_y = kMargin;
+        const double width = m_pageSize.width() - 2 * m_margin;
+        m_y = m_margin;
         if (!m_logo.isNull())
             m_y += m_logoRect.height() + 6;
-        text(QRectF(kMargin, m_y, width, 20),
+        text(QRectF(m_margin, m_y, width, 20),
              m_definition.title,
              Qt::AlignLeft | Qt::AlignVCenter,
              FontRole::Title);
-        text(QRectF(kMargin, m_y, width, 20),
+        text(QRectF(m_margin, m_y, width, 20),
              m_texts.value(QStringLiteral("date")),
              Qt::AlignRight | Qt::AlignVCenter,
              FontRole::Text);
@@ -469,7 +491,7 @@ private:
             const QString shown = headerLine(line, m_texts);
             if (shown.isEmpty())
                 continue;
-            text(QRectF(kMargin, m_y, width, kRowHeight),
+            text(QRectF(m_margin, m_y, width, kRowHeight),
                  shown,
                  Qt::AlignLeft | Qt::AlignVCenter,
                  FontRole::Text);
@@ -508,15 +530,15 @@ private:
         const bool gridFollows = m_definition.grid && level == m_definition.groups.size() - 1;
         room((gridFollows ? 5 : 3) * kRowHeight + barcodeHeight);
         m_y += 3;
-        const double left = kMargin + kPadding + 10 * level;
-        text(QRectF(left, m_y, m_pageSize.width() - kMargin - kPadding - left, kRowHeight),
+        const double left = m_margin + kPadding + 10 * level;
+        text(QRectF(left, m_y, m_pageSize.width() - m_margin - kPadding - left, kRowHeight),
              caption,
              Qt::AlignLeft | Qt::AlignVCenter,
              FontRole::Bold);
         m_y += kRowHeight;
         if (!barcode.isEmpty()) {
             // Under the heading, and on the page however deep the group is nested.
-            const double x = std::min(left, m_pageSize.width() - kMargin - kBarcodeSize.width());
+            const double x = std::min(left, m_pageSize.width() - m_margin - kBarcodeSize.width());
             barcodeItem(QRectF(QPointF(x, m_y + kBarcodeGap), kBarcodeSize), barcode);
             m_y += barcodeHeight;
         }
@@ -543,7 +565,7 @@ private:
         while (firstTotal < sums.size() && !m_definition.columns[firstTotal].total)
             ++firstTotal;
         const double captionEnd = firstTotal < m_columnX.size() ? m_columnX[firstTotal].first
-                                                                : m_pageSize.width() - kMargin;
+                                                                : m_pageSize.width() - m_margin;
         m_y += 1;
         for (int column = firstTotal; column < sums.size(); ++column)
             if (m_definition.columns[column].total)
@@ -551,7 +573,7 @@ private:
                      m_columnX[column].first + kPadding,
                      m_columnX[column].first + m_columnX[column].second - kPadding);
         m_y += 1;
-        text(QRectF(kMargin + kPadding, m_y, captionEnd - kMargin - 2 * kPadding, kRowHeight),
+        text(QRectF(m_margin + kPadding, m_y, captionEnd - m_margin - 2 * kPadding, kRowHeight),
              caption,
              Qt::AlignLeft | Qt::AlignVCenter,
              FontRole::Bold);
@@ -836,6 +858,7 @@ private:
     };
 
     ReportDefinition m_definition;
+    double m_margin = m_definition.margin;
     ReportTexts m_texts;
     QImage m_logo;
     QRectF m_logoRect;                // points, on every page
@@ -871,6 +894,11 @@ private:
     bool m_bandLast = false;    // the band being laid out holds the grid's last columns
     QStringList m_bandCaptions; // its columns' captions
 };
+
+QFont reportFont(FontRole role)
+{
+    return fontFor(role);
+}
 
 QDate dateValue(const QVariant& value)
 {
@@ -981,16 +1009,18 @@ QList<PageItem> pageItems(const ReportDocument& document, int page)
 
 QList<PageItem> footerItems(const ReportDocument& document, int page)
 {
-    const double width = document.pageSize.width() - 2 * kMargin;
-    const double y = document.pageSize.height() - kMargin - kRowHeight;
+    if (document.footer.isEmpty())
+        return {};
+    const double width = document.pageSize.width() - 2 * document.margin;
+    const double y = document.pageSize.height() - document.margin - kRowHeight;
     ReportTexts texts = document.texts;
     texts.insert(QStringLiteral("page"), QString::number(page + 1));
     // Until the last page is laid out its number is not known.
     texts.insert(QStringLiteral("pages"),
                  document.complete ? QString::number(document.pages.size())
                                    : QStringLiteral("\u2026"));
-    return {PageItem{QRectF(kMargin, y - 3, width, 0), {}, 0, FontRole::Text},
-            PageItem{QRectF(kMargin, y, width, kRowHeight),
+    return {PageItem{QRectF(document.margin, y - 3, width, 0), {}, 0, FontRole::Text},
+            PageItem{QRectF(document.margin, y, width, kRowHeight),
                      substituted(document.footer, texts),
                      int(Qt::AlignHCenter | Qt::AlignVCenter),
                      FontRole::Text}};
@@ -1126,6 +1156,25 @@ void paintPage(QPainter& painter, const ReportDocument& document, int page, cons
 {
     ShapedTexts texts(painter.device());
     paintPageWith(painter, texts, document, page, target);
+}
+
+QImage paintStrip(const ReportDocument& document, int width)
+{
+    if (document.pages.isEmpty() || width <= 0 || document.pageSize.width() <= 0)
+        return {};
+    const double scale = width / document.pageSize.width();
+    const int pageHeight = int(std::ceil(document.pageSize.height() * scale));
+    QImage strip(width, pageHeight * int(document.pages.size()), QImage::Format_RGB32);
+    strip.fill(Qt::white);
+    QPainter painter(&strip);
+    ShapedTexts texts(&strip);
+    for (int page = 0; page < document.pages.size(); ++page)
+        paintPageWith(painter,
+                      texts,
+                      document,
+                      page,
+                      QRectF(0, double(page) * pageHeight, width, pageHeight));
+    return strip;
 }
 
 void paintDocument(QPagedPaintDevice& device, const ReportDocument& document)

@@ -3,6 +3,7 @@
 #include "reportengine/reportdefinition.h"
 
 #include <QDate>
+#include <QFont>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -77,15 +78,24 @@ struct ReportDocument
     // none or its file cannot be read.
     QImage logo = {};
     QRectF logoRect = {};
+    double margin = 40; // points, around the page's contents and its footer
 };
 
-// The footer's rule and text on one page.
+// The font of a role, in page points: what a layout measures its texts with.
+QFont reportFont(FontRole role);
+
+// The footer's rule and text on one page; nothing for a document without a footer (a receipt).
 QList<PageItem> footerItems(const ReportDocument& document, int page);
 
 // Everything drawn on one page, its footer last.
 QList<PageItem> pageItems(const ReportDocument& document, int page);
 
 QString formatValue(const QVariant& value, ValueFormat format);
+
+// The picture of a report's logo from its file's full path, kept at four pixels a point of the
+// 150 x 60 points it is drawn in at most; null when the file is not there, over 5 MB or no
+// picture.
+QImage readLogo(const QString& path);
 
 // A date column's value: the embedded database gives dates back as ISO text, the server as
 // dates. Invalid when the value holds no date.
@@ -125,6 +135,11 @@ private:
 
 // Paints one page so that it fills `target` on the painter's device, keeping its proportions.
 void paintPage(QPainter& painter, const ReportDocument& document, int page, const QRectF& target);
+
+// Paints every page one under the other on white, each scaled to `width` pixels across: the
+// picture of a document on a roll of paper (a receipt printer's, `width` its dots across).
+// Lay the document out at the roll's width in points for text of a readable size.
+QImage paintStrip(const ReportDocument& document, int width);
 
 // Paints every page onto a printer or PDF writer, one device page each.
 void paintDocument(QPagedPaintDevice& device, const ReportDocument& document);

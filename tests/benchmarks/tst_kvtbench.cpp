@@ -277,6 +277,8 @@ private slots:
         QVERIFY2(run.exitCode() == 0, qPrintable(table + run.readAllStandardError()));
         QVERIFY(table.contains(QRegularExpression(
             QStringLiteral("\\| peak memory, selling screen open \\| SQLite \\| [0-9.]+ MB"))));
+        QVERIFY(table.contains(
+            QStringLiteral("| a receipt of 20 lines painted and encoded | SQLite |")));
         QCOMPARE(table.count(QStringLiteral("\n| ")), 1 + 23);
 
         QProcess wrong;

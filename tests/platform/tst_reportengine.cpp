@@ -34,6 +34,7 @@
 #include <QToolButton>
 
 #include <array>
+#include <cmath>
 #include <thread>
 
 using kvt::data::Backend;
@@ -117,6 +118,7 @@ private slots:
     void dayGroupsAndTotals();
     void aTitleFromTheFirstRow_data();
     void aTitleFromTheFirstRow();
+    void aRollIsOnePageAsTallAsItsLines();
     void failuresNameTheReport_data();
     void failuresNameTheReport();
     void aGroupNamesItsBarcodeField_data();
@@ -359,6 +361,49 @@ void TestReportEngine::aTitleFromTheFirstRow_data()
     QTest::newRow("an empty value keeps the file's")
         << QStringList{"", "Credit Note"} << "Stated Title";
     QTest::newRow("no rows keep the file's") << QStringList{} << "Stated Title";
+}
+
+// A report for a receipt printer's roll: one page of the roll's width however many lines, as
+// tall as they need, and painted across the printer's dots.
+void TestReportEngine::aRollIsOnePageAsTallAsItsLines()
+{
+    const QByteArray file = R"({
+        "title": "X Report", "roll": {"width": 204, "margin": 6}, "footer": "End of {title}",
+        "query": "select name, amount from selling where {selection}",
+        "columns": [{"field": "name", "caption": "Seller", "width": 3},
+                    {"field": "amount", "caption": "Sold", "width": 2, "format": "money",
+                     "total": true}]})";
+    const LoadedDefinition loaded = parseReportDefinition(file);
+    QVERIFY2(loaded.ok, qPrintable(loaded.error));
+    QList<double> heights;
+    for (const int lines : {3, 300}) {
+        ReportRows rows{{QStringLiteral("name"), QStringLiteral("amount")}, {}};
+        for (int line = 0; line < lines; ++line)
+            rows.rows.append({QStringLiteral("Seller %1").arg(line), qint64(100000)});
+        const ReportDocument document = layOutReport(loaded.definition, rows, {});
+        QCOMPARE(document.pages.size(), 1);
+        QCOMPARE(document.pageSize.width(), 204.0);
+        const QList<PageItem> items = pageItems(document, 0);
+        for (const PageItem& item : items)
+            QVERIFY(item.rect.left() >= 0 && item.rect.right() <= document.pageSize.width()
+                    && item.rect.top() >= 0 && item.rect.bottom() <= document.pageSize.height());
+        QCOMPARE(items.last().text, QStringLiteral("End of X Report"));
+        // The footer ends the roll; the total is above it.
+        QVERIFY(items.last().rect.bottom() > document.pageSize.height() - 10);
+        QVERIFY(allText(document).contains(lines == 3 ? QStringLiteral("30.00")
+                                                      : QStringLiteral("3,000.00")));
+        const QImage strip = paintStrip(document, 576);
+        QCOMPARE(strip.width(), 576);
+        QCOMPARE(strip.height(), int(std::ceil(document.pageSize.height() * 576 / 204)));
+        heights.append(document.pageSize.height());
+    }
+    QVERIFY(heights[1] > heights[0] + 280 * 13);
+
+    QByteArray narrow = file;
+    narrow.replace("\"width\": 204", "\"width\": 20");
+    QCOMPARE(parseReportDefinition(narrow).error,
+             QStringLiteral("the report file's roll is not valid: it gives the paper's width in "
+                            "points, 72 to 842, and a margin of at most a quarter of it"));
 }
 
 // Laid out whole and a row at a time, taking pages as they fill, every page (there are several)

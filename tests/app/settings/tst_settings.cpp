@@ -7,6 +7,7 @@
 #include "settings/settings.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -103,6 +104,7 @@ private slots:
     void safetyFolderFromTheChooser();
     void labelLayoutAndPrinterAreKept();
     void sizeSetsAreAddedChangedRemovedAndKept();
+    void theReceiptPrinterIsCheckedAndKept();
 
 private:
     void open(SettingsEnvironment environment);
@@ -155,7 +157,8 @@ SettingsEnvironment TestSettings::environment()
             .shopFolder = shopFolder(),
             .database = database,
             .choosePicture = [](QWidget&, const QString&) { return QString(); },
-            .chooseFolder = [](QWidget&, const QString&) { return QString(); }};
+            .chooseFolder = [](QWidget&, const QString&) { return QString(); },
+            .receiptQueues = [] { return QStringList{QStringLiteral("receipts")}; }};
 }
 
 void TestSettings::open(SettingsEnvironment environment)
@@ -512,6 +515,46 @@ void TestSettings::sizeSetsAreAddedChangedRemovedAndKept()
     m_driver->click(QStringLiteral("cmdExitSizes"));
     QVERIFY(m_screen->isVisible());
     QCOMPARE(environment::sizeSets(environment::Settings(settingsFile())), kept);
+}
+
+void TestSettings::theReceiptPrinterIsCheckedAndKept()
+{
+    open();
+    m_driver->showTab(5);
+    QCOMPARE(m_driver->focus(), QStringLiteral("cmbReceiptPrinter"));
+    QCOMPARE(m_driver->items(QStringLiteral("cmbReceiptPrinter")),
+             (QStringList{"None", "A CUPS queue", "A device file"}));
+    QCOMPARE(m_driver->items(QStringLiteral("cmbReceiptQueue")), QStringList{"receipts"});
+    QVERIFY(!m_driver->box(QStringLiteral("txtReceiptDevice"))->isEnabled());
+    QVERIFY(!m_screen->hasUnsavedChanges());
+
+    m_driver->chooseRow(QStringLiteral("cmbReceiptPrinter"), 2);
+    QVERIFY(!m_driver->list(QStringLiteral("cmbReceiptQueue"))->isEnabled());
+    m_driver->typeInto(QStringLiteral("txtReceiptDevice"), QStringLiteral("lp0"));
+    m_messages.expect(refusal(QStringLiteral("The receipt printer's device must be a full path, "
+                                             "such as /dev/usb/lp0.")));
+    m_driver->click(QStringLiteral("cmdSave5"));
+    QCOMPARE(m_driver->focus(), QStringLiteral("txtReceiptDevice"));
+    QVERIFY(!environment::Settings(settingsFile()).contains(ekeys::kReceiptsPrinter));
+
+    m_driver->typeInto(QStringLiteral("txtReceiptDevice"), QStringLiteral("/dev/usb/lp0"));
+    m_driver->chooseRow(QStringLiteral("cmbReceiptPaper"), 1);
+    m_screen->findChild<QCheckBox*>(QStringLiteral("chkOpenDrawer"))->setChecked(true);
+    m_screen->findChild<QCheckBox*>(QStringLiteral("chkPrintOnSale"))->setChecked(true);
+    m_driver->pasteInto(QStringLiteral("txtReceiptFooter"), QStringLiteral("Merci, à bientôt !"));
+    m_messages.expect(notice(QStringLiteral("The settings were saved.")));
+    m_driver->click(QStringLiteral("cmdSave5"));
+    const environment::Settings stored(settingsFile());
+    for (const auto& [key, value] :
+         QList<std::pair<QString, QString>>{{ekeys::kReceiptsPrinter, "device"},
+                                            {ekeys::kReceiptsDevice, "/dev/usb/lp0"},
+                                            {ekeys::kReceiptsPaperWidth, "58"},
+                                            {ekeys::kReceiptsOpenDrawer, "true"},
+                                            {ekeys::kReceiptsPrintOnSale, "true"},
+                                            {ekeys::kReceiptsFooter, "Merci, à bientôt !"}})
+        QCOMPARE(stored.value(key).toString(), value);
+    // The queue, left as it was, is not written.
+    QVERIFY(!stored.contains(ekeys::kReceiptsQueue));
 }
 
 QTEST_MAIN(TestSettings)

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "data/currency.h"
+#include "reportengine/reportdocument.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QImage>
+#include <QList>
+#include <QString>
+
+namespace kvt::receipts {
+
+struct ReceiptLine
+{
+    QString name;
+    QString description;
+    qint32 qty = 0; // negative on a credit note
+    data::Currency price;
+};
+
+// An invoice, or a credit note, as its receipt shows it.
+struct Receipt
+{
+    QString invoice;
+    // The invoice a credit note returns goods of; empty for a sale.
+    QString originalInvoice = {};
+    QDate dated = {};
+    QString seller = {}; // the account that saved the first line; empty when not recorded
+    QList<ReceiptLine> lines = {};
+
+    bool isCreditNote() const { return !originalInvoice.isEmpty(); }
+    data::Currency total() const;
+};
+
+// What heads and ends every receipt: the shop as the settings give it.
+struct ReceiptHead
+{
+    QString name;
+    QString address = {};
+    QString phone = {};
+    QString taxNumber = {};
+    QString logoFile = {}; // full path; empty for none
+    QString footer = {};
+    QString currencySign = {}; // put before every amount
+};
+
+// A roll's width in page points, for `dots` across at the printers' 203 dots an inch: the
+// report core's 9-point text is then 25 dots high, the size of a receipt printer's own font.
+double rollPoints(int dots);
+
+// The receipt laid out on one page of the roll's width (`dots` across) and as tall as it
+// needs: the logo, the shop, the title ("Receipt" or "Credit Note"), the number and its
+// barcode, the day with the time `printed`, the seller, every line (name and description
+// wrapped within the width, quantity x price, amount), the total and the footer.
+reportengine::ReportDocument layOutReceipt(const Receipt& receipt,
+                                           const ReceiptHead& head,
+                                           int dots,
+                                           const QDateTime& printed);
+
+// The receipt painted `dots` wide, as it is sent to the printer before it turns black and white.
+QImage paintReceipt(const Receipt& receipt,
+                    const ReceiptHead& head,
+                    int dots,
+                    const QDateTime& printed);
+
+} // namespace kvt::receipts

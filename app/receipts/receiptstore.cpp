@@ -1,0 +1,35 @@
+#include "receipts/receiptstore.h"
+
+#include "data/sessionscope.h"
+#include "data/storedvalue.h"
+
+namespace kvt::receipts::receiptstore {
+
+Result<std::optional<Receipt>> readReceipt(const QString& invoice)
+{
+    data::SessionScope scope;
+    if (!scope.run(QStringLiteral(
+                       "select c.name, c.description, s.qty, s.price, s.Dated, s.loginid, "
+                       "(select min(r.invoice) from returns r where r.creditnote = s.invoice) "
+                       "as original from selling s left join clothes c on c.serialno = "
+                       "s.serialno where s.invoice = ? order by s.Dated, s.serialno"),
+                   {invoice}))
+        return Failure::told();
+    std::optional<Receipt> receipt;
+    for (data::Recordset& rows = scope.rows(); !rows.eof(); rows.moveNext()) {
+        if (!receipt) {
+            receipt = Receipt{invoice,
+                              rows.field(QStringLiteral("original")).toString(),
+                              data::dateFromStored(rows.field(QStringLiteral("dated"))),
+                              rows.field(QStringLiteral("loginid")).toString()};
+        }
+        receipt->lines.append({rows.field(QStringLiteral("name")).toString(),
+                               rows.field(QStringLiteral("description")).toString(),
+                               rows.field(QStringLiteral("qty")).toInt(),
+                               data::currencyFromStored(rows.field(QStringLiteral("price")))
+                                   .value_or(data::Currency())});
+    }
+    return receipt;
+}
+
+} // namespace kvt::receipts::receiptstore
