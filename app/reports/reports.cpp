@@ -1,5 +1,7 @@
 #include "reports/reports.h"
 
+#include "dayclose/dayclosetab.h"
+
 #include "dialogs/messageboxes.h"
 #include "environment/dayformat.h"
 #include "reportengine/previewreportengine.h"
@@ -232,6 +234,8 @@ reports::reports(dialogs::MessageBoxes& messages, ReportsEnvironment environment
     auto* command14 = addButton(*bottom, "Command14", QStringLiteral("&Returns"), 7080, 120, 1320);
     connect(command13, &QPushButton::clicked, this, &reports::Command13_Click);
     connect(command14, &QPushButton::clicked, this, &reports::Command14_Click);
+
+    tabs->addTab(new dayclose::DayCloseTab(m_messages, m_environment), QStringLiteral("Day Close"));
 
     Form_Load();
 }

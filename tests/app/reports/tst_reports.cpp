@@ -291,8 +291,9 @@ void TestReports::enterOnAFocusedButtonPressesIt()
 void TestReports::buttonsAndHeading()
 {
     const QList<QPushButton*> buttons = m_screen->findChildren<QPushButton*>();
-    QCOMPARE(buttons.size(), 13); // the twelve reports and Exit
     const QWidget* page = m_driver->button(QStringLiteral("Command6"))->parentWidget();
+    // The twelve reports and Exit; the other tabs have buttons of their own.
+    QCOMPARE(page->findChildren<QPushButton*>().size(), 13);
     QList<const QWidget*> onThePage;
     for (const QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         onThePage.append(child);
