@@ -2,12 +2,15 @@
 #include "data/storedvalue.h"
 #include "data/transaction.h"
 #include "dayclose/dayclosestore.h"
+#include "reports/reportsstore.h"
 #include "selling/closedday.h"
 #include "selling/returnsstore.h"
 #include "selling/sellingstore.h"
 #include "testserver.h"
 #include "testshop.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
@@ -82,18 +85,30 @@ class TestDayCloseStore final : public QObject
 
 private slots:
     void initTestCase_data() { TestShop::addBackendRows(); }
+    void initTestCase();
     void init();
     void cleanup();
 
     void theFiguresOfADayPerSellerAndInTotal();
     void aClosedDayTakesNothingMoreAndKeepsItsFigures();
     void twoTillsClosingTheSameDayGetOneClose();
+    void theReportPrintsTheFiguresThenTheSavedClose();
 
 private:
     qint64 count(const QString& table);
+    QStringList reportLines(const QString& report, const QDate& from, const QDate& to);
+
+    QTemporaryDir m_settings;
 
     std::unique_ptr<TestShop> m_shop;
 };
+
+void TestDayCloseStore::initTestCase()
+{
+    QVERIFY(m_settings.isValid());
+    // The reports' shop texts come from a settings file of the test's own.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_settings.path()));
+}
 
 void TestDayCloseStore::init()
 {
@@ -239,5 +254,77 @@ void TestDayCloseStore::twoTillsClosingTheSameDayGetOneClose()
     QCOMPARE((*dayclosestore::closedDay(kDay))->counted, money(535.5));
 }
 
-QTEST_GUILESS_MAIN(TestDayCloseStore)
+// The rows of a report as its CSV file has them, without the captions.
+QStringList TestDayCloseStore::reportLines(const QString& report, const QDate& from, const QDate& to)
+{
+    const QString csv = m_shop->folder() + QStringLiteral("/rows.csv");
+    QString message;
+    const int status = kvt::reports::writeReportFiles(m_shop->config(),
+                                                      QStringLiteral(KVT_SOURCE_RESOURCES_DIR),
+                                                      report,
+                                                      from,
+                                                      to,
+                                                      {},
+                                                      m_shop->folder() + QStringLiteral("/r.pdf"),
+                                                      csv,
+                                                      message,
+                                                      m_shop->folder());
+    if (status != kvt::reports::Written)
+        qWarning() << message;
+    QFile file(csv);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll())
+                            .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    lines.removeFirst();
+    return lines;
+}
+
+void TestDayCloseStore::theReportPrintsTheFiguresThenTheSavedClose()
+{
+    // The X report: the figures as they stand. The day after has a sale and income of its own.
+    const QString x = QStringLiteral("X Report,2026-03-01,");
+    const QStringList sellers{QStringLiteral(
+                                  "Sales And Refunds,(not recorded),1,100.00,0.00,0.00,"),
+                              QStringLiteral("Sales And Refunds,kasir1,2,280.00,0.00,0.00,"),
+                              QStringLiteral("Sales And Refunds,kasir2,1,165.00,55.00,120.00,"),
+                              QStringLiteral("Sales And Refunds,Total,4,545.00,55.00,120.00,"),
+                              QStringLiteral("Cash In The Drawer,Other Income,,,,,45.50"),
+                              QStringLiteral("Cash In The Drawer,Expected Cash,,,,,535.50")};
+    QStringList expected;
+    for (const QString& line : sellers)
+        expected << x + line;
+    QCOMPARE(reportLines(QStringLiteral("Day Close"), kDay, kDay), expected);
+
+    // The Z report of the closed day, from the close, whatever the rows say afterwards.
+    QVERIFY(dayclosestore::closeDay(kDay, money(530), "kasir1"));
+    QVERIFY(testserver::run(m_shop->config(),
+                            {QStringLiteral("update selling set price = price * 2")}));
+    const QStringList z = reportLines(QStringLiteral("Day Close"), kDay, kDay);
+    QCOMPARE(z.size(), expected.size() + 3);
+    for (qsizetype each = 0; each < sellers.size(); ++each)
+        QCOMPARE(z[each], QStringLiteral("Day Close No. 1,2026-03-01,") + sellers[each]);
+    QCOMPARE(z[6],
+             QStringLiteral(
+                 "Day Close No. 1,2026-03-01,Cash In The Drawer,Cash Counted,,,,,530.00"));
+    QCOMPARE(z[7],
+             QStringLiteral("Day Close No. 1,2026-03-01,Cash In The Drawer,Difference,,,,,-5.50"));
+    QVERIFY(z[8].contains(QStringLiteral("Closed By kasir1 At 20")));
+
+    // Over two days: the closed one's Z, then the open one's X.
+    const QStringList both = reportLines(QStringLiteral("Day Close"), kDay, kNextDay);
+    QCOMPARE(both.size(), z.size() + 4);
+    QVERIFY(
+        both.last().startsWith(QStringLiteral("X Report,2026-03-02,Cash In The Drawer,Expected")));
+
+    QVERIFY(dayclosestore::closeDay(kNextDay, money(154), "kasir2"));
+    const QStringList closes = reportLines(QStringLiteral("Day Closes"), kDay, kNextDay);
+    QCOMPARE(closes.size(), 2);
+    QVERIFY2(closes[0].startsWith(QStringLiteral("1,2026-03-01,kasir1,4,545.00,55.00,120.00,45.50,"
+                                                 "535.50,530.00,-5.50,")),
+             qPrintable(closes[0]));
+    QVERIFY(closes[1].startsWith(QStringLiteral("2,2026-03-02,kasir2,1,")));
+}
+
+QTEST_MAIN(TestDayCloseStore)
 #include "tst_dayclosestore.moc"
