@@ -140,9 +140,9 @@ Result<std::optional<ClosedDay>> readClose(SessionScope& scope, const QDate& day
 
 } // namespace
 
-Result<DayFigures> dayFigures(const QDate& day)
+Result<DayFigures> dayFigures(const QDate& day, data::Connection* connection)
 {
-    SessionScope scope;
+    SessionScope scope = connection ? SessionScope(*connection) : SessionScope();
     return computeFigures(scope, day);
 }
 

@@ -64,7 +64,7 @@ struct ClosedDay
 namespace dayclosestore {
 
 // The day's figures as the sale lines, returns and income stand now (an X report).
-Result<DayFigures> dayFigures(const QDate& day);
+Result<DayFigures> dayFigures(const QDate& day, data::Connection* connection = nullptr);
 
 // The close of the day, read from its saved rows; none while the day is open.
 Result<std::optional<ClosedDay>> closedDay(const QDate& day);
