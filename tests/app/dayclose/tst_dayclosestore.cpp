@@ -10,6 +10,7 @@
 #include "testshop.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -301,7 +302,7 @@ void TestDayCloseStore::theReportPrintsTheFiguresThenTheSavedClose()
     QVERIFY(testserver::run(m_shop->config(),
                             {QStringLiteral("update selling set price = price * 2")}));
     const QStringList z = reportLines(QStringLiteral("Day Close"), kDay, kDay);
-    QCOMPARE(z.size(), expected.size() + 3);
+    QCOMPARE(z.size(), expected.size() + 4);
     for (qsizetype each = 0; each < sellers.size(); ++each)
         QCOMPARE(z[each], QStringLiteral("Day Close No. 1,2026-03-01,") + sellers[each]);
     QCOMPARE(z[6],
@@ -309,7 +310,10 @@ void TestDayCloseStore::theReportPrintsTheFiguresThenTheSavedClose()
                  "Day Close No. 1,2026-03-01,Cash In The Drawer,Cash Counted,,,,,530.00"));
     QCOMPARE(z[7],
              QStringLiteral("Day Close No. 1,2026-03-01,Cash In The Drawer,Difference,,,,,-5.50"));
-    QVERIFY(z[8].contains(QStringLiteral("Closed By kasir1 At 20")));
+    QVERIFY2(z[8].contains(QRegularExpression(
+                 QStringLiteral(",Closed 20\\d\\d-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d,"))),
+             qPrintable(z[8]));
+    QVERIFY2(z[9].contains(QStringLiteral(",Closed By kasir1,")), qPrintable(z[9]));
 
     // Over two days: the closed one's Z, then the open one's X.
     const QStringList both = reportLines(QStringLiteral("Day Close"), kDay, kNextDay);
