@@ -126,7 +126,9 @@ void Startup::showYearEnd()
 
 void Startup::showReports()
 {
-    auto* screen = new reports::reports(m_environment.menu.messages, reportsEnvironment());
+    reports::ReportsEnvironment environment = reportsEnvironment();
+    environment.loginId = m_user.loginId;
+    auto* screen = new reports::reports(m_environment.menu.messages, std::move(environment));
     screen->setAttribute(Qt::WA_DeleteOnClose);
     shell::openFromMenu(*m_menu, *screen, shell::MenuReturn::OnUnload);
 }

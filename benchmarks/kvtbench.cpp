@@ -103,8 +103,8 @@ int generate(const Arguments& arguments)
           << QString::number(timer.elapsed() / 1000.0, 'f', 1) << " s: " << made.clothes
           << " clothes, " << made.customers << " customers (" << made.customersWithDues
           << " owing), " << made.lines << " sale lines in " << made.invoices << " invoices, "
-          << made.returns << " of them returned on " << made.creditNotes
-          << " credit notes; accounts " << kvt::bench::kBenchAdministrator << '/'
+          << made.returns << " of them returned on " << made.creditNotes << " credit notes, "
+          << made.closes << " days closed; accounts " << kvt::bench::kBenchAdministrator << '/'
           << kvt::bench::kBenchAdministrator << " and " << kvt::bench::kBenchSeller << '/'
           << kvt::bench::kBenchSeller << Qt::endl;
     return 0;

@@ -6,6 +6,7 @@
 #include "data/session.h"
 #include "data/sessionscope.h"
 #include "data/storedvalue.h"
+#include "dayclose/dayclosestore.h"
 #include "dialogs/messageboxes.h"
 #include "labels/labelsheet.h"
 #include "maintenance/backupdata.h"
@@ -16,6 +17,7 @@
 #include "selling/returnsstore.h"
 #include "selling/sale.h"
 #include "selling/sellingstore.h"
+#include "shopgenerator.h"
 #include "stock/clothesstore.h"
 #include "stock/purchase.h"
 #include "testserver.h"
@@ -600,6 +602,116 @@ Measure measureRange(const data::DatabaseConfig& config, const QString& database
     return measure;
 }
 
+// The close of a busy day: 2,000 sale lines on 400 invoices of the two accounts, 20 of them
+// partly returned in cash, and some other income, written straight into the tables on a day
+// after the shop's last. Each close is timed as the keeper makes it (the figures read and the
+// close saved under the locks) and taken away before the next; the day's rows at the end.
+Measure measureDayClose(const data::DatabaseConfig& config, const QString& database, int repeats)
+{
+    constexpr int kInvoices = 400;
+    constexpr int kLinesEach = 5;
+    constexpr int kReturns = 20;
+    constexpr int kIncome = 5;
+    Measure measure{QStringLiteral("the day close of a day with 2,000 lines"), database};
+    measure.target = QStringLiteral("< 50 ms");
+    const std::optional<SaleFixture> sale = saleFixture();
+    if (!sale) {
+        measure.error = QStringLiteral("the shop has no cloth or customer to sell");
+        return measure;
+    }
+    const QDate day(2026, 12, 3);
+    const QVariant dated = data::storedValue(day);
+    const data::Currency price = data::Currency::fromUnits(sale->cost.units() * 3 / 2);
+    QVariant highest;
+    runOwn(config, {{QStringLiteral("select max(faktur) from invoicenumber"), {}}}, &highest);
+    std::optional<QString> last = highest.isNull() ? std::nullopt
+                                                   : std::optional(highest.toString());
+    const auto nextNumber = [&last] {
+        last = data::nextNumberAfter(data::IdentifierKind::InvoiceNumber, last).value();
+        return *last;
+    };
+    const QString line = QStringLiteral("insert into selling (invoice, serialno, customerid, qty, "
+                                        "price, Dated, costprice, loginid) "
+                                        "values (?, ?, ?, ?, ?, ?, ?, ?)");
+    const QString number = QStringLiteral(
+        "insert into invoicenumber (faktur, Dated) values (?, ?)");
+    QList<std::pair<QString, QVariantList>> rows{{QStringLiteral("begin"), {}}};
+    QStringList invoices;
+    for (int i = 0; i < kInvoices; ++i) {
+        invoices << nextNumber();
+        const QString seller = i % 2 == 0 ? kBenchAdministrator : kBenchSeller;
+        for (int j = 0; j < kLinesEach; ++j) {
+            rows.append({line,
+                         {invoices.last(),
+                          sale->serialno,
+                          sale->customerid,
+                          1,
+                          data::storedValue(price),
+                          dated,
+                          data::storedValue(sale->cost),
+                          seller}});
+            rows.append({number, {invoices.last(), dated}});
+        }
+    }
+    for (int i = 0; i < kReturns; ++i) {
+        const QString creditnote = nextNumber();
+        rows.append({line,
+                     {creditnote,
+                      sale->serialno,
+                      sale->customerid,
+                      -1,
+                      data::storedValue(price),
+                      dated,
+                      data::storedValue(sale->cost),
+                      kBenchSeller}});
+        rows.append({number, {creditnote, dated}});
+        rows.append({QStringLiteral("insert into returns (creditnote, lineno, invoice, serialno, "
+                                    "qty, refund, reason, loginid, Dated) "
+                                    "values (?, 1, ?, ?, 1, 'Cash', 'Wrong size', ?, ?)"),
+                     {creditnote, invoices[i * 10], sale->serialno, kBenchSeller, dated}});
+    }
+    for (int i = 0; i < kIncome; ++i)
+        rows.append(
+            {QStringLiteral("insert into income (customerid, amount, Dated) values (?, ?, ?)"),
+             {sale->customerid, data::storedValue(price), dated}});
+    rows.append({QStringLiteral("commit"), {}});
+    const auto putBack = [&] {
+        return runOwn(config,
+                      {{QStringLiteral("delete from daycloseseller where closeno in (select "
+                                       "closeno from dayclose where closeday = ?)"),
+                        {dated}},
+                       {QStringLiteral("delete from dayclose where closeday = ?"), {dated}}});
+    };
+    if (!runOwn(config, rows)) {
+        measure.error = QStringLiteral("the day's lines could not be written");
+    } else {
+        const qint64 sold = price.units() * kInvoices * kLinesEach;
+        const qint64 expected = sold + price.units() * (kIncome - kReturns);
+        for (int i = 0; i < repeats && measure.error.isEmpty(); ++i) {
+            Result<dayclose::ClosedDay> closed = Failure::told();
+            timeOurs(measure, [&] {
+                closed = dayclose::dayclosestore::closeDay(day,
+                                                           data::Currency::fromUnits(expected),
+                                                           kBenchAdministrator);
+            });
+            if (!closed || closed->figures.invoices != kInvoices
+                || closed->figures.sold.units() != sold || closed->figures.sellers.size() != 2
+                || closed->difference.units() != 0)
+                measure.error = QStringLiteral("the close was not made or its figures are wrong");
+            if (!putBack())
+                measure.error = QStringLiteral("the close could not be taken away");
+        }
+    }
+    if (!runOwn(config,
+                {{QStringLiteral("delete from selling where Dated = ?"), {dated}},
+                 {QStringLiteral("delete from invoicenumber where Dated = ?"), {dated}},
+                 {QStringLiteral("delete from returns where Dated = ?"), {dated}},
+                 {QStringLiteral("delete from income where Dated = ?"), {dated}}}))
+        measure.error += QStringLiteral(" (the shop could not be put back)");
+    measure.met = !measure.ours.empty() && measure.ours.median() < 50.0;
+    return measure;
+}
+
 template<typename Screen>
 Measure measureScreen(const QString& name, const QString& database, int repeats)
 {
@@ -1001,6 +1113,7 @@ QList<Measure> measureDatabase(const data::DatabaseConfig& config,
     rows.append(measureFindInvoice(config, database, options.quickRepeats));
     rows.append(measureReturn(config, database, options.quickRepeats));
     rows.append(measureRange(config, database, std::max(3, options.quickRepeats / 4)));
+    rows.append(measureDayClose(config, database, options.quickRepeats));
     rows.append(screens(database, options.repeats));
     rows.append(measureStatementPreview(database, std::max(1, options.repeats / 2)));
     rows.append(measureTotalProfitPreview(database, std::max(1, options.repeats / 2)));

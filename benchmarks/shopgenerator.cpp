@@ -4,6 +4,7 @@
 #include "data/identifiers.h"
 #include "data/schema.h"
 #include "data/session.h"
+#include "dayclose/dayclosestore.h"
 #include "selling/returnsstore.h"
 #include "selling/sellingstore.h"
 #include "stock/clothesstore.h"
@@ -139,6 +140,8 @@ QString fitted(const QString& value, int width = 40)
 // The sales run over the ten years up to this day; fixed, so a seed gives the same shop on
 // any day it is made.
 const QDate kLastDay(2026, 11, 30);
+// The last days of the shop that are not closed yet.
+constexpr int kOpenDays = 7;
 
 struct ClothFacts
 {
@@ -402,6 +405,27 @@ Generated generateShop(const QString& folder,
             }
             ++made.returns;
         }
+    }
+
+    // Every day is closed at its end, but the last week's, which the keeper has not closed yet:
+    // the cash counted is what was expected, on about one day in ten a little more or less.
+    const QDate lastClosed = kLastDay.addDays(-kOpenDays);
+    for (QDate day = firstDay; size.lines > 0 && day <= lastClosed; day = day.addDays(1)) {
+        const Result<dayclose::DayFigures> figures
+            = dayclose::dayclosestore::dayFigures(day, &connection);
+        qint64 counted = figures ? figures->expected.units() : 0;
+        if (random.between(1, 10) == 1)
+            counted += qint64(random.between(-20, 20)) * data::Currency::kScale / 2;
+        if (!figures
+            || !dayclose::dayclosestore::closeDay(day,
+                                                  data::Currency::fromUnits(counted),
+                                                  kBenchAdministrator,
+                                                  &connection)) {
+            made.error = failed(QStringLiteral("The close of %1").arg(day.toString(Qt::ISODate)));
+            return made;
+        }
+        if (++made.closes % 1000 == 0)
+            say(QStringLiteral("%1 days closed").arg(made.closes));
     }
 
     {

@@ -57,6 +57,11 @@ QString dayCloseSellerTable(const Dialect& dialect)
         .arg(dialect.currencyType());
 }
 
+// A day's close reads the day's returns and other income.
+const QString dayCloseIndexes[] = {
+    QStringLiteral("create index if not exists returns_dated on returns (Dated)"),
+    QStringLiteral("create index if not exists income_dated on income (Dated)")};
+
 // Column order matters: rows are written with positional inserts.
 QStringList tableStatements(const Dialect& dialect)
 {
@@ -96,6 +101,8 @@ QStringList tableStatements(const Dialect& dialect)
         // pass holds a salted Argon2id hash, never the password or its encoded form.
         returnsTable(dialect),
         QStringLiteral("create index if not exists returns_invoice on returns (invoice)"),
+        dayCloseIndexes[0],
+        dayCloseIndexes[1],
         dayCloseTable(dialect),
         dayCloseSellerTable(dialect),
         QStringLiteral("create table if not exists users ("
@@ -232,7 +239,7 @@ Done upgradeOpenDatabase(QSqlDatabase& database, const Dialect& dialect)
         statements << QStringLiteral("create index if not exists clothes_dated on clothes (dated)");
     }
     // Version 5: a cloth's style, size and colour (empty on the clothes there before), and the
-    // closed days.
+    // closed days with the indexes their figures are read by.
     if (*version < 5) {
         const QSqlRecord clothes = database.record(QStringLiteral("clothes"));
         for (const auto& [column, type] : {std::pair{"style", "varchar(40)"},
@@ -243,7 +250,8 @@ Done upgradeOpenDatabase(QSqlDatabase& database, const Dialect& dialect)
                                   .arg(QLatin1StringView(column), QLatin1StringView(type));
         }
         statements << QStringLiteral("create index if not exists clothes_style on clothes (style)")
-                   << dayCloseTable(dialect) << dayCloseSellerTable(dialect);
+                   << dayCloseTable(dialect) << dayCloseSellerTable(dialect)
+                   << dayCloseIndexes[0] << dayCloseIndexes[1];
     }
     statements << versionStatements(dialect, kSchemaVersion);
     return runStatements(database, statements);

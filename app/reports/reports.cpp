@@ -1,5 +1,7 @@
 #include "reports/reports.h"
 
+#include "dayclose/dayclosetab.h"
+
 #include "dialogs/messageboxes.h"
 #include "environment/dayformat.h"
 #include "receipts/receiptstab.h"
@@ -237,6 +239,8 @@ reports::reports(dialogs::MessageBoxes& messages, ReportsEnvironment environment
     connect(command13, &QPushButton::clicked, this, &reports::Command13_Click);
     connect(command14, &QPushButton::clicked, this, &reports::Command14_Click);
     tabs->addTab(new SizesTab(m_environment), QStringLiteral("Sizes"));
+
+    tabs->addTab(new dayclose::DayCloseTab(m_messages, m_environment), QStringLiteral("Day Close"));
 
     Form_Load();
 }

@@ -24,6 +24,12 @@ struct ReportsEnvironment
     std::function<std::unique_ptr<reportengine::ReportEngine>()> makeEngine;
     // The shop folder, which holds the logo; empty for none.
     QString shopFolder = {};
+    // The account logged in, which a day close is saved under.
+    QString loginId = {};
+    // Prints a day's figures on the till's receipt printer (the saved Z report of a closed
+    // day, else the X report of the figures as they stand) and opens the drawer where the
+    // settings say so. False, or none set, and the day close prints as a report instead.
+    std::function<bool(const QDate& day)> printCloseOnReceipt = {};
 };
 
 // How every report reaches the shop's database: each run gets a connection of its own, with

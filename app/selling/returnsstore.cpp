@@ -1,5 +1,7 @@
 #include "selling/returnsstore.h"
 
+#include "selling/closedday.h"
+
 #include "data/identifiers.h"
 #include "data/sessionscope.h"
 #include "data/storedvalue.h"
@@ -123,11 +125,14 @@ Result<QString> saveReturn(const ReturnLine& line, data::Connection* connection)
     // The same locks as a sale line's, and the returns: no other till takes the number or
     // returns the same units between the check and the writes.
     Transaction transaction(scope,
-                            {QStringLiteral("invoicenumber"),
+                            {QStringLiteral("dayclose"),
+                             QStringLiteral("invoicenumber"),
                              QStringLiteral("selling"),
                              QStringLiteral("returns")});
     if (!transaction.isActive())
         return Failure::told();
+    if (const Done open = refuseClosedDay(scope, line.dated); !open)
+        return open.failure();
 
     const Result<ReadInvoice> read = readInvoice(scope,
                                                  line.invoice,

@@ -63,7 +63,8 @@ Result<ReturnableInvoice> invoiceForReturn(const QString& invoice);
 // for the original customer), the return, the stock raised by the quantity and, for a credit
 // refund, the customer's dues lowered by the amount, all or nothing. The quantity is checked
 // against what is left to return under the same lock, so two tills cannot return the same
-// unit. The credit note's number, or the words that say why nothing was written.
+// unit. A return on a closed day is refused. The credit note's number, or the words that say
+// why nothing was written.
 Result<QString> saveReturn(const ReturnLine& line, data::Connection* connection = nullptr);
 
 } // namespace returnsstore

@@ -525,8 +525,10 @@ void sale::Command3_Click()
                                    QStringLiteral("Cannot Enter Negative Values In Amount!")});
     if (!amount)
         return;
-    if (!sellingstore::addIncome(m_customers->value(0), *amount, m_dt1->date()))
-        return;
+    // A closed day is refused with the day picker in focus: the keeper picks another day.
+    if (const Done added = sellingstore::addIncome(m_customers->value(0), *amount, m_dt1->date());
+        !added)
+        return shell::refuse(m_messages, added.failure(), *m_dt1);
     m_messages.show(kSavedNotice, dialogs::Icon::Information, dialogs::Buttons::Ok);
     m_customers->clear();
     m_txtamount->clear();

@@ -1,5 +1,7 @@
 #include "selling/sellingstore.h"
 
+#include "selling/closedday.h"
+
 #include "data/identifiers.h"
 #include "data/sessionscope.h"
 #include "data/storedvalue.h"
@@ -18,10 +20,16 @@ Result<QString> currentInvoice()
 Result<QString> saveLine(const SaleLine& line, bool firstOfInvoice, data::Connection* connection)
 {
     SessionScope scope = connection ? SessionScope(*connection) : SessionScope();
-    // Under the locks no other till can take the number between the check and the writes.
-    Transaction transaction(scope, {QStringLiteral("invoicenumber"), QStringLiteral("selling")});
+    // Under the locks no other till can take the number between the check and the writes,
+    // nor close the day.
+    Transaction transaction(scope,
+                            {QStringLiteral("dayclose"),
+                             QStringLiteral("invoicenumber"),
+                             QStringLiteral("selling")});
     if (!transaction.isActive())
         return Failure::told();
+    if (const Done open = refuseClosedDay(scope, line.dated); !open)
+        return open.failure();
 
     QString invoice = line.invoice;
     if (firstOfInvoice) {
@@ -66,9 +74,16 @@ Result<QString> saveLine(const SaleLine& line, bool firstOfInvoice, data::Connec
 Done addIncome(const QString& customerid, data::Currency amount, const QDate& dated)
 {
     SessionScope scope;
+    Transaction transaction(scope, {QStringLiteral("dayclose"), QStringLiteral("income")});
+    if (!transaction.isActive())
+        return Failure::told();
+    if (const Done open = refuseClosedDay(scope, dated); !open)
+        return open;
     if (!scope.run(QStringLiteral(
                        "insert into income (customerid, amount, Dated) values (?, ?, ?)"),
                    {customerid, data::storedValue(amount), data::storedValue(dated)}))
+        return Failure::told();
+    if (!transaction.commit())
         return Failure::told();
     return {};
 }

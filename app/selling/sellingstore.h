@@ -41,13 +41,14 @@ Result<QString> currentInvoice();
 // number, all or nothing. For the first line of an invoice the number is checked to be free
 // (another till may have used it since it was shown); if it is not, the line goes under the
 // next free number. Later lines keep the number they are given. The invoice number the line
-// was saved under or, with nothing written, the words that say why no number could be given.
+// was saved under or, with nothing written, the words that say why no number could be given
+// or why the line's day takes no more lines (it is closed).
 // `connection`: another till's own, instead of the program's session.
 Result<QString> saveLine(const SaleLine& line,
                          bool firstOfInvoice,
                          data::Connection* connection = nullptr);
 
-// Records an amount a customer handed over outside a sale.
+// Records an amount a customer handed over outside a sale; refused on a closed day.
 Done addIncome(const QString& customerid, data::Currency amount, const QDate& dated);
 
 } // namespace sellingstore

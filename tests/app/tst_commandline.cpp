@@ -219,8 +219,9 @@ void TestCommandLine::programAnswersWithoutADisplay_data()
     QTest::newRow("invoice with its lines")
         << QStringList{"report", "Invoice", "--invoice", "00000007", "--pdf", "{home}/out.pdf"}
         << true << 0 << QString() << QString();
-    // The reports of the sellers' days and of the returns take the days as the statements do.
-    for (const char* report : {"Sales By Seller", "Returns"})
+    // The reports of the sellers' days, of the returns and of the closed days take the days as
+    // the statements do.
+    for (const char* report : {"Sales By Seller", "Returns", "Day Close", "Day Closes"})
         QTest::newRow(report) << QStringList{"report",
                                              report,
                                              "--from",
@@ -234,9 +235,9 @@ void TestCommandLine::programAnswersWithoutADisplay_data()
         << QStringList{"report", "Stock Clothes", "--csv", "/nonexistent/folder/out.csv"} << true
         << 5 << QString() << "/nonexistent/folder/out.csv cannot be written";
     const QString reports = QStringLiteral(
-        "The reports are: Customer Dues, Customer With Dues, Invoice, Others Income, Returns, "
-        "Sales By Seller, Selling Statement, Statement Profit Selling, Stock Alert, Stock "
-        "Clothes, Total Profit, Total Selling.");
+        "The reports are: Customer Dues, Customer With Dues, Day Close, Day Closes, Invoice, "
+        "Others Income, Returns, Sales By Seller, Selling Statement, Statement Profit Selling, "
+        "Stock Alert, Stock Clothes, Total Profit, Total Selling.");
     QTest::newRow("unknown report")
         << QStringList{"report", "Stock Shoes", "--pdf", "{home}/out.pdf"} << true << 3 << QString()
         << "There is no report \"Stock Shoes\". " + reports;

@@ -94,6 +94,19 @@ private slots:
         // numbered from 00000001 without a gap.
         // A few lines came back, each on its invoice's one credit note, numbered in turn.
         QVERIFY(made.returns > 0 && made.returns < 30);
+        // Every day is closed but the last week's, each with the day's own figures.
+        QCOMPARE(single(shop, "select count(*) from dayclose").toInt(), made.closes);
+        QCOMPARE(single(shop, "select max(closeday) from dayclose").toString(), "2026-11-23");
+        QCOMPARE(single(shop, "select sum(invoices) from dayclose").toInt(),
+                 single(shop,
+                        "select count(distinct invoice) from selling where qty > 0 and "
+                        "Dated <= '2026-11-23'")
+                     .toInt());
+        QCOMPARE(single(shop,
+                        "select count(*) from dayclose where closeno <> 1 + (select count(*) "
+                        "from dayclose earlier where earlier.closeday < dayclose.closeday)")
+                     .toInt(),
+                 0);
         QCOMPARE(single(shop, "select count(*) from selling where qty > 0").toInt(), 300);
         QCOMPARE(single(shop, "select count(*) from selling where qty < 0").toInt(), made.returns);
         QCOMPARE(single(shop, "select count(*) from returns").toInt(), made.returns);
@@ -234,6 +247,7 @@ private slots:
                                  "find an invoice's lines with what can be returned/SQLite",
                                  "save one return (durable)/SQLite",
                                  "save a 6 x 8 range (durable)/SQLite",
+                                 "the day close of a day with 2,000 lines/SQLite",
                                  "open the selling screen/SQLite",
                                  "open the clothes screen/SQLite",
                                  "open the customer screen/SQLite",

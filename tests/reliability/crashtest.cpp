@@ -4,7 +4,8 @@
 // integrity check, every line is whole (its selling row, its invoicenumber row and its stock
 // change, all or none; a return's credit-note line, returns row and stock put back too), no
 // stock differs from its start by other than what was sold and returned, nothing is returned
-// beyond what was sold, no line the worker said was committed is missing, and a new process
+// beyond what was sold, every day close keeps the figures of its day (nothing was saved on the
+// day after it), no line or close the worker said was committed is missing, and a new process
 // opens the shop and saves one more line. Now and then the worker saves a style's range of
 // clothes too, and says so once committed: a range is there whole, under consecutive serial
 // numbers, or not at all. Then the same for a backup killed while it copies
@@ -18,6 +19,7 @@
 
 #include "data/schema.h"
 #include "data/session.h"
+#include "dayclose/dayclosestore.h"
 #include "dialogs/messageboxes.h"
 #include "maintenance/backupdata.h"
 #include "process/programend.h"
@@ -163,6 +165,12 @@ int sell(const QString& folder, quint32 seed, int count)
         return 1;
     say("ready");
     QRandomGenerator random(seed);
+    // The first day not closed yet, from the shop's first sale day on.
+    QDate day(2026, 12, 16);
+    for (Result<std::optional<dayclose::ClosedDay>> closed = dayclose::dayclosestore::closedDay(day);
+         closed && *closed;
+         closed = dayclose::dayclosestore::closedDay(day))
+        day = day.addDays(1);
     for (int saved = 0; count == 0 || saved < count;) {
         const Result<QString> current = selling::sellingstore::currentInvoice();
         if (!current) {
@@ -186,7 +194,7 @@ int sell(const QString& folder, quint32 seed, int count)
             sale.qty = random.bounded(1, 6);
             sale.price = data::Currency::fromUnits(150000);
             sale.costprice = data::Currency::fromUnits(100000);
-            sale.dated = QDate(2026, 12, 16);
+            sale.dated = day;
             const Result<QString> result = selling::sellingstore::saveLine(sale, line == 0);
             if (!result) {
                 std::fprintf(stderr,
@@ -228,7 +236,7 @@ int sell(const QString& folder, quint32 seed, int count)
             back.serialno = firstCloth;
             back.qty = random.bounded(1, firstQty + 1);
             back.reason = QStringLiteral("Too small");
-            back.dated = QDate(2026, 12, 16);
+            back.dated = day;
             const Result<QString> creditnote = selling::returnsstore::saveReturn(back);
             if (!creditnote) {
                 std::fprintf(stderr,
@@ -240,6 +248,20 @@ int sell(const QString& folder, quint32 seed, int count)
                     .arg(*creditnote, back.serialno)
                     .arg(-back.qty)
                     .toUtf8());
+        }
+        // While selling on, now and then the day is closed, reported once committed, and the
+        // sales go on on the next day.
+        if (count == 0 && random.bounded(10) == 0) {
+            const Result<dayclose::ClosedDay> closed
+                = dayclose::dayclosestore::closeDay(day, data::Currency::fromUnits(150000), {});
+            if (!closed) {
+                std::fprintf(stderr,
+                             "The day was not closed: %s\n",
+                             failureText(closed.failure()).constData());
+                return 1;
+            }
+            say(QStringLiteral("close %1").arg(day.toString(Qt::ISODate)).toUtf8());
+            day = day.addDays(1);
         }
     }
     return 0;
@@ -282,6 +304,8 @@ int record(const QByteArray& output, Ledger& ledger)
         const QList<QByteArray> words = line.split(' ');
         if (words.size() == 3 && words[0] == "range")
             ledger[kRangeKey + QString::fromUtf8(words[1])] = words[2].toInt();
+        if (words.size() == 2 && words[0] == "close")
+            ++ledger[QStringLiteral("close ") + QString::fromUtf8(words[1])];
         if (words.size() != 4 || words[0] != "line")
             continue;
         ++ledger[ledgerKey(QString::fromUtf8(words[1]),
@@ -372,18 +396,35 @@ ShopCheck checkShop(const QString& file, const Ledger* ledger)
             if (!overReturned.isEmpty())
                 check.problem = QStringLiteral("more returned than sold of %1")
                                     .arg(overReturned.firstKey());
+            // A close keeps what its day added up to, and nothing was saved on the day after
+            // it; the closes are numbered without a gap, their sellers add up to them.
+            const auto wrongCloses = rows(QStringLiteral(
+                "select closeday, closeno from dayclose where invoices <> (select count(distinct "
+                "invoice) from selling where Dated = dayclose.closeday and qty > 0) or sold <> "
+                "(select coalesce(sum(qty * price), 0) from selling where Dated = "
+                "dayclose.closeday and qty > 0) or sold <> (select coalesce(sum(sold), 0) from "
+                "daycloseseller where daycloseseller.closeno = dayclose.closeno) or closeno <> "
+                "(select count(*) from dayclose earlier where earlier.closeday <= "
+                "dayclose.closeday)"));
+            if (!wrongCloses.isEmpty())
+                check.problem = QStringLiteral("the close of %1 does not keep its day's figures")
+                                    .arg(wrongCloses.firstKey());
             const auto total = rows(QStringLiteral("select 'lines', count(*) from selling"));
             check.lines = total.value(QStringLiteral("lines"));
             if (ledger) {
                 const auto lines = rows(QStringLiteral(
                     "select invoice || ' ' || serialno || ' ' || qty, count(*) from selling "
                     "group by invoice, serialno, qty"));
+                const auto closes = rows(QStringLiteral(
+                    "select 'close ' || closeday, count(*) from dayclose group by closeday"));
                 for (auto line = ledger->cbegin(); line != ledger->cend(); ++line)
                     if (line.key().startsWith(kRangeKey)) {
                         if (!ranges.contains(line.key().mid(kRangeKey.size())))
                             check.problem = QStringLiteral("committed %1 is missing")
                                                 .arg(line.key());
-                    } else if (lines.value(line.key()) < line.value())
+                    } else if ((line.key().startsWith(QLatin1String("close ")) ? closes : lines)
+                                   .value(line.key())
+                               < line.value())
                         check.problem = QStringLiteral("committed line %1 is missing")
                                             .arg(line.key());
             }

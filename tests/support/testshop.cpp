@@ -54,7 +54,8 @@ QString TestShop::setUp(Backend backend)
         if (!testserver::run(m_config,
                              {QStringLiteral(
                                  "drop table if exists clothes, selling, invoicenumber, "
-                                 "schemaversion, income, customer, users, returns")}))
+                                 "schemaversion, income, customer, users, returns, dayclose, "
+                                 "daycloseseller")}))
             return QStringLiteral("the tables of the last test were not dropped");
         if (const kvt::Done made = createShopTables(m_config, false); !made)
             return QStringLiteral("the shop tables were not made: ") + made.reason();

@@ -134,6 +134,12 @@ void TestSchemaUpgrade::anEarlierShopIsBroughtUpToDateAndKeepsItsSales()
         QStringLiteral("name"));
     QVERIFY(clothesIndexes.contains(QStringLiteral("clothes_dated")));
     QVERIFY(clothesIndexes.contains(QStringLiteral("clothes_style")));
+    // The day close's figures read the returns and the income by their day.
+    for (const char* table : {"returns", "income"})
+        QVERIFY(shop->column(QString(indexes).replace(QStringLiteral("'selling'"),
+                                                      QStringLiteral("'%1'").arg(QLatin1String(table))),
+                             QStringLiteral("name"))
+                    .contains(QStringLiteral("%1_dated").arg(QLatin1String(table))));
     // The clothes are kept, without a tag price, a day added or a place in a style, and take
     // all of them now.
     QCOMPARE(shop->column(clothes, QStringLiteral("serialno")), serials);

@@ -260,6 +260,11 @@ void TestBackupData::yearEndClearsTheYearAndArchivesIt()
     m_shop->column(QStringLiteral(
                        "insert into customer (customerid, name) values ('000001', 'Ana')"),
                    {});
+    // The year's day close goes with its sales.
+    m_shop->column(QStringLiteral("insert into dayclose values (1, '2026-03-01', 'admin', 1, 0, 0, "
+                                  "0, 0, 0, 0, 0, '2026-03-01 18:00:00')"),
+                   {});
+    m_shop->column(QStringLiteral("insert into daycloseseller values (1, 'admin', 1, 0, 0, 0)"), {});
     const QString kept = QStringLiteral(
         "select (select count(*) from clothes) || '/' || (select count(*) from customer) || '/' "
         "|| (select count(*) from users) || '/' || (select sum(qty) from clothes) as kept");
@@ -275,7 +280,8 @@ void TestBackupData::yearEndClearsTheYearAndArchivesIt()
 
     const QString cleared = QStringLiteral(
         "select (select count(*) from selling) + (select count(*) from income) "
-        "+ (select count(*) from invoicenumber) as n");
+        "+ (select count(*) from invoicenumber) + (select count(*) from dayclose) "
+        "+ (select count(*) from daycloseseller) as n");
     QCOMPARE(m_shop->column(cleared, QStringLiteral("n")), QVariantList{0});
     QCOMPARE(m_shop->column(kept, QStringLiteral("kept")), before);
 
@@ -286,7 +292,7 @@ void TestBackupData::yearEndClearsTheYearAndArchivesIt()
     QVERIFY(reader.open(archived));
     QSqlQuery query(cleared, reader.database());
     QVERIFY(query.next());
-    QCOMPARE(query.value(0).toInt(), 3);
+    QCOMPARE(query.value(0).toInt(), 5);
     query.finish();
 
     // Already empty tables clear again without complaint.

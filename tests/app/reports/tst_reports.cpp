@@ -292,7 +292,7 @@ void TestReports::buttonsAndHeading()
 {
     const QList<QPushButton*> buttons = m_screen->findChildren<QPushButton*>();
     const QWidget* page = m_driver->button(QStringLiteral("Command6"))->parentWidget();
-    // The twelve reports and Exit; further tabs have buttons of their own.
+    // The twelve reports and Exit; the other tabs have buttons of their own.
     QCOMPARE(page->findChildren<QPushButton*>().size(), 13);
     QList<const QWidget*> onThePage;
     for (const QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
