@@ -916,7 +916,7 @@ QList<Measure> measureStockBySizePreview(const QString& database, int repeats)
 {
     Measure first{QStringLiteral("first page of Stock By Size's preview, every style"), database};
     first.target = QStringLiteral("< 1 s");
-    Measure all{QStringLiteral("every page of it in the preview"), database};
+    Measure all{QStringLiteral("every page of Stock By Size in the preview"), database};
     CountingMessages messages;
     const std::unique_ptr<reports::reports> screen = wholeStatementScreen(messages);
     auto* button = screen->findChild<QPushButton*>(QStringLiteral("cmdStockBySize"));

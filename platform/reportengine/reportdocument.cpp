@@ -267,8 +267,10 @@ public:
             m_openValues.append(groupValue(row, level));
             m_openRaw.append(rawGroupValue(row, level));
         }
-        if (m_definition.grid)
-            return addToGrid(row);
+        if (m_definition.grid) {
+            addToGrid(row);
+            return;
+        }
         bodyLine(row);
         for (int column = 0; column < m_definition.columns.size(); ++column) {
             const qint64 value = numberAt(row, column);
@@ -740,17 +742,12 @@ private:
         m_y += 2;
     }
 
-    QString gridFigure(qint64 value, ValueFormat format) const
-    {
-        return formatValue(value, format);
-    }
-
     QStringList rightFigures(qint64 total, const QList<qint64>& sums) const
     {
         const ReportGrid& grid = *m_definition.grid;
-        QStringList figures{gridFigure(total, grid.format)};
+        QStringList figures{formatValue(total, grid.format)};
         for (int sum = 0; sum < sums.size(); ++sum)
-            figures.append(gridFigure(sums[sum], grid.sums[sum].format));
+            figures.append(formatValue(sums[sum], grid.sums[sum].format));
         return figures;
     }
 
@@ -792,7 +789,7 @@ private:
                 for (const int column : band) {
                     const auto cell = cells.cells.constFind(qMakePair(line, column));
                     figures.append(cell == cells.cells.cend() ? QString()
-                                                              : gridFigure(*cell, grid.format));
+                                                              : formatValue(*cell, grid.format));
                 }
                 gridLine(cells.lines[line],
                          figures,
@@ -806,7 +803,7 @@ private:
             m_y += 1;
             QStringList figures;
             for (const int column : band)
-                figures.append(gridFigure(columnTotals[column], grid.format));
+                figures.append(formatValue(columnTotals[column], grid.format));
             gridLine(grid.totalCaption,
                      figures,
                      m_bandLast ? rightFigures(total, sumTotals) : QStringList(),

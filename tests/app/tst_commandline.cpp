@@ -236,8 +236,8 @@ void TestCommandLine::programAnswersWithoutADisplay_data()
         << 5 << QString() << "/nonexistent/folder/out.csv cannot be written";
     const QString reports = QStringLiteral(
         "The reports are: Customer Dues, Customer With Dues, Day Close, Day Closes, Invoice, "
-        "Others Income, Returns, Sales By Seller, Selling Statement, Statement Profit Selling, "
-        "Stock Alert, Stock Clothes, Total Profit, Total Selling.");
+        "Others Income, Returns, Sales By Seller, Sales By Size, Selling Statement, Statement "
+        "Profit Selling, Stock Alert, Stock By Size, Stock Clothes, Total Profit, Total Selling.");
     QTest::newRow("unknown report")
         << QStringList{"report", "Stock Shoes", "--pdf", "{home}/out.pdf"} << true << 3 << QString()
         << "There is no report \"Stock Shoes\". " + reports;

@@ -255,6 +255,7 @@ private slots:
                                  "first page of the selling statement's preview, all days/SQLite",
                                  "Total Profit's preview open after the click/SQLite",
                                  "first page of Total Profit's preview/SQLite",
+                                 "first page of Stock By Size's preview, every style/SQLite",
                                  "backup of the shop/SQLite",
                                  "1000 labels to PDF (A4 3x8 70x37)/SQLite"})
             QVERIFY2(names.contains(QString::fromUtf8(name)), name);
@@ -293,7 +294,7 @@ private slots:
             QStringLiteral("\\| peak memory, selling screen open \\| SQLite \\| [0-9.]+ MB"))));
         QVERIFY(table.contains(
             QStringLiteral("| a receipt of 20 lines painted and encoded | SQLite |")));
-        QCOMPARE(table.count(QStringLiteral("\n| ")), 1 + 23);
+        QCOMPARE(table.count(QStringLiteral("\n| ")), 1 + 27);
 
         QProcess wrong;
         wrong.start(QStringLiteral(KVT_BENCH_PROGRAM), {"generate", "--lines", "many", shop});
