@@ -69,12 +69,12 @@ DayCloseTab::DayCloseTab(dialogs::MessageBoxes& messages,
                              top);
     about->setWordWrap(true);
     shell::place(*about, 120, 120, 5400, 900);
-    auto* command15 = addButton(*top, "Command15", QStringLiteral("&Day Close"), 6120, 360, 2160);
+    auto* command15 = addButton(*top, "Command15", QStringLiteral("Da&y Close"), 6120, 360, 2160);
 
     QFrame* bottom = addGroup(*this, "Frame6", 1560, 660);
     m_dtfrom4 = addPicker(*bottom, "dtfrom4", QStringLiteral("Date From:"), 120, 172);
     m_dtto4 = addPicker(*bottom, "dtto4", QStringLiteral("Date To:"), 2760, 172);
-    auto* command16 = addButton(*bottom, "Command16", QStringLiteral("Day &Closes"), 6120, 120, 2160);
+    auto* command16 = addButton(*bottom, "Command16", QStringLiteral("Day C&loses"), 6120, 120, 2160);
 
     connect(command15, &QPushButton::clicked, this, &DayCloseTab::cmddayclose_Click);
     connect(command16, &QPushButton::clicked, this, &DayCloseTab::cmddaycloses_Click);

@@ -120,8 +120,6 @@ reports::reports(dialogs::MessageBoxes& messages, ReportsEnvironment environment
     shell::place(*tabs, 120, 900, 8880, 4500);
     auto* page = new QWidget;
     tabs->addTab(page, QStringLiteral("Print And Print Preview"));
-    tabs->addTab(new receipts::ReceiptsTab(m_messages, {.shopFolder = m_environment.shopFolder}),
-                 QStringLiteral("Receipts"));
 
     QFrame* left = addGroup(*page, "frame1", 120);
     m_dtfrom = addPicker(*left, "dtfrom", QStringLiteral("Date From:"), 240);
@@ -238,9 +236,11 @@ reports::reports(dialogs::MessageBoxes& messages, ReportsEnvironment environment
     auto* command14 = addButton(*bottom, "Command14", QStringLiteral("&Returns"), 7080, 120, 1320);
     connect(command13, &QPushButton::clicked, this, &reports::Command13_Click);
     connect(command14, &QPushButton::clicked, this, &reports::Command14_Click);
+    // The tabs of the reports added since, each a page of its own.
     tabs->addTab(new SizesTab(m_environment), QStringLiteral("Sizes"));
-
     tabs->addTab(new dayclose::DayCloseTab(m_messages, m_environment), QStringLiteral("Day Close"));
+    tabs->addTab(new receipts::ReceiptsTab(m_messages, {.shopFolder = m_environment.shopFolder}),
+                 QStringLiteral("Receipts"));
 
     Form_Load();
 }

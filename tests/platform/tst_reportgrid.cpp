@@ -54,7 +54,9 @@ QStringList linesOf(const ReportDocument& document)
     QStringList lines;
     for (int page = 0; page < document.pages.size(); ++page) {
         QList<PageItem> items = pageItems(document, page);
-        items.resize(items.size() - 2);
+        if (!document.footer.isEmpty())
+            items.resize(items.size() - 2); // the footer's rule and line
+
         std::map<int, QList<PageItem>> byLine;
         for (const PageItem& item : items)
             if (!item.text.isEmpty())
