@@ -1,9 +1,13 @@
 #include "startup.h"
 
 #include "customers/customer.h"
+#include "dayclose/daycloseslip.h"
+#include "dialogs/messageboxes.h"
 #include "environment/settings.h"
 #include "maintenance/backup_restore.h"
 #include "maintenance/yearend.h"
+#include "receipts/receipt.h"
+#include "receipts/receiptprint.h"
 #include "reports/reports.h"
 #include "selling/sale.h"
 #include "settings/passwordkeeper.h"
@@ -128,9 +132,44 @@ void Startup::showReports()
 {
     reports::ReportsEnvironment environment = reportsEnvironment();
     environment.loginId = m_user.loginId;
+    environment.printCloseOnReceipt = closeOnReceiptPrinter();
     auto* screen = new reports::reports(m_environment.menu.messages, std::move(environment));
     screen->setAttribute(Qt::WA_DeleteOnClose);
     shell::openFromMenu(*m_menu, *screen, shell::MenuReturn::OnUnload);
+}
+
+// A day's close on the till's receipt printer when the settings name one: its figures laid out
+// on the printer's roll, sent from a thread of its own, and the drawer opened when the
+// settings say so. False, and the day close shows the report in its preview instead.
+std::function<bool(const QDate&)> Startup::closeOnReceiptPrinter()
+{
+    const receipts::ReceiptSurroundings surroundings{.settingsFile = m_environment.settingsFile,
+                                                     .shopFolder = m_environment.shopFolder};
+    dialogs::MessageBoxes& messages = m_environment.menu.messages;
+    return [this, surroundings, &messages](const QDate& day) {
+        const receipts::ReceiptPrinter printer = surroundings.printer();
+        if (!printer.isSet())
+            return false;
+        const Result<reportengine::ReportDocument> slip
+            = dayclose::layOutCloseSlip(day, surroundings.head(), printer.dots);
+        if (!slip)
+            return false;
+        receipts::sendInBackground(
+            printer,
+            receipts::receiptBytes(reportengine::paintStrip(*slip, printer.dots),
+                                   printer.openDrawer),
+            this,
+            [&messages](const Done& sent) {
+                if (!sent)
+                    messages.show(sent.reason()
+                                      + QStringLiteral(" The day's figures can be printed "
+                                                       "again from the day close screen."),
+                                  dialogs::Icon::Exclamation,
+                                  dialogs::Buttons::Ok);
+            },
+            surroundings.timeout);
+        return true;
+    };
 }
 
 reports::ReportsEnvironment Startup::reportsEnvironment() const

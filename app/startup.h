@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QTime>
 
+#include <functional>
 #include <memory>
 
 namespace kvt::environment {
@@ -76,6 +77,7 @@ private:
     void showSettings();
     void settingsSaved();
     reports::ReportsEnvironment reportsEnvironment() const;
+    std::function<bool(const QDate&)> closeOnReceiptPrinter();
 
     StartupEnvironment m_environment;
     std::unique_ptr<environment::Settings> m_settings;

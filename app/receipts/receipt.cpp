@@ -107,12 +107,25 @@ public:
         m_y += kBarcodeHeight + 2;
     }
 
-    QRectF logo(const QSizeF& size)
+    // The shop as every slip begins: its logo, name, address, phone and tax number.
+    void shop(const ReceiptHead& head)
     {
-        const QSizeF fitted = size.scaled(QSizeF(inner(), kLogoHeight), Qt::KeepAspectRatio);
-        const QRectF rect(QPointF((m_width - fitted.width()) / 2, m_y), fitted);
-        m_y += fitted.height() + 4;
-        return rect;
+        if (!head.logoFile.isEmpty())
+            m_logo = reportengine::readLogo(head.logoFile);
+        if (!m_logo.isNull()) {
+            const QSizeF fitted = QSizeF(m_logo.size()).scaled(QSizeF(inner(), kLogoHeight),
+                                                               Qt::KeepAspectRatio);
+            m_logoRect = QRectF(QPointF((m_width - fitted.width()) / 2, m_y), fitted);
+            m_y += fitted.height() + 4;
+        }
+        wrapped(head.name, FontRole::Title, Qt::AlignHCenter);
+        wrapped(head.address, FontRole::Text, Qt::AlignHCenter);
+        wrapped(head.phone, FontRole::Text, Qt::AlignHCenter);
+        if (!head.taxNumber.isEmpty())
+            wrapped(QStringLiteral("Tax No. %1").arg(head.taxNumber),
+                    FontRole::Text,
+                    Qt::AlignHCenter);
+        rule();
     }
 
     reportengine::ReportDocument document()
@@ -120,6 +133,8 @@ public:
         reportengine::ReportDocument done;
         done.pageSize = QSizeF(m_width, m_y + kMargin);
         done.pages = {m_page};
+        done.logo = m_logo;
+        done.logoRect = m_logoRect;
         return done;
     }
 
@@ -143,6 +158,8 @@ private:
     double m_width;
     double m_y = kMargin;
     reportengine::ReportPage m_page;
+    QImage m_logo;
+    QRectF m_logoRect;
 };
 
 } // namespace
@@ -166,18 +183,7 @@ reportengine::ReportDocument layOutReceipt(const Receipt& receipt,
                                            const QDateTime& printed)
 {
     ReceiptLayout layout(rollPoints(dots));
-    const QImage logo = head.logoFile.isEmpty() ? QImage() : reportengine::readLogo(head.logoFile);
-    QRectF logoRect;
-    if (!logo.isNull())
-        logoRect = layout.logo(QSizeF(logo.size()));
-    layout.wrapped(head.name, FontRole::Title, Qt::AlignHCenter);
-    layout.wrapped(head.address, FontRole::Text, Qt::AlignHCenter);
-    layout.wrapped(head.phone, FontRole::Text, Qt::AlignHCenter);
-    if (!head.taxNumber.isEmpty())
-        layout.wrapped(QStringLiteral("Tax No. %1").arg(head.taxNumber),
-                       FontRole::Text,
-                       Qt::AlignHCenter);
-    layout.rule();
+    layout.shop(head);
     layout.wrapped(receipt.isCreditNote() ? QStringLiteral("Credit Note")
                                           : QStringLiteral("Receipt"),
                    FontRole::Title,
@@ -207,10 +213,28 @@ reportengine::ReportDocument layOutReceipt(const Receipt& receipt,
     layout.twoSides(QStringLiteral("Total"), money(head, receipt.total().units()), FontRole::Title);
     layout.space(4);
     layout.wrapped(head.footer, FontRole::Text, Qt::AlignHCenter);
-    reportengine::ReportDocument document = layout.document();
-    document.logo = logo;
-    document.logoRect = logoRect;
-    return document;
+    return layout.document();
+}
+
+reportengine::ReportDocument layOutSlip(const QString& title,
+                                        const QStringList& underTitle,
+                                        const QList<SlipBlock>& blocks,
+                                        const ReceiptHead& head,
+                                        int dots)
+{
+    ReceiptLayout layout(rollPoints(dots));
+    layout.shop(head);
+    layout.wrapped(title, FontRole::Title, Qt::AlignHCenter);
+    for (const QString& line : underTitle)
+        layout.wrapped(line, FontRole::Text, Qt::AlignHCenter);
+    for (const SlipBlock& block : blocks) {
+        layout.rule();
+        layout.wrapped(block.heading, FontRole::Bold);
+        for (const auto& [caption, figure] : block.lines)
+            layout.twoSides(caption, figure, FontRole::Text);
+    }
+    layout.rule();
+    return layout.document();
 }
 
 QImage paintReceipt(const Receipt& receipt,

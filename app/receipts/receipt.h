@@ -8,6 +8,9 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <utility>
 
 namespace kvt::receipts {
 
@@ -57,6 +60,20 @@ reportengine::ReportDocument layOutReceipt(const Receipt& receipt,
                                            const ReceiptHead& head,
                                            int dots,
                                            const QDateTime& printed);
+
+// A slip of figures on the roll, the day close's, say: the shop's head as on a receipt, the
+// title and the lines under it, then blocks of lines each a caption on the left and its figure on
+// the right, under a heading of their own.
+struct SlipBlock
+{
+    QString heading;
+    QList<std::pair<QString, QString>> lines = {};
+};
+reportengine::ReportDocument layOutSlip(const QString& title,
+                                        const QStringList& underTitle,
+                                        const QList<SlipBlock>& blocks,
+                                        const ReceiptHead& head,
+                                        int dots);
 
 // The receipt painted `dots` wide, as it is sent to the printer before it turns black and white.
 QImage paintReceipt(const Receipt& receipt,

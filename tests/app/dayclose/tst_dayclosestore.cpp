@@ -2,6 +2,8 @@
 #include "data/storedvalue.h"
 #include "data/transaction.h"
 #include "dayclose/dayclosestore.h"
+#include "dayclose/daycloseslip.h"
+#include "reportengine/reportdocument.h"
 #include "reports/reportsstore.h"
 #include "selling/closedday.h"
 #include "selling/returnsstore.h"
@@ -328,6 +330,21 @@ void TestDayCloseStore::theReportPrintsTheFiguresThenTheSavedClose()
                                                  "535.50,530.00,-5.50,")),
              qPrintable(closes[0]));
     QVERIFY(closes[1].startsWith(QStringLiteral("2,2026-03-02,kasir2,1,")));
+
+    // The Z as the till's receipt printer prints it, on 58 mm paper: every figure of the close
+    // on one page within the paper's width.
+    const kvt::Result<kvt::reportengine::ReportDocument> slip = layOutCloseSlip(
+        kDay, {.name = QStringLiteral("Hill Fashions"), .currencySign = QStringLiteral("€")}, 384);
+    QVERIFY(slip);
+    QCOMPARE(slip->pages.size(), 1);
+    QStringList texts;
+    for (const kvt::reportengine::PageItem& item : kvt::reportengine::pageItems(*slip, 0)) {
+        QVERIFY(item.rect.left() >= 0 && item.rect.right() <= slip->pageSize.width());
+        texts << item.text;
+    }
+    for (const char* figure : {"Day Close No. 1", "kasir2", "€165.00", "€120.00", "Total",
+                               "€545.00", "€45.50", "€535.50", "€530.00", "-€5.50"})
+        QVERIFY2(texts.join(u' ').contains(QString::fromUtf8(figure)), figure);
 }
 
 QTEST_MAIN(TestDayCloseStore)
