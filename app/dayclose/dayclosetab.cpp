@@ -1,8 +1,8 @@
 #include "dayclose/dayclosetab.h"
 
 #include "dayclose/dayclosescreen.h"
-#include "environment/dayformat.h"
 #include "reportengine/reportengine.h"
+#include "shell/reportcontrols.h"
 #include "shell/screen.h"
 
 #include <QDateEdit>
@@ -17,39 +17,13 @@ namespace {
 constexpr int kMaximised = 2;
 constexpr int kShowInPreview = 1;
 
-QPushButton* addButton(
-    QWidget& parent, const char* name, const QString& caption, int left, int top, int width)
-{
-    auto* button = new QPushButton(caption, &parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    shell::place(*button, left, top, width, 420);
-    return button;
-}
+using shell::reportcontrols::addButton;
+using shell::reportcontrols::addPicker;
 
-QDateEdit* addPicker(QWidget& parent, const char* name, const QString& caption, int left, int top)
-{
-    auto* label = new QLabel(caption, &parent);
-    shell::place(*label, left, top, 1000, 300);
-    auto* picker = new QDateEdit(&parent);
-    picker->setObjectName(QLatin1String(name));
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(environment::dayFormat());
-    picker->setDate(QDate::currentDate());
-    shell::place(*picker, left + 1020, top, 1500, 315);
-    return picker;
-}
-
-// A group of the tab, in the reports screen's pale green.
+// A group of the tab, in the reports screen's pale green, as wide as the groups of its first tab.
 QFrame* addGroup(QWidget& parent, const char* name, int top, int height)
 {
-    auto* frame = new QFrame(&parent);
-    frame->setObjectName(QLatin1String(name));
-    frame->setAutoFillBackground(true);
-    frame->setStyleSheet(
-        QStringLiteral("QFrame#%1 { background: rgb(192, 255, 192); }").arg(QLatin1String(name)));
-    shell::place(*frame, 120, top, 8520, height);
-    return frame;
+    return shell::reportcontrols::addGroup(parent, name, 120, top, 8520, height);
 }
 
 } // namespace

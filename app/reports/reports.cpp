@@ -3,7 +3,6 @@
 #include "dayclose/dayclosetab.h"
 
 #include "dialogs/messageboxes.h"
-#include "environment/dayformat.h"
 #include "receipts/receiptstab.h"
 #include "reportengine/previewreportengine.h"
 #include "reportengine/reportengine.h"
@@ -11,6 +10,7 @@
 #include "reports/sizestab.h"
 #include "shell/colours.h"
 #include "shell/numerickeys.h"
+#include "shell/reportcontrols.h"
 #include "shell/screen.h"
 
 #include <QDateEdit>
@@ -45,50 +45,15 @@ shell::ScreenLook reportsLook()
             true};
 }
 
-QPushButton* addButton(
-    QWidget& parent, const char* name, const QString& caption, int left, int top, int width)
-{
-    auto* button = new QPushButton(caption, &parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    shell::place(*button, left, top, width, 420);
-    return button;
-}
-
-QLabel* addLabel(QWidget& parent, const QString& caption, int left, int top, int width)
-{
-    auto* label = new QLabel(caption, &parent);
-    shell::place(*label, left, top, width, 300);
-    return label;
-}
-
-QFrame* addGroup(QWidget& parent, const char* name, int left, int top, int width, int height)
-{
-    auto* frame = new QFrame(&parent);
-    frame->setObjectName(QLatin1String(name));
-    frame->setAutoFillBackground(true);
-    frame->setStyleSheet(
-        QStringLiteral("QFrame#%1 { background: rgb(192, 255, 192); }").arg(QLatin1String(name)));
-    shell::place(*frame, left, top, width, height);
-    return frame;
-}
+using shell::reportcontrols::addButton;
+using shell::reportcontrols::addGroup;
+using shell::reportcontrols::addLabel;
+using shell::reportcontrols::addPicker;
 
 // The three groups side by side above the rows of report buttons.
 QFrame* addGroup(QWidget& parent, const char* name, int left)
 {
     return addGroup(parent, name, left, 120, 2760, 1860);
-}
-
-QDateEdit* addPicker(
-    QWidget& parent, const char* name, const QString& caption, int left, int top, int captionWidth)
-{
-    addLabel(parent, caption, left, top, captionWidth);
-    auto* picker = new QDateEdit(&parent);
-    picker->setObjectName(QLatin1String(name));
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(environment::dayFormat());
-    shell::place(*picker, left + captionWidth + 20, top, 1500, 315);
-    return picker;
 }
 
 QDateEdit* addPicker(QWidget& parent, const char* name, const QString& caption, int top)

@@ -1,7 +1,7 @@
 #include "reports/sizestab.h"
 
-#include "environment/dayformat.h"
 #include "reportengine/reportengine.h"
+#include "shell/reportcontrols.h"
 #include "shell/screen.h"
 
 #include <QDateEdit>
@@ -17,43 +17,22 @@ constexpr int kMaximised = 2;
 constexpr int kShowInPreview = 1;
 
 // The groups, buttons and pickers as the reports screen's first tab draws them.
+namespace controls = shell::reportcontrols;
+
+// The two groups side by side, each a caption or two days over its button.
 QFrame* addGroup(QWidget& parent, const char* name, int left)
 {
-    auto* frame = new QFrame(&parent);
-    frame->setObjectName(QLatin1String(name));
-    frame->setAutoFillBackground(true);
-    frame->setStyleSheet(
-        QStringLiteral("QFrame#%1 { background: rgb(192, 255, 192); }").arg(QLatin1String(name)));
-    shell::place(*frame, left, 120, 4200, 1860);
-    return frame;
+    return controls::addGroup(parent, name, left, 120, 4200, 1860);
 }
 
 QPushButton* addButton(QWidget& parent, const char* name, const QString& caption)
 {
-    auto* button = new QPushButton(caption, &parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    shell::place(*button, 1200, 1260, 1800, 420);
-    return button;
-}
-
-QLabel* addLabel(QWidget& parent, const QString& caption, int top, int width, int height)
-{
-    auto* label = new QLabel(caption, &parent);
-    label->setWordWrap(true);
-    shell::place(*label, 120, top, width, height);
-    return label;
+    return controls::addButton(parent, name, caption, 1200, 1260, 1800);
 }
 
 QDateEdit* addPicker(QWidget& parent, const char* name, const QString& caption, int top)
 {
-    addLabel(parent, caption, top, 1000, 300);
-    auto* picker = new QDateEdit(QDate::currentDate(), &parent);
-    picker->setObjectName(QLatin1String(name));
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(environment::dayFormat());
-    shell::place(*picker, 1240, top, 1500, 315);
-    return picker;
+    return controls::addPicker(parent, name, caption, 120, top, 1100);
 }
 
 } // namespace
@@ -64,12 +43,14 @@ SizesTab::SizesTab(const ReportsEnvironment& environment, QWidget* parent)
     , m_engine(environment.makeEngine())
 {
     QFrame* stock = addGroup(*this, "Frame5", 120);
-    addLabel(*stock,
-             QStringLiteral("Each style's stock: a line per colour, a column per size, and its "
-                            "value at cost."),
-             240,
-             3960,
-             600);
+    controls::addLabel(*stock,
+                       QStringLiteral("Each style's stock: a line per colour, a column per size, "
+                                      "and its value at cost."),
+                       120,
+                       240,
+                       3960,
+                       600)
+        ->setWordWrap(true);
     auto* stockBySize = addButton(*stock, "cmdStockBySize", QStringLiteral("Stoc&k By Size"));
 
     QFrame* sales = addGroup(*this, "Frame6", 4560);
