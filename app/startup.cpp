@@ -139,7 +139,7 @@ void Startup::showReports()
 }
 
 // A day's close on the till's receipt printer when the settings name one: its figures laid out
-// on the printer's roll, sent from a thread of its own, and the drawer opened when the
+// on the printer's roll, sent from a thread of its own, and the drawer opened for a Z when the
 // settings say so. False, and the day close shows the report in its preview instead.
 std::function<bool(const QDate&)> Startup::closeOnReceiptPrinter()
 {
@@ -150,14 +150,12 @@ std::function<bool(const QDate&)> Startup::closeOnReceiptPrinter()
         const receipts::ReceiptPrinter printer = surroundings.printer();
         if (!printer.isSet())
             return false;
-        const Result<reportengine::ReportDocument> slip
-            = dayclose::layOutCloseSlip(day, surroundings.head(), printer.dots);
-        if (!slip)
+        const Result<QByteArray> job = dayclose::closeSlipJob(day, surroundings.head(), printer);
+        if (!job)
             return false;
         receipts::sendInBackground(
             printer,
-            receipts::receiptBytes(reportengine::paintStrip(*slip, printer.dots),
-                                   printer.openDrawer),
+            *job,
             this,
             [&messages](const Done& sent) {
                 if (!sent)

@@ -195,11 +195,10 @@ void DayCloseScreen::dtday_Change()
     m_closed = *closed;
     if (m_closed) {
         showFigures(m_closed->figures);
-        m_lblstate->setText(QStringLiteral("Closed: Day Close No. %1 By %2 On %3")
-                                .arg(m_closed->closeno)
-                                .arg(m_closed->loginid,
-                                     m_closed->closedAt.toString(environment::dayFormat()
-                                                                 + QStringLiteral(" hh:mm"))));
+        m_lblstate->setText(
+            QStringLiteral("Closed: Day Close No. %1 By %2 On %3")
+                .arg(m_closed->closeno)
+                .arg(m_closed->loginid, m_closed->closedAt.toString(environment::dayTimeFormat())));
         m_txtcounted->setText(m_closed->counted.toBoxText());
         m_txtdifference->setText(m_closed->difference.toBoxText());
     } else {

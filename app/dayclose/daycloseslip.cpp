@@ -2,6 +2,7 @@
 
 #include "dayclose/dayclosestore.h"
 #include "environment/dayformat.h"
+#include "receipts/receiptprint.h"
 
 namespace kvt::dayclose {
 
@@ -27,11 +28,13 @@ QList<std::pair<QString, QString>> sales(const receipts::ReceiptHead& head,
             {QStringLiteral("Credit Refunds"), money(head, creditRefunds)}};
 }
 
-} // namespace
+struct CloseSlip
+{
+    reportengine::ReportDocument document;
+    bool closed = false; // a Z, else an X
+};
 
-Result<reportengine::ReportDocument> layOutCloseSlip(const QDate& day,
-                                                     const receipts::ReceiptHead& head,
-                                                     int dots)
+Result<CloseSlip> closeSlip(const QDate& day, const receipts::ReceiptHead& head, int dots)
 {
     const Result<std::optional<ClosedDay>> closed = dayclosestore::closedDay(day);
     if (!closed)
@@ -66,15 +69,39 @@ Result<reportengine::ReportDocument> layOutCloseSlip(const QDate& day,
         const ClosedDay& close = **closed;
         drawer.lines.append({QStringLiteral("Cash Counted"), money(head, close.counted)});
         drawer.lines.append({QStringLiteral("Difference"), money(head, close.difference)});
-        underTitle.append(QStringLiteral("Closed %1 By %2")
-                              .arg(close.closedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm")),
-                                   close.loginid.isEmpty() ? QStringLiteral("(not recorded)")
-                                                           : close.loginid));
+        underTitle.append(
+            QStringLiteral("Closed %1 By %2")
+                .arg(close.closedAt.toString(environment::dayTimeFormat()),
+                     close.loginid.isEmpty() ? QStringLiteral("(not recorded)") : close.loginid));
     }
     blocks.append(drawer);
     const QString title = *closed ? QStringLiteral("Day Close No. %1").arg((*closed)->closeno)
                                   : QStringLiteral("X Report");
-    return receipts::layOutSlip(title, underTitle, blocks, head, dots);
+    return CloseSlip{receipts::layOutSlip(title, underTitle, blocks, head, dots),
+                     closed->has_value()};
+}
+
+} // namespace
+
+Result<reportengine::ReportDocument> layOutCloseSlip(const QDate& day,
+                                                     const receipts::ReceiptHead& head,
+                                                     int dots)
+{
+    Result<CloseSlip> slip = closeSlip(day, head, dots);
+    if (!slip)
+        return slip.failure();
+    return std::move(slip->document);
+}
+
+Result<QByteArray> closeSlipJob(const QDate& day,
+                                const receipts::ReceiptHead& head,
+                                const receipts::ReceiptPrinter& printer)
+{
+    const Result<CloseSlip> slip = closeSlip(day, head, printer.dots);
+    if (!slip)
+        return slip.failure();
+    return receipts::receiptBytes(reportengine::paintStrip(slip->document, printer.dots),
+                                  slip->closed && printer.openDrawer);
 }
 
 } // namespace kvt::dayclose

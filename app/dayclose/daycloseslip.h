@@ -1,9 +1,11 @@
 #pragma once
 
 #include "receipts/receipt.h"
+#include "receipts/receiptprint.h"
 #include "reportengine/reportdocument.h"
 #include "result/result.h"
 
+#include <QByteArray>
 #include <QDate>
 
 namespace kvt::dayclose {
@@ -14,5 +16,12 @@ namespace kvt::dayclose {
 Result<reportengine::ReportDocument> layOutCloseSlip(const QDate& day,
                                                      const receipts::ReceiptHead& head,
                                                      int dots);
+
+// What the till's receipt printer is sent for the day: its slip at the printer's width, with the
+// drawer pulse where the settings open the drawer and only for a closed day's Z. An X is a
+// reading in the middle of the day and leaves the drawer shut.
+Result<QByteArray> closeSlipJob(const QDate& day,
+                                const receipts::ReceiptHead& head,
+                                const receipts::ReceiptPrinter& printer);
 
 } // namespace kvt::dayclose

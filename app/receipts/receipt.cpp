@@ -194,9 +194,8 @@ reportengine::ReportDocument layOutReceipt(const Receipt& receipt,
                    FontRole::Bold,
                    Qt::AlignHCenter);
     layout.barcode(receipt.invoice);
-    const QString dayFormat = environment::dayFormat();
-    layout.twoSides(receipt.dated.toString(dayFormat),
-                    printed.time().toString(QStringLiteral("HH:mm")),
+    layout.twoSides(receipt.dated.toString(environment::dayFormat()),
+                    printed.time().toString(environment::timeFormat()),
                     FontRole::Text);
     if (!receipt.seller.isEmpty())
         layout.wrapped(QStringLiteral("Seller: %1").arg(receipt.seller), FontRole::Text);
@@ -210,7 +209,10 @@ reportengine::ReportDocument layOutReceipt(const Receipt& receipt,
         layout.space(2);
     }
     layout.rule();
-    layout.twoSides(QStringLiteral("Total"), money(head, receipt.total().units()), FontRole::Title);
+    layout.twoSides(receipt.isCreditNote() ? QStringLiteral("Credit Note Total")
+                                           : QStringLiteral("Total"),
+                    money(head, receipt.total().units()),
+                    FontRole::Title);
     layout.space(4);
     layout.wrapped(head.footer, FontRole::Text, Qt::AlignHCenter);
     return layout.document();

@@ -55,7 +55,8 @@ double rollPoints(int dots);
 // The receipt laid out on one page of the roll's width (`dots` across) and as tall as it
 // needs: the logo, the shop, the title ("Receipt" or "Credit Note"), the number and its
 // barcode, the day with the time `printed`, the seller, every line (name and description
-// wrapped within the width, quantity x price, amount), the total and the footer.
+// wrapped within the width, quantity x price, amount), the total ("Credit Note Total" on a
+// credit note) and the footer.
 reportengine::ReportDocument layOutReceipt(const Receipt& receipt,
                                            const ReceiptHead& head,
                                            int dots,

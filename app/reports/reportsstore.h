@@ -27,7 +27,7 @@ struct ReportsEnvironment
     // The account logged in, which a day close is saved under.
     QString loginId = {};
     // Prints a day's figures on the till's receipt printer (the saved Z report of a closed
-    // day, else the X report of the figures as they stand) and opens the drawer where the
+    // day, else the X report of the figures as they stand), a Z opening the drawer where the
     // settings say so. False, or none set, and the day close prints as a report instead.
     std::function<bool(const QDate& day)> printCloseOnReceipt = {};
 };

@@ -32,6 +32,12 @@ struct ReadInvoice
     int lastLine = 0;
 };
 
+// A cloth as the list shows it: the pieces of a style share its name, so a cloth of a style
+// is named with its colour and size too.
+const QString kListedName = QStringLiteral(
+    "case when coalesce(c.style, '') = '' then c.name "
+    "else c.name || ' ' || coalesce(c.colour, '') || ' ' || coalesce(c.size, '') end");
+
 // The invoice as it stands on this scope; under a transaction's locks, as it stays. One read,
 // which a till's return waits for on a server: the invoice's lines with what was returned of
 // each cloth, and the last line under `creditnote`. With `serialno`, only that cloth's lines,
@@ -56,8 +62,9 @@ Result<ReadInvoice> readInvoice(SessionScope& scope,
                               + QStringLiteral("from selling s where s.invoice = ? "
                                                "and (s.serialno = ? or s.qty < 0)"),
                           {creditnote, invoice, serialno})
-              : scope.run(QStringLiteral("select s.serialno, c.name, s.customerid, s.qty, "
-                                         "s.price, s.costprice, ")
+              : scope.run(QStringLiteral("select s.serialno, ") + kListedName
+                              + QStringLiteral(" as name, s.customerid, s.qty, "
+                                               "s.price, s.costprice, ")
                               + returned
                               + QStringLiteral(
                                   "from selling s left join clothes c on c.serialno = s.serialno "

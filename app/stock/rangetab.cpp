@@ -19,6 +19,8 @@
 #include <QRadioButton>
 #include <QTableWidget>
 
+#include <algorithm>
+
 namespace kvt::stock {
 
 namespace {
@@ -82,9 +84,38 @@ std::optional<double> generalNumber(const QString& text)
     return ok ? std::optional(value) : std::nullopt;
 }
 
-QString listed(const QStringList& texts)
+// "Sizes S, M", "Size S", "Sizes None".
+QString listed(const QString& what, const QStringList& texts)
 {
-    return texts.isEmpty() ? QStringLiteral("None") : texts.join(QStringLiteral(", "));
+    return QStringLiteral("%1%2 %3").arg(what,
+                                         texts.size() == 1 ? QString() : QStringLiteral("s"),
+                                         texts.isEmpty() ? QStringLiteral("None")
+                                                         : texts.join(QStringLiteral(", ")));
+}
+
+// A style's sizes as the size reports print them: in the order of the set holding most of them,
+// then of the other sets, then the rest alphabetically.
+QStringList inSetOrder(QList<environment::SizeSet> sets, const QStringList& sizes)
+{
+    const auto held = [&sizes](const environment::SizeSet& set) {
+        return std::count_if(sizes.begin(), sizes.end(), [&set](const QString& size) {
+            return set.sizes.contains(size);
+        });
+    };
+    const auto most = std::max_element(sets.begin(),
+                                       sets.end(),
+                                       [&held](const auto& one, const auto& other) {
+                                           return held(one) < held(other);
+                                       });
+    if (most != sets.end())
+        std::rotate(sets.begin(), most, most + 1);
+    return environment::orderedSizes(sets, sizes);
+}
+
+// "1 Cloth", "3 Clothes".
+QString counted(qint64 count, const QString& one, const QString& many)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? one : many);
 }
 
 } // namespace
@@ -396,12 +427,15 @@ bool RangeTab::mayUseStyle(const QString& style)
     if (!*used)
         return true;
     const StyleUse& use = **used;
+    const QList<environment::SizeSet> sets = m_settings ? environment::sizeSets(*m_settings)
+                                                        : environment::shippedSizeSets();
     const dialogs::Answer answer = m_messages.show(
-        QStringLiteral("The Style \"%1\" Has %2 Clothes Already, In The Sizes %3 And The Colours "
-                       "%4.\r\n\r\nAdd These Clothes To That Style?")
-            .arg(style)
-            .arg(use.clothes)
-            .arg(listed(use.sizes), listed(use.colours)),
+        QStringLiteral("The Style \"%1\" Has %2 Already, In The %3 And The %4.\r\n\r\nAdd These "
+                       "Clothes To That Style?")
+            .arg(style,
+                 counted(use.clothes, QStringLiteral("Cloth"), QStringLiteral("Clothes")),
+                 listed(QStringLiteral("Size"), inSetOrder(sets, use.sizes)),
+                 listed(QStringLiteral("Colour"), use.colours)),
         dialogs::Icon::Question,
         dialogs::Buttons::YesNo);
     if (answer == dialogs::Answer::Yes)
@@ -428,11 +462,16 @@ void RangeTab::cmdsaverange_Click()
     }
     m_cmdrangelabels->setEnabled(true);
     emit saved();
-    m_messages.show(QStringLiteral("Range Saved Successfully! %1 Clothes Of %2 Pieces, Cloth "
-                                   "Numbers %3 To %4.")
-                        .arg(added->size())
-                        .arg(pieces)
-                        .arg(added->constFirst(), added->constLast()),
+    const QString numbers = added->size() == 1
+                                ? QStringLiteral("Cloth Number %1").arg(added->constFirst())
+                                : QStringLiteral("Cloth Numbers %1 To %2")
+                                      .arg(added->constFirst(), added->constLast());
+    m_messages.show(QStringLiteral("Range Saved Successfully! %1 Of %2, %3.")
+                        .arg(counted(added->size(),
+                                     QStringLiteral("Cloth"),
+                                     QStringLiteral("Clothes")),
+                             counted(pieces, QStringLiteral("Piece"), QStringLiteral("Pieces")),
+                             numbers),
                     dialogs::Icon::Information,
                     dialogs::Buttons::Ok);
     clearRange();

@@ -15,4 +15,14 @@ QString dayFormat(const QLocale& locale)
     return format;
 }
 
+QString dayTimeFormat(const QLocale& locale)
+{
+    return dayFormat(locale) + QLatin1Char(' ') + timeFormat();
+}
+
+QString timeFormat()
+{
+    return QStringLiteral("HH:mm");
+}
+
 } // namespace kvt::environment

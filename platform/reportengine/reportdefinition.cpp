@@ -29,6 +29,8 @@ std::optional<ValueFormat> formatNamed(const QString& name)
         return ValueFormat::Money;
     if (name == QLatin1String("date"))
         return ValueFormat::Date;
+    if (name == QLatin1String("datetime"))
+        return ValueFormat::DateTime;
     return std::nullopt;
 }
 
@@ -215,6 +217,7 @@ LoadedDefinition parseReportDefinition(const QByteArray& json)
         group.caption = object.value(QLatin1String("caption")).toString(QStringLiteral("{value}"));
         group.totalCaption = object.value(QLatin1String("totalCaption")).toString();
         group.sums = object.value(QLatin1String("sums")).toBool(true);
+        group.emptyHeading = object.value(QLatin1String("emptyHeading")).toBool(true);
         const auto format = formatNamed(object.value(QLatin1String("format")).toString());
         if (group.field.isEmpty() || !format)
             return failed(
@@ -226,6 +229,12 @@ LoadedDefinition parseReportDefinition(const QByteArray& json)
                                          "is not the name of a field")
                               .arg(group.field));
         group.barcodeField = barcode.toString().toLower();
+        const QJsonValue totalCaptionField = object.value(QLatin1String("totalCaptionField"));
+        if (!totalCaptionField.isUndefined() && !totalCaptionField.isString())
+            return failed(QStringLiteral("the report file's group \"%1\" has a totalCaptionField "
+                                         "that is not the name of a field")
+                              .arg(group.field));
+        group.totalCaptionField = totalCaptionField.toString().toLower();
         definition.groups.append(group);
     }
     return {true, definition, {}};

@@ -8,7 +8,7 @@
 
 namespace kvt::reportengine {
 
-enum class ValueFormat { Text, Integer, Money, Date };
+enum class ValueFormat { Text, Integer, Money, Date, DateTime };
 
 struct ReportColumn
 {
@@ -30,9 +30,16 @@ struct ReportGroup
     // Caption of the group's sum line, "{value}" replaced; empty for "<totalCaption> <heading>".
     QString totalCaption = {};
     bool sums = true; // false: the group has a heading and no sum line
+    // False: rows whose value is empty (null) open no heading, for a group that only some rows
+    // belong to (the moment a day was closed, over that day's lines).
+    bool emptyHeading = true;
     // A field whose value on the group's first row is printed under the heading as a Code 128
     // symbol, for a scanner to read back (an invoice's number); empty for none.
     QString barcodeField = {};
+    // A field whose value on the group's first row captions its sum line instead of
+    // `totalCaption`, so that one file totals an invoice and a credit note each under its own
+    // words; empty for none, and an empty value keeps `totalCaption`.
+    QString totalCaptionField = {};
 };
 
 // A further field of a grid summed along each of its lines, shown after the line's total (the

@@ -237,6 +237,9 @@ public:
             m_groupIndex.append(int(fields.indexOf(group.field)));
             m_barcodeIndex.append(
                 group.barcodeField.isEmpty() ? -1 : int(fields.indexOf(group.barcodeField)));
+            m_totalCaptionIndex.append(group.totalCaptionField.isEmpty()
+                                           ? -1
+                                           : int(fields.indexOf(group.totalCaptionField)));
         }
         if (m_definition.grid)
             readyGrid(fields);
@@ -261,10 +264,13 @@ public:
         for (int level = changed; level < m_definition.groups.size(); ++level) {
             const QString key = groupKey(row, level);
             const QString barcode = barcodeOf(row, level);
-            groupHeading(level, key, barcode);
+            const QString value = groupValue(row, level);
+            if (hasHeading(level, value))
+                groupHeading(level, key, barcode);
             m_openKeys.append(key);
             m_openBarcodes.append(barcode);
-            m_openValues.append(groupValue(row, level));
+            m_openTotalCaptions.append(totalCaptionOf(row, level));
+            m_openValues.append(value);
             m_openRaw.append(rawGroupValue(row, level));
         }
         if (m_definition.grid) {
@@ -335,6 +341,11 @@ private:
         return index < 0 ? QString() : formatValue(row[index], m_definition.groups[level].format);
     }
 
+    bool hasHeading(int level, const QString& value) const
+    {
+        return m_definition.groups[level].emptyHeading || !value.isEmpty();
+    }
+
     QString groupKey(const QVariantList& row, int level) const
     {
         const QString value = groupValue(row, level);
@@ -355,13 +366,10 @@ private:
         else if (m_definition.grid && group.sums)
             gridSumLine(groupSumCaption(level), m_gridGroupTotals[level]);
         else if (group.sums)
-            sumLine(group.totalCaption.isEmpty()
-                        ? QStringLiteral("%1 %2").arg(m_definition.totalCaption, m_openKeys[level])
-                        : QString(group.totalCaption)
-                              .replace(QLatin1String("{value}"), m_openValues[level]),
-                    sums);
+            sumLine(groupSumCaption(level), sums);
         m_openKeys.removeLast();
         m_openBarcodes.removeLast();
+        m_openTotalCaptions.removeLast();
         m_openValues.removeLast();
         m_openRaw.removeLast();
     }
@@ -407,6 +415,12 @@ private:
             return {};
         }
         return value;
+    }
+
+    QString totalCaptionOf(const QVariantList& row, int level) const
+    {
+        const int index = m_totalCaptionIndex[level];
+        return index < 0 ? QString() : formatValue(row[index], ValueFormat::Text);
     }
 
     qint64 numberAt(const QVariantList& row, int column) const
@@ -463,9 +477,10 @@ private:
         newPage();
         m_repeatingHeadings = true;
         for (int level = 0; level < m_openKeys.size(); ++level)
-            groupHeading(level,
-                         m_openKeys[level] + QStringLiteral(" (continued)"),
-                         m_openBarcodes[level]);
+            if (hasHeading(level, m_openValues[level]))
+                groupHeading(level,
+                             m_openKeys[level] + QStringLiteral(" (continued)"),
+                             m_openBarcodes[level]);
         if (m_inGrid)
             gridHeading();
         m_repeatingHeadings = false;
@@ -591,6 +606,8 @@ private:
     QString groupSumCaption(int level) const
     {
         const ReportGroup& group = m_definition.groups[level];
+        if (!m_openTotalCaptions[level].isEmpty())
+            return m_openTotalCaptions[level];
         return group.totalCaption.isEmpty()
                    ? QStringLiteral("%1 %2").arg(m_definition.totalCaption, m_openKeys[level])
                    : QString(group.totalCaption)
@@ -867,11 +884,13 @@ private:
     QList<QPair<double, double>> m_columnX; // left edge and width
     QList<int> m_columnIndex;               // into a row; -1 where the query has no such field
     QList<int> m_groupIndex;
-    QList<int> m_barcodeIndex;     // of each group's barcode field; -1 for none
-    QList<QString> m_openKeys;     // the groups the current line belongs to, outermost first
-    QList<QString> m_openBarcodes; // what their barcodes hold; empty for none
-    QList<QString> m_openValues;   // their values, as "{value}" in a sum line's caption
-    QList<QVariant> m_openRaw;     // and as the database gave them
+    QList<int> m_barcodeIndex;          // of each group's barcode field; -1 for none
+    QList<QString> m_openKeys;          // the groups the current line belongs to, outermost first
+    QList<QString> m_openBarcodes;      // what their barcodes hold; empty for none
+    QList<int> m_totalCaptionIndex;     // of each group's total caption field; -1 for none
+    QList<QString> m_openTotalCaptions; // their sum lines' captions from it; empty for none
+    QList<QString> m_openValues;        // their values, as "{value}" in a sum line's caption
+    QList<QVariant> m_openRaw;          // and as the database gave them
     double m_y = 0;
     double m_bottom = 0;
     int m_titleIndex = -1;            // into a row; -1 where the title is the file's own
@@ -904,6 +923,15 @@ QDate dateValue(const QVariant& value)
                : QDate::fromString(value.toString().left(10), Qt::ISODate);
 }
 
+QDateTime dateTimeValue(const QVariant& value)
+{
+    if (value.metaType().id() == QMetaType::QDateTime)
+        return value.toDateTime();
+    return QDateTime::fromString(value.toString().left(19).replace(QLatin1Char(' '),
+                                                                   QLatin1Char('T')),
+                                 Qt::ISODate);
+}
+
 QString formatValue(const QVariant& value, ValueFormat format)
 {
     if (value.isNull())
@@ -920,6 +948,11 @@ QString formatValue(const QVariant& value, ValueFormat format)
         static const QString dayFormat = environment::dayFormat();
         const QDate date = dateValue(value);
         return date.isValid() ? date.toString(dayFormat) : value.toString();
+    }
+    case ValueFormat::DateTime: {
+        static const QString dayTimeFormat = environment::dayTimeFormat();
+        const QDateTime moment = dateTimeValue(value);
+        return moment.isValid() ? moment.toString(dayTimeFormat) : value.toString();
     }
     }
     return value.toString();

@@ -3,6 +3,7 @@
 #include "reportengine/reportdefinition.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QFont>
 #include <QHash>
 #include <QImage>
@@ -100,6 +101,10 @@ QImage readLogo(const QString& path);
 // A date column's value: the embedded database gives dates back as ISO text, the server as
 // dates. Invalid when the value holds no date.
 QDate dateValue(const QVariant& value);
+
+// A datetime column's value: ISO text to the second from the embedded database ("2026-03-01
+// 18:05:00"), a timestamp or the same text from the server. Invalid when it holds no moment.
+QDateTime dateTimeValue(const QVariant& value);
 
 ReportDocument layOutReport(const ReportDefinition& definition,
                             const ReportRows& rows,

@@ -60,6 +60,11 @@ QString exportValue(const QVariant& value, ValueFormat format)
         const QDate date = dateValue(value);
         return date.isValid() ? date.toString(Qt::ISODate) : value.toString();
     }
+    if (format == ValueFormat::DateTime) {
+        const QDateTime moment = dateTimeValue(value);
+        return moment.isValid() ? moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                                : value.toString();
+    }
     return formatValue(value, format);
 }
 

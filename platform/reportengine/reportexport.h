@@ -18,7 +18,8 @@ struct ReportTable
 };
 
 // Values written so that a spreadsheet reads them as what they are: money as a plain decimal
-// to the cent ("-1234.50", no thousands separators), dates as yyyy-MM-dd, whole numbers plain.
+// to the cent ("-1234.50", no thousands separators), dates as yyyy-MM-dd (moments as
+// yyyy-MM-dd HH:mm:ss), whole numbers plain.
 QString exportValue(const QVariant& value, ValueFormat format);
 
 ReportTable exportTable(const ReportDefinition& definition, const ReportRows& rows);

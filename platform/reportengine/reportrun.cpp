@@ -159,7 +159,7 @@ RunResult selectRows(const RunRequest& request,
                 return failed(request.reportFile,
                               QStringLiteral("its query gives no field \"%1\"").arg(column.field));
         for (const ReportGroup& group : definition.groups)
-            for (const QString& field : {group.field, group.barcodeField})
+            for (const QString& field : {group.field, group.barcodeField, group.totalCaptionField})
                 if (!field.isEmpty() && !fields.contains(field))
                     return failed(request.reportFile,
                                   QStringLiteral("its query gives no field \"%1\"").arg(field));

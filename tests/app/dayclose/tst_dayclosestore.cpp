@@ -1,8 +1,10 @@
 #include "data/currency.h"
 #include "data/storedvalue.h"
 #include "data/transaction.h"
-#include "dayclose/dayclosestore.h"
 #include "dayclose/daycloseslip.h"
+#include "dayclose/dayclosestore.h"
+#include "environment/dayformat.h"
+#include "escpos/escpos.h"
 #include "reportengine/reportdocument.h"
 #include "reports/reportsstore.h"
 #include "selling/closedday.h"
@@ -12,10 +14,12 @@
 #include "testshop.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -96,6 +100,7 @@ private slots:
     void aClosedDayTakesNothingMoreAndKeepsItsFigures();
     void twoTillsClosingTheSameDayGetOneClose();
     void theReportPrintsTheFiguresThenTheSavedClose();
+    void onTheReceiptPrinterOnlyTheZOpensTheDrawer();
 
 private:
     qint64 count(const QString& table);
@@ -294,28 +299,43 @@ void TestDayCloseStore::theReportPrintsTheFiguresThenTheSavedClose()
                               QStringLiteral("Sales And Refunds,Total,4,545.00,55.00,120.00,"),
                               QStringLiteral("Cash In The Drawer,Other Income,,,,,45.50"),
                               QStringLiteral("Cash In The Drawer,Expected Cash,,,,,535.50")};
+    // The last field, the moment of the close, is empty on the X.
     QStringList expected;
     for (const QString& line : sellers)
-        expected << x + line;
+        expected << x + line + u',';
     QCOMPARE(reportLines(QStringLiteral("Day Close"), kDay, kDay), expected);
 
     // The Z report of the closed day, from the close, whatever the rows say afterwards.
-    QVERIFY(dayclosestore::closeDay(kDay, money(530), "kasir1"));
+    const kvt::Result<ClosedDay> closed = dayclosestore::closeDay(kDay, money(530), "kasir1");
+    QVERIFY(closed);
     QVERIFY(testserver::run(m_shop->config(),
                             {QStringLiteral("update selling set price = price * 2")}));
     const QStringList z = reportLines(QStringLiteral("Day Close"), kDay, kDay);
-    QCOMPARE(z.size(), expected.size() + 4);
+    QCOMPARE(z.size(), expected.size() + 3);
     for (qsizetype each = 0; each < sellers.size(); ++each)
-        QCOMPARE(z[each], QStringLiteral("Day Close No. 1,2026-03-01,") + sellers[each]);
+        QCOMPARE(z[each], QStringLiteral("Day Close No. 1,2026-03-01,") + sellers[each] + u',');
     QCOMPARE(z[6],
              QStringLiteral(
-                 "Day Close No. 1,2026-03-01,Cash In The Drawer,Cash Counted,,,,,530.00"));
+                 "Day Close No. 1,2026-03-01,Cash In The Drawer,Cash Counted,,,,,530.00,"));
     QCOMPARE(z[7],
-             QStringLiteral("Day Close No. 1,2026-03-01,Cash In The Drawer,Difference,,,,,-5.50"));
-    QVERIFY2(z[8].contains(QRegularExpression(
-                 QStringLiteral(",Closed 20\\d\\d-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d,"))),
+             QStringLiteral("Day Close No. 1,2026-03-01,Cash In The Drawer,Difference,,,,,-5.50,"));
+    // Who closed the day and when; the page heads the line with the moment, written as every
+    // day of the report is.
+    QVERIFY2(z[8].contains(QRegularExpression(QStringLiteral(
+                 ",Closed By kasir1,,,,,,20\\d\\d-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"))),
              qPrintable(z[8]));
-    QVERIFY2(z[9].contains(QStringLiteral(",Closed By kasir1,")), qPrintable(z[9]));
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {m_shop->folder() + QStringLiteral("/r.pdf"), "-"});
+    QVERIFY(pdftotext.waitForFinished(30000) && pdftotext.exitCode() == 0);
+    QStringList words;
+    for (const QString& word : {QStringLiteral("Closed"),
+                                closed->closedAt.toString(kvt::environment::dayTimeFormat()),
+                                QStringLiteral("Closed By kasir1")})
+        words << QRegularExpression::escape(word).replace(QStringLiteral("\\ "),
+                                                          QStringLiteral("\\s+"));
+    const QString page = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    QVERIFY2(page.contains(QRegularExpression(words.join(QStringLiteral("\\s+")))),
+             qPrintable(page));
 
     // Over two days: the closed one's Z, then the open one's X.
     const QStringList both = reportLines(QStringLiteral("Day Close"), kDay, kNextDay);
@@ -345,6 +365,48 @@ void TestDayCloseStore::theReportPrintsTheFiguresThenTheSavedClose()
     for (const char* figure : {"Day Close No. 1", "kasir2", "€165.00", "€120.00", "Total",
                                "€545.00", "€45.50", "€535.50", "€530.00", "-€5.50"})
         QVERIFY2(texts.join(u' ').contains(QString::fromUtf8(figure)), figure);
+}
+
+// The X is a reading in the middle of the day: it leaves the drawer shut, which only a closed
+// day's Z opens, and that only when the settings say so. The slip writes its day and the moment
+// of the close in the program's one day format, as every screen and report does.
+void TestDayCloseStore::onTheReceiptPrinterOnlyTheZOpensTheDrawer()
+{
+    const kvt::receipts::ReceiptHead head{.name = QStringLiteral("Hill Fashions")};
+    kvt::receipts::ReceiptPrinter printer;
+    printer.dots = 384;
+    printer.openDrawer = true;
+    const auto opensDrawer = [&](bool openDrawer) {
+        printer.openDrawer = openDrawer;
+        const kvt::Result<QByteArray> job = closeSlipJob(kDay, head, printer);
+        if (!job)
+            return std::optional<bool>();
+        const kvt::Result<kvt::escpos::Decoded> sent = kvt::escpos::decode(*job);
+        if (!sent || sent->picture.width() != 384)
+            return std::optional<bool>();
+        return std::optional<bool>(
+            std::any_of(sent->commands.begin(), sent->commands.end(), [](const auto& command) {
+                return command.kind == kvt::escpos::Command::Kind::DrawerPulse;
+            }));
+    };
+    QCOMPARE(opensDrawer(true), std::optional<bool>(false));
+
+    const kvt::Result<ClosedDay> closed = dayclosestore::closeDay(kDay, money(530), "kasir1");
+    QVERIFY(closed);
+    QCOMPARE(opensDrawer(true), std::optional<bool>(true));
+    QCOMPARE(opensDrawer(false), std::optional<bool>(false));
+
+    const kvt::Result<kvt::reportengine::ReportDocument> slip = layOutCloseSlip(kDay, head, 384);
+    QVERIFY(slip);
+    QStringList texts;
+    for (const kvt::reportengine::PageItem& item : kvt::reportengine::pageItems(*slip, 0))
+        texts << item.text;
+    // A line too long for the roll wraps at its spaces.
+    const QString all = texts.join(u' ');
+    const QString moment = closed->closedAt.toString(kvt::environment::dayTimeFormat());
+    for (const QString& line : {kDay.toString(kvt::environment::dayFormat()),
+                                QStringLiteral("Closed %1 By kasir1").arg(moment)})
+        QVERIFY2(all.contains(line), qPrintable(line + QStringLiteral(" in ") + all));
 }
 
 QTEST_MAIN(TestDayCloseStore)

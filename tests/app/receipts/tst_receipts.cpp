@@ -1,5 +1,6 @@
 #include "data/currency.h"
 #include "data/storedvalue.h"
+#include "environment/dayformat.h"
 #include "escpos/escpos.h"
 #include "receipts/receipt.h"
 #include "receipts/receiptprint.h"
@@ -203,9 +204,12 @@ void TestReceipts::theReceiptIsLaidOutWithinTheRoll()
                                         QStringLiteral("2 x €12.99"),
                                         QStringLiteral("€25.98"),
                                         QStringLiteral("€30.53"),
+                                        QStringLiteral("Total"),
+                                        QDate(2026, 12, 17).toString(kvt::environment::dayFormat()),
                                         QStringLiteral("14:05"),
                                         QStringLiteral("Merci de votre visite !")})
             QVERIFY2(texts.contains(expected), qPrintable(expected));
+        QVERIFY(!texts.contains(QStringLiteral("Credit Note Total")));
         // No tax number, no caption for it.
         QVERIFY(!texts.join(u' ').contains(QStringLiteral("Tax No.")));
         // Every item within the roll and above its end; the barcode holds the number.
@@ -233,6 +237,9 @@ void TestReceipts::theReceiptIsLaidOutWithinTheRoll()
         QStringLiteral("Credit Note No. 00000013 for Invoice No. 00000012")));
     QVERIFY(texts.contains(QStringLiteral("-1 x €4.55")));
     QVERIFY(texts.contains(QStringLiteral("-€4.55")));
+    // Its total reads as a credit note's.
+    QVERIFY(texts.contains(QStringLiteral("Credit Note Total")));
+    QVERIFY(!texts.contains(QStringLiteral("Total")));
 }
 
 void TestReceipts::theBytesSentPrintThePaintedReceipt()

@@ -176,8 +176,10 @@ void TestReportsWithReturns::figures_data()
         << "Invoice"
         << "00000002" << 1 << QStringList{"Qty=-1", "Amount=-55.00"}
         << QStringList{"00000002,000001,Ana,2026-03-02,0000000001,Shirt,Plain,-1,55.00,-55.00"}
-        << QStringList{"Credit Note", "Credit Note No. 00000002 for Invoice No. 00000001"}
-        << QStringList{"Selling Invoice"};
+        << QStringList{"Credit Note",
+                       "Credit Note No. 00000002 for Invoice No. 00000001",
+                       "Credit Note Total"}
+        << QStringList{"Selling Invoice", "Invoice Total"};
     // Credit notes count as refunds, never as invoices sold.
     QTest::newRow("Sales By Seller")
         << "Sales By Seller" << QString() << 2

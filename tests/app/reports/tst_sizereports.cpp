@@ -99,6 +99,7 @@ private slots:
     void figures_data();
     void figures();
     void fromTheCommandLine();
+    void theClothesOfAStyleAreToldApartInTheStatements();
 
 private:
     QTemporaryDir m_config;
@@ -182,8 +183,9 @@ void TestSizeReports::figures_data()
     QTest::addColumn<QString>("report");
     QTest::addColumn<QStringList>("figures"); // in the order they are printed
 
-    // Styles alphabetically, colours as they come, sizes in their set's order; a cell of no
-    // cloth stays empty; the cloth of no style is left out.
+    // Styles alphabetically, colours in the order they were entered (Polo's red before its
+    // blue), sizes in their set's order; a cell of no cloth stays empty; the cloth of no style is
+    // left out.
     QTest::newRow("Stock By Size") << "Stock By Size"
                                    << QStringList{"Jeans/Colour=34 36 38 Total Value At Cost",
                                                   "Jeans/Black/34=5",
@@ -199,14 +201,14 @@ void TestSizeReports::figures_data()
                                                   "Jeans/Total/Total=7",
                                                   "Jeans/Total/Value At Cost=210.00",
                                                   "Polo/Colour=S M L Total Value At Cost",
-                                                  "Polo/Blue/S=2",
-                                                  "Polo/Blue/L=2",
-                                                  "Polo/Blue/Total=4",
-                                                  "Polo/Blue/Value At Cost=40.00",
                                                   "Polo/Red/S=4",
                                                   "Polo/Red/M=3",
                                                   "Polo/Red/Total=7",
                                                   "Polo/Red/Value At Cost=70.00",
+                                                  "Polo/Blue/S=2",
+                                                  "Polo/Blue/L=2",
+                                                  "Polo/Blue/Total=4",
+                                                  "Polo/Blue/Value At Cost=40.00",
                                                   "Polo/Total/S=6",
                                                   "Polo/Total/M=3",
                                                   "Polo/Total/L=2",
@@ -228,12 +230,12 @@ void TestSizeReports::figures_data()
                                                   "Jeans/Total/Total=2",
                                                   "Jeans/Total/Net Sales=105.00",
                                                   "Polo/Colour=M L Total Net Sales",
-                                                  "Polo/Blue/L=1",
-                                                  "Polo/Blue/Total=1",
-                                                  "Polo/Blue/Net Sales=20.00",
                                                   "Polo/Red/M=1",
                                                   "Polo/Red/Total=1",
                                                   "Polo/Red/Net Sales=20.00",
+                                                  "Polo/Blue/L=1",
+                                                  "Polo/Blue/Total=1",
+                                                  "Polo/Blue/Net Sales=20.00",
                                                   "Polo/Total/M=1",
                                                   "Polo/Total/L=1",
                                                   "Polo/Total/Total=2",
@@ -288,6 +290,42 @@ void TestSizeReports::fromTheCommandLine()
         const QStringList lines = QString::fromUtf8(file.readAll())
                                       .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         QCOMPARE(lines.size() - 1, rows);
+    }
+}
+
+// The pieces of a style share its name: the statements of lines name each by its colour and
+// size too, and a cloth of no style by its name alone.
+void TestSizeReports::theClothesOfAStyleAreToldApartInTheStatements()
+{
+    for (const auto& [report, lines] :
+         {std::pair{
+              "Selling Statement",
+              QStringList{"2026-03-01,00000001,0000000002,Polo Red M,000001,Ana,2,20.00,40.00",
+                          "2026-03-01,00000001,0000000006,Jeans Black 34,000001,Ana,1,50.00,"
+                          "50.00",
+                          "2026-03-01,00000001,0000000008,Scarf,000001,Ana,1,5.00,5.00"}},
+          std::pair{"Returns",
+                    QStringList{"2026-03-02,00000002,00000001,0000000002,Polo Red M,Cash,Too small,"
+                                "kasir2,1,20.00"}}}) {
+        const QString csv = m_shop->folder() + QStringLiteral("/rows.csv");
+        QString message;
+        QCOMPARE(kvt::reports::writeReportFiles(m_shop->config(),
+                                                QStringLiteral(KVT_SOURCE_RESOURCES_DIR),
+                                                report,
+                                                QDate(2026, 3, 1),
+                                                QDate(2026, 3, 2),
+                                                {},
+                                                {},
+                                                csv,
+                                                message,
+                                                m_shop->folder()),
+                 int(kvt::reports::Written));
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList written = QString::fromUtf8(file.readAll())
+                                        .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        for (const QString& line : lines)
+            QVERIFY2(written.contains(line), qPrintable(written.join(u'\n')));
     }
 }
 

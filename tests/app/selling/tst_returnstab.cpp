@@ -89,6 +89,11 @@ void TestReturnsTab::init()
                                          "costprice, isstiched) values (?, ?, ?, ?, ?, ?)");
     m_shop->column(cloth, {}, {kShirt, "Shirt", "Blue", 7, kvt::data::storedValue(whole(40)), true});
     m_shop->column(cloth, {}, {kCoat, "Coat", "Grey", 4, kvt::data::storedValue(whole(90)), true});
+    // The coat is a piece of a style: the list names it by its colour and size too.
+    m_shop->column(QStringLiteral("update clothes set style = 'Coat', colour = 'Grey', size = 'L' "
+                                  "where serialno = ?"),
+                   {},
+                   {kCoat});
     const QString customer = QStringLiteral(
         "insert into customer (customerid, name, Address, Phones, dues) values (?, ?, ?, ?, ?)");
     m_shop->column(customer, {}, {"000001", "Ana", "Street 1", "123", kvt::data::storedValue(whole(20))});
@@ -259,7 +264,7 @@ void TestReturnsTab::aPartThenTheRestUnderOneCreditNoteThenNewReturn()
     QCOMPARE(m_driver->focus(), QStringLiteral("txtreturninvoice"));
     find(kSold);
     QCOMPARE(listed(0), QStringList({kShirt, kCoat}));
-    QCOMPARE(listed(1), QStringList({"Shirt", "Coat"}));
+    QCOMPARE(listed(1), QStringList({"Shirt", "Coat Grey L"}));
     QCOMPARE(listed(2), QStringList({"3", "1"}));
     QCOMPARE(listed(3), QStringList({"0", "0"}));
     QCOMPARE(listed(4), QStringList({whole(55).toBoxText(), whole(120).toBoxText()}));

@@ -55,6 +55,9 @@ private slots:
     void aGridOfThreeColoursAndFiveSizesSavesThirteenClothes();
     void aUsedStyleNameAsksWhetherToAddToIt_data();
     void aUsedStyleNameAsksWhetherToAddToIt();
+    void theMessagesCountInTheSingularForOne_data();
+    void theMessagesCountInTheSingularForOne();
+    void theQuestionListsTheSizesInTheSetsOrder();
     void printLabelsChoosesTheRangeOnTheLabelsTab();
 
 private:
@@ -311,6 +314,79 @@ void TestRangeTab::aUsedStyleNameAsksWhetherToAddToIt()
     QCOMPARE(m_driver->focus(), focus);
     QCOMPARE(m_driver->box(QStringLiteral("txtstyle"))->text(),
              answer == Answer::Yes ? QString() : QStringLiteral("Oxford Shirt"));
+}
+
+void TestRangeTab::theMessagesCountInTheSingularForOne_data()
+{
+    QTest::addColumn<Cells>("cells");
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<QString>("used"); // the question when the style is entered again
+
+    QTest::newRow("one cloth of one piece")
+        << Cells{{"1"}} << "Range Saved Successfully! 1 Cloth Of 1 Piece, Cloth Number 0000000001."
+        << "Has 1 Cloth Already, In The Size S And The Colour Red.";
+    QTest::newRow("one cloth of two pieces")
+        << Cells{{"2"}} << "Range Saved Successfully! 1 Cloth Of 2 Pieces, Cloth Number 0000000001."
+        << "Has 1 Cloth Already, In The Size S And The Colour Red.";
+    QTest::newRow("two clothes of one piece each")
+        << Cells{{"1"}, {"1"}}
+        << "Range Saved Successfully! 2 Clothes Of 2 Pieces, Cloth Numbers 0000000001 To "
+           "0000000002."
+        << "Has 2 Clothes Already, In The Size S And The Colours Red, Navy Blue.";
+    QTest::newRow("two clothes in two sizes")
+        << Cells{{"1", "3"}}
+        << "Range Saved Successfully! 2 Clothes Of 4 Pieces, Cloth Numbers 0000000001 To "
+           "0000000002."
+        << "Has 2 Clothes Already, In The Sizes S, M And The Colour Red.";
+}
+
+void TestRangeTab::theMessagesCountInTheSingularForOne()
+{
+    QFETCH(Cells, cells);
+    QFETCH(QString, saved);
+    QFETCH(QString, used);
+
+    open();
+    enterRange(QStringLiteral("Polo"), cells);
+    m_shop->messages().expect({saved, Icon::Information, Buttons::Ok});
+    m_driver->click(QStringLiteral("cmdsaverange"));
+    QCOMPARE(m_shop->messages().unanswered(), QString());
+
+    enterRange(QStringLiteral("Polo"), cells);
+    m_shop->messages().expect({QStringLiteral("The Style \"Polo\" ") + used
+                                   + QStringLiteral("\r\n\r\nAdd These Clothes To That Style?"),
+                               Icon::Question,
+                               Buttons::YesNo},
+                              Answer::No);
+    m_driver->click(QStringLiteral("cmdsaverange"));
+    QCOMPARE(m_shop->messages().unanswered(), QString());
+}
+
+// A style entered in S, M and XL and later given an L: the question lists its sizes as the
+// size set orders them, its colours as they were entered.
+void TestRangeTab::theQuestionListsTheSizesInTheSetsOrder()
+{
+    const QString cloth = QStringLiteral(
+        "insert into clothes (serialno, name, description, qty, costprice, isstiched, style, "
+        "size, colour) values (?, 'Summer Kurta', ?, 1, 0, ?, 'Summer Kurta', ?, ?)");
+    for (const auto& [serial, size, colour] : {std::tuple{"0000000001", "S", "White"},
+                                               std::tuple{"0000000002", "M", "White"},
+                                               std::tuple{"0000000003", "XL", "Red"},
+                                               std::tuple{"0000000004", "L", "White"}})
+        m_shop->column(cloth,
+                       {},
+                       {serial, QStringLiteral("%1 %2").arg(colour, size), true, size, colour});
+
+    open();
+    enterRange(QStringLiteral("Summer Kurta"), {{"1"}});
+    m_shop->messages().expect({"The Style \"Summer Kurta\" Has 4 Clothes Already, In The Sizes "
+                               "S, M, L, XL And The Colours White, Red.\r\n\r\n"
+                               "Add These Clothes To That Style?",
+                               Icon::Question,
+                               Buttons::YesNo},
+                              Answer::No);
+    m_driver->click(QStringLiteral("cmdsaverange"));
+    QCOMPARE(m_shop->messages().unanswered(), QString());
 }
 
 void TestRangeTab::printLabelsChoosesTheRangeOnTheLabelsTab()
