@@ -1092,10 +1092,12 @@ QList<Measure> measureDatabase(const data::DatabaseConfig& config,
     CountingMessages messages;
     data::configureSession({config, &messages, nullptr});
     QList<Measure> rows;
-    for (const Identifier& identifier : identifiers())
-        rows.append(measureIdentifier(identifier, database, options.quickRepeats));
-    rows.append(measureSessionFloor(database, options.quickRepeats));
-    if (config.backend == data::Backend::Sqlite) {
+    if (options.wants(QStringLiteral("identifiers"))) {
+        for (const Identifier& identifier : identifiers())
+            rows.append(measureIdentifier(identifier, database, options.quickRepeats));
+        rows.append(measureSessionFloor(database, options.quickRepeats));
+    }
+    if (config.backend == data::Backend::Sqlite && options.wants(QStringLiteral("identifiers"))) {
         // What a file shop's session would give if it kept its connection as a server's does:
         // the part of the next identifier that is the connection's, not the statement's.
         data::setSessionLinks(data::SessionLinks::AlwaysKept);
@@ -1109,21 +1111,26 @@ QList<Measure> measureDatabase(const data::DatabaseConfig& config,
     }
     // A line takes a millisecond or two, mostly waiting for the disk: many of them, for a
     // steady median.
-    rows.append(measureSaleLine(config, database, options.quickRepeats));
-    rows.append(measureFindInvoice(config, database, options.quickRepeats));
-    rows.append(measureReturn(config, database, options.quickRepeats));
-    rows.append(measureRange(config, database, std::max(3, options.quickRepeats / 4)));
-    rows.append(measureDayClose(config, database, options.quickRepeats));
-    rows.append(screens(database, options.repeats));
-    rows.append(measureStatementPreview(database, std::max(1, options.repeats / 2)));
-    rows.append(measureTotalProfitPreview(database, std::max(1, options.repeats / 2)));
-    rows.append(measureStockBySizePreview(database, std::max(1, options.repeats / 2)));
+    if (options.wants(QStringLiteral("saves"))) {
+        rows.append(measureSaleLine(config, database, options.quickRepeats));
+        rows.append(measureFindInvoice(config, database, options.quickRepeats));
+        rows.append(measureReturn(config, database, options.quickRepeats));
+        rows.append(measureRange(config, database, std::max(3, options.quickRepeats / 4)));
+        rows.append(measureDayClose(config, database, options.quickRepeats));
+    }
+    if (options.wants(QStringLiteral("screens")))
+        rows.append(screens(database, options.repeats));
+    if (options.wants(QStringLiteral("previews"))) {
+        rows.append(measureStatementPreview(database, std::max(1, options.repeats / 2)));
+        rows.append(measureTotalProfitPreview(database, std::max(1, options.repeats / 2)));
+        rows.append(measureStockBySizePreview(database, std::max(1, options.repeats / 2)));
+    }
     // Labels and receipts are laid out alike whichever engine the clothes come from.
-    if (config.backend == data::Backend::Sqlite) {
+    if (config.backend == data::Backend::Sqlite && options.wants(QStringLiteral("printing"))) {
         rows.append(measureLabels(std::max(1, options.repeats / 2)));
         rows.append(measureReceipt(options.quickRepeats));
     }
-    if (messages.shown > 0)
+    if (messages.shown > 0 && !rows.isEmpty())
         rows.last().error += QStringLiteral(" (a database failure was reported: %1)")
                                  .arg(messages.last);
     data::configureSession({});
@@ -1178,13 +1185,22 @@ bool openWholeStatement(dialogs::MessageBoxes& messages)
     return preview->isComplete();
 }
 
+const QStringList kMeasureGroups{QStringLiteral("identifiers"),
+                                 QStringLiteral("saves"),
+                                 QStringLiteral("screens"),
+                                 QStringLiteral("previews"),
+                                 QStringLiteral("printing"),
+                                 QStringLiteral("backup"),
+                                 QStringLiteral("memory")};
+
 QList<Measure> runBenchmarks(const QString& folder, const RunOptions& options)
 {
     data::DatabaseConfig config;
     config.filePath = QDir(folder).absoluteFilePath(data::kDatabaseFileName);
     QList<Measure> rows = measureDatabase(config, QStringLiteral("SQLite"), options);
-    rows.append(measureBackup(config, std::max(1, options.repeats / 2)));
-    if (!options.memoryProgram.isEmpty()) {
+    if (options.wants(QStringLiteral("backup")))
+        rows.append(measureBackup(config, std::max(1, options.repeats / 2)));
+    if (!options.memoryProgram.isEmpty() && options.wants(QStringLiteral("memory"))) {
         Measure selling = measureMemory(options.memoryProgram,
                                         folder,
                                         QStringLiteral("peak memory, selling screen open"),
