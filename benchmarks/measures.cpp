@@ -713,10 +713,10 @@ Measure measureDayClose(const data::DatabaseConfig& config, const QString& datab
 }
 
 template<typename Screen>
-Measure measureScreen(const QString& name, const QString& database, int repeats)
+Measure measureScreen(const QString& name, const QString& database, int repeats, double targetMs)
 {
     Measure measure{QStringLiteral("open the %1 screen").arg(name), database};
-    measure.target = QStringLiteral("< 300 ms");
+    measure.target = QStringLiteral("< %1 ms").arg(targetMs);
     CountingMessages messages;
     for (int i = 0; i < repeats; ++i) {
         std::unique_ptr<Screen> screen;
@@ -730,7 +730,7 @@ Measure measureScreen(const QString& name, const QString& database, int repeats)
     }
     if (messages.shown > 0)
         measure.error = QStringLiteral("a message was shown: ") + messages.last;
-    measure.met = measure.ours.median() < 300.0;
+    measure.met = measure.ours.median() < targetMs;
     return measure;
 }
 
@@ -775,9 +775,10 @@ Measure measureScan(const QString& database, int repeats)
 
 QList<Measure> screens(const QString& database, int repeats)
 {
-    return {measureScreen<selling::sale>(QStringLiteral("selling"), database, repeats),
-            measureScreen<stock::purchase>(QStringLiteral("clothes"), database, repeats),
-            measureScreen<customers::customer>(QStringLiteral("customer"), database, repeats),
+    // The screens a shop keeper opens all day long have the tighter target.
+    return {measureScreen<selling::sale>(QStringLiteral("selling"), database, repeats, 150),
+            measureScreen<stock::purchase>(QStringLiteral("clothes"), database, repeats, 150),
+            measureScreen<customers::customer>(QStringLiteral("customer"), database, repeats, 300),
             measureScan(database, repeats)};
 }
 
@@ -1208,11 +1209,14 @@ QList<Measure> runBenchmarks(const QString& folder, const RunOptions& options)
         selling.target = QStringLiteral("< 120 MB");
         selling.met = !selling.ours.empty() && selling.ours.median() < 120.0;
         rows.append(selling);
-        rows.append(measureMemory(options.memoryProgram,
-                                  folder,
-                                  QStringLiteral("peak memory, every page of the statement in "
-                                                 "the preview"),
-                                  QStringLiteral("memory-statement")));
+        Measure statement = measureMemory(options.memoryProgram,
+                                          folder,
+                                          QStringLiteral("peak memory, every page of the "
+                                                         "statement in the preview"),
+                                          QStringLiteral("memory-statement"));
+        statement.target = QStringLiteral("< 250 MB");
+        statement.met = !statement.ours.empty() && statement.ours.median() < 250.0;
+        rows.append(statement);
     }
     if (options.server && testserver::named())
         rows.append(measureServer(config.filePath, options));
