@@ -169,7 +169,7 @@ void TestCompactPage::aLaidOutReportKeepsItsPagesCompact()
         ReportPage again{packedItems(kept), kept.texts, {}};
         compactPage(again);
         QCOMPARE(again.compacted, kept.compacted);
-        items += again.items.size() + packedItems(kept).size();
+        items += packedItems(kept).size();
         bytes += kept.compacted.size();
         for (const PageItem& item : pageItems(document, page))
             texts.append(item.text);
