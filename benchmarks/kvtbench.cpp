@@ -1,6 +1,6 @@
 // The shop at the scale of a busy shop, and how fast KVT is on it:
 //   kvt-bench generate [--clothes N] [--customers N] [--lines N] [--seed N] DIR
-//   kvt-bench run [--repeats N] [--no-server] DIR
+//   kvt-bench run [--repeats N] [--no-server] [--only GROUP,...] DIR
 //   kvt-bench memory DIR   (used by run: opens the selling screen, says the peak memory)
 //   kvt-bench memory-statement DIR   (the same with the selling statement over every day)
 #include "measures.h"
@@ -32,7 +32,10 @@ int usage()
 {
     QTextStream(stderr)
         << "usage: kvt-bench generate [--clothes N] [--customers N] [--lines N] [--seed N] DIR\n"
-           "       kvt-bench run [--repeats N] [--no-server] DIR\n"
+           "       kvt-bench run [--repeats N] [--no-server] [--only GROUP,...] DIR\n"
+           "         groups: "
+        << kvt::bench::kMeasureGroups.join(u',')
+        << "\n"
            "       kvt-bench memory DIR\n"
            "       kvt-bench memory-statement DIR\n";
     return 2;
@@ -45,6 +48,7 @@ struct Arguments
     kvt::bench::ShopSize size;
     int repeats = 5;
     bool server = true;
+    QStringList only;
     bool ok = true;
 };
 
@@ -77,11 +81,15 @@ Arguments parse(const QStringList& arguments)
             number(parsed.repeats);
         else if (argument == u"--no-server")
             parsed.server = false;
+        else if (argument == u"--only" && i + 1 < arguments.size())
+            parsed.only = arguments[++i].split(u',', Qt::SkipEmptyParts);
         else if (parsed.folder.isEmpty() && !argument.startsWith(u"--"))
             parsed.folder = argument;
         else
             parsed.ok = false;
     }
+    for (const QString& group : std::as_const(parsed.only))
+        parsed.ok = parsed.ok && kvt::bench::kMeasureGroups.contains(group);
     parsed.ok = parsed.ok && !parsed.folder.isEmpty() && parsed.repeats > 0;
     return parsed;
 }
@@ -148,18 +156,20 @@ int run(const Arguments& arguments, const QString& program)
     options.quickRepeats = std::max(10, arguments.repeats * 6);
     options.memoryProgram = program;
     options.server = arguments.server;
+    options.only = arguments.only;
     QList<kvt::bench::Measure> measures = kvt::bench::runBenchmarks(arguments.folder, options);
     // Measured by its own program: the reference takes longer than half an hour on this shop.
     kvt::bench::Measure pdf(QStringLiteral("selling statement over all lines to PDF"),
                             QStringLiteral("SQLite"));
     pdf.referenceName = QStringLiteral("see bench_reports");
     pdf.target = QStringLiteral("ratio <= 0.05");
-    measures.append(pdf);
+    if (options.wants(QStringLiteral("previews")))
+        measures.append(pdf);
     out() << kvt::bench::formatTable(measures);
     // One sale line saved each way (connection kept or one per operation, file or server),
     // by the program beside this one, on shops of its own.
     const QString tills = QApplication::applicationDirPath() + QStringLiteral("/bench_tills");
-    if (arguments.server && QFileInfo::exists(tills)) {
+    if (arguments.server && options.wants(QStringLiteral("saves")) && QFileInfo::exists(tills)) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(tills, {QString::number(std::max(100, arguments.repeats * 40))});

@@ -713,10 +713,10 @@ Measure measureDayClose(const data::DatabaseConfig& config, const QString& datab
 }
 
 template<typename Screen>
-Measure measureScreen(const QString& name, const QString& database, int repeats)
+Measure measureScreen(const QString& name, const QString& database, int repeats, double targetMs)
 {
     Measure measure{QStringLiteral("open the %1 screen").arg(name), database};
-    measure.target = QStringLiteral("< 300 ms");
+    measure.target = QStringLiteral("< %1 ms").arg(targetMs);
     CountingMessages messages;
     for (int i = 0; i < repeats; ++i) {
         std::unique_ptr<Screen> screen;
@@ -730,7 +730,7 @@ Measure measureScreen(const QString& name, const QString& database, int repeats)
     }
     if (messages.shown > 0)
         measure.error = QStringLiteral("a message was shown: ") + messages.last;
-    measure.met = measure.ours.median() < 300.0;
+    measure.met = measure.ours.median() < targetMs;
     return measure;
 }
 
@@ -775,9 +775,10 @@ Measure measureScan(const QString& database, int repeats)
 
 QList<Measure> screens(const QString& database, int repeats)
 {
-    return {measureScreen<selling::sale>(QStringLiteral("selling"), database, repeats),
-            measureScreen<stock::purchase>(QStringLiteral("clothes"), database, repeats),
-            measureScreen<customers::customer>(QStringLiteral("customer"), database, repeats),
+    // The screens a shop keeper opens all day long have the tighter target.
+    return {measureScreen<selling::sale>(QStringLiteral("selling"), database, repeats, 150),
+            measureScreen<stock::purchase>(QStringLiteral("clothes"), database, repeats, 150),
+            measureScreen<customers::customer>(QStringLiteral("customer"), database, repeats, 300),
             measureScan(database, repeats)};
 }
 
@@ -1092,10 +1093,12 @@ QList<Measure> measureDatabase(const data::DatabaseConfig& config,
     CountingMessages messages;
     data::configureSession({config, &messages, nullptr});
     QList<Measure> rows;
-    for (const Identifier& identifier : identifiers())
-        rows.append(measureIdentifier(identifier, database, options.quickRepeats));
-    rows.append(measureSessionFloor(database, options.quickRepeats));
-    if (config.backend == data::Backend::Sqlite) {
+    if (options.wants(QStringLiteral("identifiers"))) {
+        for (const Identifier& identifier : identifiers())
+            rows.append(measureIdentifier(identifier, database, options.quickRepeats));
+        rows.append(measureSessionFloor(database, options.quickRepeats));
+    }
+    if (config.backend == data::Backend::Sqlite && options.wants(QStringLiteral("identifiers"))) {
         // What a file shop's session would give if it kept its connection as a server's does:
         // the part of the next identifier that is the connection's, not the statement's.
         data::setSessionLinks(data::SessionLinks::AlwaysKept);
@@ -1109,21 +1112,26 @@ QList<Measure> measureDatabase(const data::DatabaseConfig& config,
     }
     // A line takes a millisecond or two, mostly waiting for the disk: many of them, for a
     // steady median.
-    rows.append(measureSaleLine(config, database, options.quickRepeats));
-    rows.append(measureFindInvoice(config, database, options.quickRepeats));
-    rows.append(measureReturn(config, database, options.quickRepeats));
-    rows.append(measureRange(config, database, std::max(3, options.quickRepeats / 4)));
-    rows.append(measureDayClose(config, database, options.quickRepeats));
-    rows.append(screens(database, options.repeats));
-    rows.append(measureStatementPreview(database, std::max(1, options.repeats / 2)));
-    rows.append(measureTotalProfitPreview(database, std::max(1, options.repeats / 2)));
-    rows.append(measureStockBySizePreview(database, std::max(1, options.repeats / 2)));
+    if (options.wants(QStringLiteral("saves"))) {
+        rows.append(measureSaleLine(config, database, options.quickRepeats));
+        rows.append(measureFindInvoice(config, database, options.quickRepeats));
+        rows.append(measureReturn(config, database, options.quickRepeats));
+        rows.append(measureRange(config, database, std::max(3, options.quickRepeats / 4)));
+        rows.append(measureDayClose(config, database, options.quickRepeats));
+    }
+    if (options.wants(QStringLiteral("screens")))
+        rows.append(screens(database, options.repeats));
+    if (options.wants(QStringLiteral("previews"))) {
+        rows.append(measureStatementPreview(database, std::max(1, options.repeats / 2)));
+        rows.append(measureTotalProfitPreview(database, std::max(1, options.repeats / 2)));
+        rows.append(measureStockBySizePreview(database, std::max(1, options.repeats / 2)));
+    }
     // Labels and receipts are laid out alike whichever engine the clothes come from.
-    if (config.backend == data::Backend::Sqlite) {
+    if (config.backend == data::Backend::Sqlite && options.wants(QStringLiteral("printing"))) {
         rows.append(measureLabels(std::max(1, options.repeats / 2)));
         rows.append(measureReceipt(options.quickRepeats));
     }
-    if (messages.shown > 0)
+    if (messages.shown > 0 && !rows.isEmpty())
         rows.last().error += QStringLiteral(" (a database failure was reported: %1)")
                                  .arg(messages.last);
     data::configureSession({});
@@ -1178,13 +1186,22 @@ bool openWholeStatement(dialogs::MessageBoxes& messages)
     return preview->isComplete();
 }
 
+const QStringList kMeasureGroups{QStringLiteral("identifiers"),
+                                 QStringLiteral("saves"),
+                                 QStringLiteral("screens"),
+                                 QStringLiteral("previews"),
+                                 QStringLiteral("printing"),
+                                 QStringLiteral("backup"),
+                                 QStringLiteral("memory")};
+
 QList<Measure> runBenchmarks(const QString& folder, const RunOptions& options)
 {
     data::DatabaseConfig config;
     config.filePath = QDir(folder).absoluteFilePath(data::kDatabaseFileName);
     QList<Measure> rows = measureDatabase(config, QStringLiteral("SQLite"), options);
-    rows.append(measureBackup(config, std::max(1, options.repeats / 2)));
-    if (!options.memoryProgram.isEmpty()) {
+    if (options.wants(QStringLiteral("backup")))
+        rows.append(measureBackup(config, std::max(1, options.repeats / 2)));
+    if (!options.memoryProgram.isEmpty() && options.wants(QStringLiteral("memory"))) {
         Measure selling = measureMemory(options.memoryProgram,
                                         folder,
                                         QStringLiteral("peak memory, selling screen open"),
@@ -1192,11 +1209,14 @@ QList<Measure> runBenchmarks(const QString& folder, const RunOptions& options)
         selling.target = QStringLiteral("< 120 MB");
         selling.met = !selling.ours.empty() && selling.ours.median() < 120.0;
         rows.append(selling);
-        rows.append(measureMemory(options.memoryProgram,
-                                  folder,
-                                  QStringLiteral("peak memory, every page of the statement in "
-                                                 "the preview"),
-                                  QStringLiteral("memory-statement")));
+        Measure statement = measureMemory(options.memoryProgram,
+                                          folder,
+                                          QStringLiteral("peak memory, every page of the "
+                                                         "statement in the preview"),
+                                          QStringLiteral("memory-statement"));
+        statement.target = QStringLiteral("< 250 MB");
+        statement.met = !statement.ours.empty() && statement.ours.median() < 250.0;
+        rows.append(statement);
     }
     if (options.server && testserver::named())
         rows.append(measureServer(config.filePath, options));

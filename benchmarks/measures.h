@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -58,7 +59,14 @@ struct RunOptions
     QString memoryProgram;
     // Also on the PostgreSQL server named by the test settings (KVT_TEST_PG_*), when set.
     bool server = true;
+    // The groups of rows to measure (see kMeasureGroups); all when empty.
+    QStringList only;
+
+    bool wants(const QString& group) const { return only.isEmpty() || only.contains(group); }
 };
+
+// The names of the groups of rows `--only` chooses from, in the table's order.
+extern const QStringList kMeasureGroups;
 
 // Measures the shop in `folder` (made by generateShop). Rows are added to the shop by the
 // sale-line measure and taken away again afterwards.

@@ -247,14 +247,17 @@ void customer::loadPickLists(const shell::PickLists* saved)
     const Result<QList<CustomerEntry>> entries = customerstore::listCustomers();
     if (!entries)
         return;
-    QList<QStringList> rows;
-    rows.reserve(entries->size());
-    for (const CustomerEntry& entry : *entries)
-        rows.append({entry.code, entry.name});
+    QList<QStringList> columns(2);
+    for (QStringList& column : columns)
+        column.reserve(entries->size());
+    for (const CustomerEntry& entry : *entries) {
+        columns[0].append(entry.code);
+        columns[1].append(entry.name);
+    }
     for (shell::PickLists* lists : {m_editCustomers, m_dueCustomers}) {
         const CustomerEntry chosen{lists->value(0), lists->value(1)};
         const bool wasChosen = lists->currentRow() >= 0;
-        lists->fill(rows);
+        lists->fillColumns(columns);
         if (lists == saved || !wasChosen)
             continue;
         // The other tab keeps its customer while the customer is still listed as chosen.

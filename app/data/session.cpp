@@ -17,6 +17,24 @@ std::unique_ptr<Recordset> gRecordset;
 
 namespace {
 
+// The columns asked for by name in the rows last read, and where they are: a long list asks for
+// the same few names on every row, and the record compares a name with every column's name
+// before it. The rows of one recordset at a time, on the thread that reads them.
+struct AskedColumns
+{
+    const Recordset* rows = nullptr;
+    QList<std::pair<QString, int>> names;
+};
+thread_local AskedColumns askedColumns;
+
+void forgetAskedColumns(const Recordset* rows)
+{
+    if (askedColumns.rows == rows) {
+        askedColumns.rows = nullptr;
+        askedColumns.names.clear();
+    }
+}
+
 SessionEnvironment& environment()
 {
     static SessionEnvironment instance;
@@ -169,6 +187,7 @@ bool Recordset::open(const QString& statement,
     m_open = true;
     m_failed = false;
     m_columns = m_query.record();
+    forgetAskedColumns(this);
     m_rowsAffected = m_query.isSelect() ? 0 : m_query.numRowsAffected();
     m_eof = !(m_query.isSelect() && m_query.next());
     return true;
@@ -179,6 +198,7 @@ void Recordset::close()
     m_query.finish();
     m_query = QSqlQuery();
     m_columns = QSqlRecord();
+    forgetAskedColumns(this);
     m_open = false;
     m_eof = true;
     m_failed = false;
@@ -189,7 +209,21 @@ QVariant Recordset::field(const QString& column) const
 {
     if (eof())
         return QVariant();
-    const int index = m_columns.indexOf(column);
+    if (askedColumns.rows != this) {
+        askedColumns.rows = this;
+        askedColumns.names.clear();
+    }
+    int index = -1;
+    for (const auto& [name, at] : std::as_const(askedColumns.names))
+        if (name == column) {
+            index = at;
+            break;
+        }
+    if (index < 0) {
+        index = m_columns.indexOf(column);
+        if (index >= 0)
+            askedColumns.names.append({column, index});
+    }
     if (index < 0) {
         // The session stays as it is: its scope is still reading these rows.
         m_failed = true;

@@ -274,13 +274,17 @@ void sale::fillCustomers(bool sellingLists)
     const Result<QList<customers::CustomerEntry>> entries = customers::customerstore::listCustomers();
     if (!entries)
         return;
-    QList<QStringList> rows;
-    rows.reserve(entries->size());
-    for (const customers::CustomerEntry& entry : *entries)
-        rows.append({entry.code, entry.name});
+    // Both tabs' lists share the columns read.
+    QList<QStringList> columns(2);
+    for (QStringList& column : columns)
+        column.reserve(entries->size());
+    for (const customers::CustomerEntry& entry : *entries) {
+        columns[0].append(entry.code);
+        columns[1].append(entry.name);
+    }
     if (sellingLists)
-        m_customers2->fill(rows);
-    m_customers->fill(std::move(rows));
+        m_customers2->fillColumns(columns);
+    m_customers->fillColumns(std::move(columns));
 }
 
 void sale::setLinesSaved(bool saved)

@@ -10,8 +10,8 @@
 
 namespace kvt::shell {
 
-// The rows as they were given, one text per column: no item objects, and a refill is one
-// model reset rather than a view update per row.
+// The rows as they were given, kept column by column: no item objects, no list a row, and a
+// refill is one model reset rather than a view update per row.
 class PickLists::Rows final : public QAbstractTableModel
 {
 public:
@@ -20,16 +20,20 @@ public:
         , m_columns(columns)
     {}
 
-    void replace(QList<QStringList> rows)
+    void replace(QList<QStringList> columns)
     {
         beginResetModel();
-        m_rows = std::move(rows);
+        m_rows = columns.isEmpty() ? 0 : int(columns.first().size());
+        columns.resize(m_columns);
+        for (QStringList& column : columns)
+            column.resize(m_rows);
+        m_values = std::move(columns);
         endResetModel();
     }
 
     int rowCount(const QModelIndex& parent = {}) const override
     {
-        return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+        return parent.isValid() ? 0 : m_rows;
     }
 
     int columnCount(const QModelIndex& parent = {}) const override
@@ -41,21 +45,20 @@ public:
     {
         if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
             return {};
-        const QStringList& texts = m_rows[index.row()];
-        return index.column() < texts.size() ? texts[index.column()] : QString();
+        return m_values[index.column()][index.row()];
     }
 
     int rowOf(int column, const QString& value) const
     {
-        for (qsizetype row = 0; row < m_rows.size(); ++row)
-            if (m_rows[row].value(column) == value)
-                return static_cast<int>(row);
-        return -1;
+        if (column < 0 || column >= m_columns)
+            return -1;
+        return int(m_values[column].indexOf(value));
     }
 
 private:
     int m_columns;
-    QList<QStringList> m_rows;
+    int m_rows = 0;
+    QList<QStringList> m_values; // a list a column, each m_rows long
 };
 
 namespace {
@@ -108,14 +111,25 @@ PickLists::PickLists(const QList<QComboBox*>& views, QObject* parent)
     }
 }
 
-void PickLists::fill(QList<QStringList> rows)
+void PickLists::fill(const QList<QStringList>& rows)
+{
+    QList<QStringList> columns(m_views.size());
+    for (QStringList& column : columns)
+        column.reserve(rows.size());
+    for (const QStringList& row : rows)
+        for (qsizetype column = 0; column < columns.size(); ++column)
+            columns[column].append(row.value(column));
+    fillColumns(std::move(columns));
+}
+
+void PickLists::fillColumns(QList<QStringList> columns)
 {
     {
         std::vector<QSignalBlocker> blocks;
         blocks.reserve(m_views.size());
         for (QComboBox* view : std::as_const(m_views))
             blocks.emplace_back(view);
-        m_model->replace(std::move(rows));
+        m_model->replace(std::move(columns));
     }
     // A reset leaves a combo box on its first row; the lists start with nothing chosen.
     mirror(-1);

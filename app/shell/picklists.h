@@ -23,11 +23,14 @@ public:
 
     // Replaces every row (each row one text per view, in view order), in the given order;
     // no row chosen afterwards (currentRow() == -1, the views show nothing).
-    void fill(QList<QStringList> rows);
+    void fill(const QList<QStringList>& rows);
+    // The same given column by column, one list per view, all as long: a long list is read
+    // into a few lists rather than one small list a row, and lists filled alike share them.
+    void fillColumns(QList<QStringList> columns);
     void clear();
     int rowCount() const;
-    int currentRow() const;          // -1: none chosen
-    void setCurrentRow(int row);     // chooses in every view; emits nothing
+    int currentRow() const;      // -1: none chosen
+    void setCurrentRow(int row); // chooses in every view; emits nothing
     // The first row whose text in `column` is `value`; -1 when none is.
     int rowOf(int column, const QString& value) const;
     QString value(int column) const; // of the chosen row; empty when none

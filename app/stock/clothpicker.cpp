@@ -51,11 +51,15 @@ void ClothPicker::fill()
     const Result<QList<ClothEntry>> clothes = clothesstore::listClothes();
     if (!clothes)
         return;
-    QList<QStringList> rows;
-    rows.reserve(clothes->size());
-    for (const ClothEntry& cloth : *clothes)
-        rows.append({cloth.serialno, cloth.name, cloth.description});
-    m_lists->fill(std::move(rows));
+    QList<QStringList> columns(3);
+    for (QStringList& column : columns)
+        column.reserve(clothes->size());
+    for (const ClothEntry& cloth : *clothes) {
+        columns[0].append(cloth.serialno);
+        columns[1].append(cloth.name);
+        columns[2].append(cloth.description);
+    }
+    m_lists->fillColumns(std::move(columns));
 }
 
 void ClothPicker::clear()

@@ -211,7 +211,6 @@ LabelsTab::~LabelsTab()
 
 void LabelsTab::load()
 {
-    refillClothes();
     const QStringList layouts = labelprint::layoutNames(m_environment.installationFolder);
     m_cmblayout->clear();
     m_cmblayout->addItems(layouts);

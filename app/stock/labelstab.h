@@ -61,7 +61,8 @@ public:
               QWidget* parent = nullptr);
     ~LabelsTab() override;
 
-    // Reads the clothes and the layouts anew, the settings' layout chosen.
+    // Reads the layouts anew, the settings' layout chosen. The clothes are read when the tab is
+    // shown (refillClothes), not before.
     void load();
     // Reads the clothes anew; nothing chosen afterwards.
     void refillClothes();

@@ -94,7 +94,8 @@ purchase::purchase(dialogs::MessageBoxes& messages, LabelsEnvironment labels, QW
     m_labels->setObjectName(QStringLiteral("labelspage"));
     m_XTab1->addTab(m_labels, QStringLiteral("Labels"));
     connect(m_labels, &LabelsTab::exitRequested, this, &purchase::close);
-    // Clothes added or changed on the other tabs meanwhile are in its lists.
+    // Its lists are read each time it comes forward, the first time included, and not at the
+    // opening: clothes added or changed on the other tabs meanwhile are in them.
     connect(m_XTab1, &QTabWidget::currentChanged, m_labels, [this](int index) {
         if (m_XTab1->widget(index) == m_labels)
             m_labels->refillClothes();

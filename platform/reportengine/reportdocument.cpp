@@ -459,7 +459,7 @@ private:
 
     void endPage()
     {
-        m_page.items.squeeze();
+        compactPage(m_page);
         m_page.texts.squeeze();
         m_done.append(std::exchange(m_page, {}));
     }
@@ -1025,8 +1025,9 @@ QList<PageItem> pageItems(const ReportDocument& document, int page)
     if (page < 0 || page >= document.pages.size())
         return items;
     const ReportPage& packed = document.pages[page];
-    items.reserve(packed.items.size() + 2);
-    for (const PackedItem& item : packed.items)
+    const QList<PackedItem> laidOut = packedItems(packed);
+    items.reserve(laidOut.size() + 2);
+    for (const PackedItem& item : laidOut)
         items.append(
             PageItem{QRectF(item.x, item.y, item.width, item.height),
                      QString::fromUtf8(packed.texts.constData() + item.textStart, item.textLength),

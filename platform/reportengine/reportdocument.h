@@ -58,7 +58,18 @@ struct ReportPage
 {
     QList<PackedItem> items;
     QByteArray texts; // the items' texts in UTF-8, one after another
+    // A finished page of a layout keeps its items here instead, a few bytes each (see
+    // compactPage); `items` is then empty.
+    QByteArray compacted;
 };
+
+// Moves a page's items into their compact form: a long report keeps tens of thousands of pages
+// in its preview. The items of a page share a handful of places (a column's edge, width and
+// alignment) and a line's items share its top, so an item takes two or three bytes instead of
+// a PackedItem's 28. Nothing drawn changes.
+void compactPage(ReportPage& page);
+// A page's items as they were laid out, read back from the compact form when it has one.
+QList<PackedItem> packedItems(const ReportPage& page);
 
 // Texts the header and footer lines may name as "{name}": "title" and "date" (the run day)
 // always, and whatever else the program hands in (the shop's name and address, say).

@@ -20,6 +20,7 @@ private slots:
     void fillKeepsTheGivenOrderAndChoosesNothing();
     void choosingInOneViewChoosesTheRowInAll();
     void refillDropsTheChoice();
+    void listsFilledFromTheSameColumnsChooseApart();
     void numericKeysLetOnlyDigitsAndBackspaceThrough();
     void enterRunsTheActionAndTypesNothing();
     void tabActivationRunsWhenATabComesForward();
@@ -86,6 +87,35 @@ void TestPickLists::refillDropsTheChoice()
     lists.clear();
     QCOMPARE(lists.rowCount(), 0);
     QCOMPARE(serial.count(), 0);
+}
+
+void TestPickLists::listsFilledFromTheSameColumnsChooseApart()
+{
+    QComboBox serial, name, otherSerial, otherName;
+    PickLists lists({&serial, &name});
+    PickLists others({&otherSerial, &otherName});
+    const QList<QStringList> columns{{"0000000002", "0000000001", "0000000003"},
+                                     {"Zeta", "Alpha", "Mid"}};
+    lists.fillColumns(columns);
+    others.fillColumns(columns);
+    QCOMPARE(lists.rowCount(), 3);
+    QCOMPARE(otherName.itemText(1), QStringLiteral("Alpha"));
+    QCOMPARE(others.rowOf(1, QStringLiteral("Mid")), 2);
+    QCOMPARE(others.rowOf(0, QStringLiteral("Mid")), -1);
+
+    lists.setCurrentRow(2);
+    QCOMPARE(name.currentText(), QStringLiteral("Mid"));
+    QCOMPARE(others.currentRow(), -1);
+    others.setCurrentRow(0);
+    QCOMPARE(lists.value(0), QStringLiteral("0000000003"));
+    QCOMPARE(others.value(1), QStringLiteral("Zeta"));
+
+    // One refilled, the other keeps its rows and its choice.
+    others.fillColumns({{"0000000009"}, {"New"}});
+    QCOMPARE(lists.rowCount(), 3);
+    QCOMPARE(lists.currentRow(), 2);
+    QCOMPARE(otherName.itemText(0), QStringLiteral("New"));
+    QCOMPARE(others.currentRow(), -1);
 }
 
 void TestPickLists::numericKeysLetOnlyDigitsAndBackspaceThrough()

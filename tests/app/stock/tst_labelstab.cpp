@@ -83,9 +83,10 @@ private slots:
     void thePreviewPagesThroughTheLabels();
     void theSettingsLayoutIsChosenFirst_data();
     void theSettingsLayoutIsChosenFirst();
+    void theListsAreReadWhenTheTabComesForward();
 
 private:
-    void open();
+    void open(bool showLabels = true);
     void ask(const Asked& asked);
     QVariant storedTagPrice(int number);
 
@@ -140,7 +141,7 @@ void TestLabelsTab::cleanup()
     m_shop.reset();
 }
 
-void TestLabelsTab::open()
+void TestLabelsTab::open(bool showLabels)
 {
     kvt::stock::LabelsEnvironment labels{.installationFolder = kInstallation,
                                          .settings = m_settings.get(),
@@ -162,7 +163,8 @@ void TestLabelsTab::open()
     m_screen = std::make_unique<kvt::stock::purchase>(m_shop->messages(), labels);
     m_driver = std::make_unique<ScreenDriver>(*m_screen, m_shop->messages());
     m_driver->show();
-    m_driver->showTab(2);
+    if (showLabels)
+        m_driver->showTab(2);
 }
 
 void TestLabelsTab::ask(const Asked& asked)
@@ -457,6 +459,44 @@ void TestLabelsTab::theSettingsLayoutIsChosenFirst()
     QCOMPARE(m_driver->list(QStringLiteral("cmblayout"))->currentText(), chosen);
     QCOMPARE(m_driver->box(QStringLiteral("txtfirstposition"))->isEnabled(), positioned);
     QCOMPARE(m_driver->box(QStringLiteral("txtfirstposition"))->text(), QStringLiteral("1"));
+}
+
+// The tab reads the clothes when it comes forward, not when the screen opens; what the other
+// tabs saved meanwhile is in its lists, and its choice is its own.
+void TestLabelsTab::theListsAreReadWhenTheTabComesForward()
+{
+    open(false);
+    QCOMPARE(m_driver->list(QStringLiteral("cmblabelserial"))->count(), 0);
+    QCOMPARE(m_driver->list(QStringLiteral("cmbserial"))->count(), 5);
+
+    m_driver->typeInto(QStringLiteral("txtname"), QStringLiteral("Dupatta"));
+    m_driver->typeInto(QStringLiteral("txtdescription"), QStringLiteral("Chiffon"));
+    m_driver->typeInto(QStringLiteral("txtqty"), QStringLiteral("4"));
+    m_driver->typeInto(QStringLiteral("txtcost"), QStringLiteral("350"));
+    QTest::mouseClick(m_driver->option(QStringLiteral("Option1"), 1), Qt::LeftButton);
+    m_shop->messages().expect(
+        {QStringLiteral("Cloth Entry Saved Successfully!"), Icon::Information, Buttons::Ok});
+    m_driver->click(QStringLiteral("cmdsave1"));
+    QCOMPARE(m_shop->messages().unanswered(), QString());
+
+    m_driver->showTab(1);
+    m_driver->chooseRow(QStringLiteral("cmbserial"), 3);
+    m_driver->showTab(2);
+    for (const char* name : {"cmblabelserial", "cmblabelname", "cmblabeldescription"}) {
+        QCOMPARE(m_driver->list(QString::fromLatin1(name))->count(), 6);
+        QCOMPARE(m_driver->list(QString::fromLatin1(name))->currentIndex(), -1);
+    }
+    QCOMPARE(m_driver->list(QStringLiteral("cmblabelserial"))->itemText(5), serial(6));
+    QCOMPARE(m_driver->list(QStringLiteral("cmblabelname"))->itemText(5), QStringLiteral("Dupatta"));
+    m_driver->chooseRow(QStringLiteral("cmblabeldescription"), 5);
+    QCOMPARE(m_driver->list(QStringLiteral("cmblabelserial"))->currentText(), serial(6));
+    QCOMPARE(m_driver->box(QStringLiteral("txtlabelstock"))->text(), QStringLiteral("4"));
+
+    // The edit tab keeps its own list, as it was read at the opening, and its own choice.
+    m_driver->showTab(1);
+    QCOMPARE(m_driver->list(QStringLiteral("cmbserial"))->count(), 5);
+    QCOMPARE(m_driver->list(QStringLiteral("cmbserial"))->currentText(), serial(4));
+    QCOMPARE(m_driver->box(QStringLiteral("txtname2"))->text(), QStringLiteral("Coat"));
 }
 
 QTEST_MAIN(TestLabelsTab)
