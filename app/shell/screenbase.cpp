@@ -5,6 +5,7 @@
 #include "shell/enterkeys.h"
 #include "shell/hoverhighlight.h"
 #include "shell/scrollingtitle.h"
+#include "shell/tabkeys.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -95,10 +96,11 @@ WorkingScreen::~WorkingScreen() = default;
 
 void WorkingScreen::showEvent(QShowEvent* event)
 {
-    // Every button is made by the first show.
-    if (!m_buttonsTakeEnter) {
+    // Every button, list and table is made by the first show.
+    if (!m_keysSetUp) {
         pressButtonsWithEnter(*this);
-        m_buttonsTakeEnter = true;
+        tabLeavesItemViews(*this);
+        m_keysSetUp = true;
     }
     QWidget::showEvent(event);
 }

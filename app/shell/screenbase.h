@@ -84,7 +84,7 @@ protected:
 
 private:
     ScreenBase m_base;
-    bool m_buttonsTakeEnter = false;
+    bool m_keysSetUp = false;
 };
 
 // A label named as the form names it.

@@ -1,5 +1,6 @@
 #include "screendriver.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -116,6 +117,76 @@ void ScreenDriver::click(const QString& name)
     QPushButton* target = button(name);
     QVERIFY2(target, qPrintable(name));
     QTest::mouseClick(target, Qt::LeftButton);
+}
+
+namespace {
+
+// The list or table a control is, or is a cell editor of.
+const QAbstractItemView* itemViewOf(const QWidget* control)
+{
+    for (; control; control = control->parentWidget())
+        if (const auto* view = qobject_cast<const QAbstractItemView*>(control))
+            return view;
+    return nullptr;
+}
+
+} // namespace
+
+QList<QWidget*> ScreenDriver::tabWalk(bool forward)
+{
+    // More presses than the screen has controls: a walk that has not come back by then never does.
+    const qsizetype most = 2 * m_screen.findChildren<QWidget*>().size();
+    QWidget* const start = QApplication::focusWidget();
+    QList<QWidget*> passed;
+    for (qsizetype press = 0; press < most; ++press) {
+        QWidget* from = QApplication::focusWidget();
+        if (!from) {
+            QTest::qFail("nothing has the focus", __FILE__, __LINE__);
+            return {};
+        }
+        if (forward)
+            QTest::keyClick(from, Qt::Key_Tab);
+        else
+            QTest::keyClick(from, Qt::Key_Backtab, Qt::ShiftModifier);
+        QWidget* to = QApplication::focusWidget();
+        if (const QAbstractItemView* view = itemViewOf(from); view && itemViewOf(to) == view) {
+            QTest::qFail(qPrintable(QStringLiteral("%1 kept the focus at a press of %2")
+                                        .arg(view->objectName(),
+                                             forward ? QStringLiteral("Tab")
+                                                     : QStringLiteral("Shift+Tab"))),
+                         __FILE__,
+                         __LINE__);
+            return {};
+        }
+        passed << to;
+        // A date picker steps through its day, month and year before it lets the focus go.
+        if (to == start && passed.size() > 1 && passed.at(passed.size() - 2) != start)
+            return passed;
+    }
+    QTest::qFail(qPrintable(QStringLiteral("the focus did not come back to %1")
+                                .arg(start ? start->objectName() : QString())),
+                 __FILE__,
+                 __LINE__);
+    return {};
+}
+
+void ScreenDriver::checkTabWalk()
+{
+    QWidget* const start = QApplication::focusWidget();
+    for (const bool forward : {true, false}) {
+        const QList<QWidget*> passed = tabWalk(forward);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(QApplication::focusWidget(), start);
+        for (QPushButton* button : m_screen.findChildren<QPushButton*>()) {
+            if (button->isVisible() && button->isEnabled() && button->focusPolicy() & Qt::TabFocus)
+                QVERIFY2(passed.contains(button),
+                         qPrintable(QStringLiteral("%1 was never reached with %2")
+                                        .arg(button->objectName(),
+                                             forward ? QStringLiteral("Tab")
+                                                     : QStringLiteral("Shift+Tab"))));
+        }
+    }
 }
 
 QString ScreenDriver::focus() const

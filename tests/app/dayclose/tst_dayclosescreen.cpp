@@ -48,6 +48,7 @@ private slots:
     void cleanup();
 
     void countedCloseAndPrint();
+    void tabLeavesTheSellersForEveryButton();
     void theCountedCashIsChecked_data();
     void theCountedCashIsChecked();
     void theReceiptPrinterTakesThePrintWhenThereIsOne();
@@ -264,6 +265,16 @@ void TestDayCloseScreen::theTabOpensTheScreenAndListsTheCloses()
     QVERIFY(tab.dayCloseScreen() && tab.dayCloseScreen()->isVisible());
     QCOMPARE(tab.dayCloseScreen()->findChild<QDateEdit*>(QStringLiteral("dtday"))->date(),
              QDate::currentDate());
+}
+
+void TestDayCloseScreen::tabLeavesTheSellersForEveryButton()
+{
+    open();
+    auto* sellers = m_screen->findChild<QTableWidget*>(QStringLiteral("lstsellers"));
+    QVERIFY(sellers->rowCount() > 1);
+    sellers->setFocus();
+    sellers->setCurrentCell(0, 0);
+    m_driver->checkTabWalk();
 }
 
 QTEST_MAIN(TestDayCloseScreen)

@@ -83,6 +83,7 @@ private slots:
     void thePreviewPagesThroughTheLabels();
     void theSettingsLayoutIsChosenFirst_data();
     void theSettingsLayoutIsChosenFirst();
+    void tabReachesEveryButton();
 
 private:
     void open();
@@ -457,6 +458,13 @@ void TestLabelsTab::theSettingsLayoutIsChosenFirst()
     QCOMPARE(m_driver->list(QStringLiteral("cmblayout"))->currentText(), chosen);
     QCOMPARE(m_driver->box(QStringLiteral("txtfirstposition"))->isEnabled(), positioned);
     QCOMPARE(m_driver->box(QStringLiteral("txtfirstposition"))->text(), QStringLiteral("1"));
+}
+
+void TestLabelsTab::tabReachesEveryButton()
+{
+    open();
+    m_driver->chooseRow(QStringLiteral("cmblabelserial"), 0);
+    m_driver->checkTabWalk();
 }
 
 QTEST_MAIN(TestLabelsTab)

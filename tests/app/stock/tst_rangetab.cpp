@@ -57,6 +57,7 @@ private slots:
     void aUsedStyleNameAsksWhetherToAddToIt();
     void printLabelsChoosesTheRangeOnTheLabelsTab();
     void quantitiesStayWithTheirColourAndSizeAsTheBoxesChange();
+    void tabLeavesTheGridForEveryButton();
 
 private:
     void open();
@@ -402,6 +403,30 @@ void TestRangeTab::quantitiesStayWithTheirColourAndSizeAsTheBoxesChange()
     // Saved: the next range starts from an empty grid, whatever it was before.
     m_driver->typeInto(QStringLiteral("txtcolours"), QStringLiteral("White"));
     QCOMPARE(grid(), (Cells{{"", "", "", "", "", ""}}));
+}
+
+void TestRangeTab::tabLeavesTheGridForEveryButton()
+{
+    open();
+    enterRange(QStringLiteral("Oxford Shirt"), kThirteen);
+    auto* table = m_screen->findChild<QTableWidget*>(QStringLiteral("grdrange"));
+    table->setFocus();
+    table->setCurrentCell(1, 1);
+    m_driver->checkTabWalk();
+
+    // From a cell being typed: what was typed is kept, and Tab goes on to the next box.
+    QTest::keyClick(table, Qt::Key_7);
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(editor && editor->parentWidget() == table->viewport());
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QCOMPARE(m_driver->focus(), QStringLiteral("txtrangecost"));
+    QCOMPARE(table->item(1, 1)->text(), QStringLiteral("7"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(m_driver->focus(), QStringLiteral("grdrange"));
+    QTest::keyClick(table, Qt::Key_8);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(m_driver->focus(), QStringLiteral("txtcolours"));
+    QCOMPARE(table->item(1, 1)->text(), QStringLiteral("8"));
 }
 
 QTEST_MAIN(TestRangeTab)
