@@ -134,6 +134,10 @@ QList<QLabel*> layOutFields(QWidget& parent,
         HoverHighlight::setTextColour(*label, captionColour);
         place(*label, grid.labelLeft, top + 15, grid.labelWidth, grid.controlHeight - 30);
         if (field.control) {
+            // The caption names the control to the refusals that speak of it and to a screen
+            // reader.
+            if (field.control->accessibleName().isEmpty())
+                field.control->setAccessibleName(field.caption);
             field.control->setParent(&parent);
             place(*field.control, grid.controlLeft, top, grid.controlWidth, grid.controlHeight);
         }

@@ -5,6 +5,7 @@
 #include "environment/sizesets.h"
 #include "shell/colours.h"
 #include "shell/entrycheck.h"
+#include "shell/longpastes.h"
 #include "shell/numerickeys.h"
 #include "shell/screen.h"
 #include "shell/screenbase.h"
@@ -190,6 +191,7 @@ RangeTab::RangeTab(dialogs::MessageBoxes& messages,
     setTabOrder(m_Option3[1], m_cmdsaverange);
     setTabOrder(m_cmdsaverange, m_cmdrangelabels);
     setTabOrder(m_cmdrangelabels, m_cmdexitrange);
+    shell::refuseLongPastes(*this, m_messages);
 }
 
 RangeTab::~RangeTab() = default;
