@@ -32,7 +32,11 @@ public:
         , m_messages(messages)
         , m_words(std::move(words))
         , m_limit(box.maxLength())
-    {}
+    {
+        setObjectName(kName);
+    }
+
+    static inline const QString kName = QStringLiteral("longPasteRefusal");
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -114,7 +118,7 @@ private:
 void refuseLongPastes(QLineEdit& box, dialogs::MessageBoxes& messages, const QString& words)
 {
     if (box.maxLength() >= kUnlimited
-        || box.findChild<LongPasteRefusal*>(QString(), Qt::FindDirectChildrenOnly))
+        || box.findChild<QObject*>(LongPasteRefusal::kName, Qt::FindDirectChildrenOnly))
         return;
     box.installEventFilter(new LongPasteRefusal(box, messages, words));
 }
