@@ -57,10 +57,10 @@ public:
     // Clicks the button; the test fails when the screen has no button of that name.
     void click(const QString& button);
 
-    // Walks the focus around the screen from the control that has it, with Tab and then with
-    // Shift+Tab, and fails the test when a walk does not come back to where it started, a list
-    // or table keeps the focus for a second press, or a button shown and enabled is never
-    // reached.
+    // Walks the focus around the screen from the control that has it with Tab, then back with
+    // Shift+Tab, and fails the test when the walk with Tab does not come back to where it
+    // started, a list or table keeps the focus at a press, or a button shown and enabled is
+    // reached by neither walk.
     void checkTabWalk();
 
     // The name of the control with the focus; empty when none has it.
@@ -81,7 +81,8 @@ public:
 
 private:
     // The controls the focus passed with each press of Tab (Shift+Tab when not `forward`), the
-    // one it came back to last; empty after a failure.
+    // one it came back to last; empty after a failure. Backwards, the walk may also end where
+    // the focus stays.
     QList<QWidget*> tabWalk(bool forward);
 
     QWidget& m_screen;

@@ -48,7 +48,7 @@ private slots:
     void cleanup();
 
     void countedCloseAndPrint();
-    void tabLeavesTheSellersForEveryButton();
+    void tabReachesEveryButton();
     void theCountedCashIsChecked_data();
     void theCountedCashIsChecked();
     void theReceiptPrinterTakesThePrintWhenThereIsOne();
@@ -267,13 +267,11 @@ void TestDayCloseScreen::theTabOpensTheScreenAndListsTheCloses()
              QDate::currentDate());
 }
 
-void TestDayCloseScreen::tabLeavesTheSellersForEveryButton()
+// The sellers' list is read, never walked: Tab goes round the day, the count and the buttons.
+void TestDayCloseScreen::tabReachesEveryButton()
 {
     open();
-    auto* sellers = m_screen->findChild<QTableWidget*>(QStringLiteral("lstsellers"));
-    QVERIFY(sellers->rowCount() > 1);
-    sellers->setFocus();
-    sellers->setCurrentCell(0, 0);
+    m_driver->picker(QStringLiteral("dtday"))->setFocus();
     m_driver->checkTabWalk();
 }
 

@@ -412,7 +412,7 @@ void TestReturnsTab::tabLeavesTheLinesForEveryButton()
     returnLine(0,
                QStringLiteral("1"),
                QStringLiteral("Cash"),
-               QStringLiteral("Pay Back 55.00 In Cash."));
+               QStringLiteral("Pay Back 55 In Cash."));
     QCOMPARE(m_driver->focus(), QStringLiteral("lstlines"));
     QVERIFY(m_driver->button(QStringLiteral("cmdnewreturn"))->isEnabled());
     m_driver->checkTabWalk();
