@@ -5,6 +5,7 @@
 #include "reportengine/reportengine.h"
 #include "shell/colours.h"
 #include "shell/entrycheck.h"
+#include "shell/longpastes.h"
 #include "shell/numerickeys.h"
 #include "shell/screen.h"
 
@@ -172,6 +173,7 @@ DayCloseScreen::DayCloseScreen(dialogs::MessageBoxes& messages,
     connect(m_cmdcloseday, &QPushButton::clicked, this, &DayCloseScreen::cmdcloseday_Click);
     connect(m_cmdexit, &QPushButton::clicked, this, &DayCloseScreen::cmdexit_Click);
 
+    shell::refuseLongPastes(*this, m_messages);
     Form_Load();
     connect(m_dtday, &QDateEdit::dateChanged, this, &DayCloseScreen::dtday_Change);
 }

@@ -1,6 +1,7 @@
 #include "receipts/receiptstab.h"
 
 #include "dialogs/messageboxes.h"
+#include "shell/longpastes.h"
 #include "shell/numerickeys.h"
 #include "shell/screen.h"
 
@@ -35,6 +36,8 @@ ReceiptsTab::ReceiptsTab(dialogs::MessageBoxes& messages,
     m_txtReceiptInvoice = new QLineEdit(frame);
     m_txtReceiptInvoice->setObjectName(QStringLiteral("txtReceiptInvoice"));
     m_txtReceiptInvoice->setMaxLength(8);
+    m_txtReceiptInvoice->setAccessibleName(QStringLiteral("Invoice Number"));
+    shell::refuseLongPastes(*m_txtReceiptInvoice, m_messages);
     m_txtReceiptInvoice->setAlignment(Qt::AlignCenter);
     QFont verdana(QStringLiteral("Verdana"));
     verdana.setPointSize(12);

@@ -4,6 +4,7 @@
 #include "shell/colours.h"
 #include "shell/entrycheck.h"
 #include "shell/hoverhighlight.h"
+#include "shell/longpastes.h"
 #include "shell/numerickeys.h"
 #include "shell/screen.h"
 #include "shell/screenbase.h"
@@ -81,6 +82,7 @@ ReturnsTab::ReturnsTab(dialogs::MessageBoxes& messages,
     shell::HoverHighlight::setTextColour(*caption, shell::colours::kLinkDesigned);
     shell::place(*caption, 120, 255, 1740, 315);
     m_txtreturninvoice = shell::makeBox(QStringLiteral("txtreturninvoice"), kInvoiceDigits);
+    m_txtreturninvoice->setAccessibleName(caption->text());
     m_txtreturninvoice->setParent(this);
     shell::place(*m_txtreturninvoice, kControlLeft, 240, 1620, 345);
     shell::installNumericKeys(*m_txtreturninvoice, [this] { cmdfind_Click(); });
@@ -161,6 +163,7 @@ ReturnsTab::ReturnsTab(dialogs::MessageBoxes& messages,
 
     setCreditNoteOpen(false);
     m_cmdexchange->setEnabled(false);
+    shell::refuseLongPastes(*this, m_messages);
 }
 
 ReturnsTab::~ReturnsTab() = default;

@@ -10,6 +10,7 @@
 #include "shell/colours.h"
 #include "shell/entrycheck.h"
 #include "shell/hoverhighlight.h"
+#include "shell/longpastes.h"
 #include "shell/screen.h"
 #include "shell/tabactivation.h"
 
@@ -158,6 +159,8 @@ settings::settings(SettingsEnvironment environment, QWidget* parent)
         }
     });
 
+    // Before the boxes are lengthened to show stored texts longer than they take.
+    shell::refuseLongPastes(*this, m_environment.messages, shell::kLongPasteSentence);
     Form_Load();
 }
 
@@ -222,7 +225,8 @@ QWidget* settings::buildShopTab()
                 addBox(keys::kShopTaxNumber, "txtTaxNumber", ShopTab)},
                {QStringLiteral("Logo"), logo}},
               2);
-    // The limits show as the keeper types; pasted text longer than them is refused on Save.
+    // The limits show as the keeper types and refuse a longer paste; a longer text stored by
+    // hand is refused on Save.
     m_boxes.value(keys::kShopName)->setMaxLength(kShopNameLongest);
     m_boxes.value(keys::kShopAddress)->setMaxLength(kShopAddressLongest);
     m_boxes.value(keys::kShopPhone)->setMaxLength(kShopPhoneLongest);

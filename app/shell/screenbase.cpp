@@ -5,6 +5,7 @@
 #include "shell/enterkeys.h"
 #include "shell/hoverhighlight.h"
 #include "shell/scrollingtitle.h"
+#include "shell/tabkeys.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -95,10 +96,11 @@ WorkingScreen::~WorkingScreen() = default;
 
 void WorkingScreen::showEvent(QShowEvent* event)
 {
-    // Every button is made by the first show.
-    if (!m_buttonsTakeEnter) {
+    // Every button, list and table is made by the first show.
+    if (!m_keysSetUp) {
         pressButtonsWithEnter(*this);
-        m_buttonsTakeEnter = true;
+        tabLeavesItemViews(*this);
+        m_keysSetUp = true;
     }
     QWidget::showEvent(event);
 }
@@ -132,6 +134,10 @@ QList<QLabel*> layOutFields(QWidget& parent,
         HoverHighlight::setTextColour(*label, captionColour);
         place(*label, grid.labelLeft, top + 15, grid.labelWidth, grid.controlHeight - 30);
         if (field.control) {
+            // The caption names the control to the refusals that speak of it and to a screen
+            // reader.
+            if (field.control->accessibleName().isEmpty())
+                field.control->setAccessibleName(field.caption);
             field.control->setParent(&parent);
             place(*field.control, grid.controlLeft, top, grid.controlWidth, grid.controlHeight);
         }

@@ -84,7 +84,7 @@ protected:
 
 private:
     ScreenBase m_base;
-    bool m_buttonsTakeEnter = false;
+    bool m_keysSetUp = false;
 };
 
 // A label named as the form names it.
@@ -128,7 +128,8 @@ struct FieldGrid
 };
 
 // Lays out one field a row: a bordered caption label (named Label1, Label2, ... from
-// `firstLabel`) in the caption colour, and the control beside it. Gives the labels.
+// `firstLabel`) in the caption colour, and the control beside it, which takes the caption as
+// its accessible name unless it has one. Gives the labels.
 QList<QLabel*> layOutFields(QWidget& parent,
                             const QList<FieldRow>& rows,
                             const FieldGrid& grid,

@@ -7,6 +7,7 @@
 #include "shell/colours.h"
 #include "shell/entrycheck.h"
 #include "shell/hoverhighlight.h"
+#include "shell/longpastes.h"
 #include "shell/numerickeys.h"
 #include "shell/screen.h"
 #include "shell/screenbase.h"
@@ -202,6 +203,7 @@ LabelsTab::LabelsTab(dialogs::MessageBoxes& messages, LabelsEnvironment environm
     setTabOrder(m_optday, m_dtadded);
     setTabOrder(m_dtadded, m_optrange);
     setTabOrder(m_dtadded, m_cmdsavetagprice);
+    shell::refuseLongPastes(*this, m_messages);
 }
 
 LabelsTab::~LabelsTab()

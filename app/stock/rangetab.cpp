@@ -5,6 +5,7 @@
 #include "environment/sizesets.h"
 #include "shell/colours.h"
 #include "shell/entrycheck.h"
+#include "shell/longpastes.h"
 #include "shell/numerickeys.h"
 #include "shell/screen.h"
 #include "shell/screenbase.h"
@@ -221,6 +222,7 @@ RangeTab::RangeTab(dialogs::MessageBoxes& messages,
     setTabOrder(m_Option3[1], m_cmdsaverange);
     setTabOrder(m_cmdsaverange, m_cmdrangelabels);
     setTabOrder(m_cmdrangelabels, m_cmdexitrange);
+    shell::refuseLongPastes(*this, m_messages);
 }
 
 RangeTab::~RangeTab() = default;
@@ -263,16 +265,22 @@ QStringList RangeTab::typedColours() const
     return colours;
 }
 
-void RangeTab::rebuildGrid()
+void RangeTab::rememberQuantities()
 {
-    // The quantities typed stay with their colour and size while the lists change.
-    QMap<std::pair<QString, QString>, QString> typed;
     for (int row = 0; row < m_grdrange->rowCount(); ++row)
         for (int column = 0; column < m_grdrange->columnCount(); ++column)
             if (const QTableWidgetItem* cell = m_grdrange->item(row, column))
-                typed.insert({m_grdrange->verticalHeaderItem(row)->text(),
-                              m_grdrange->horizontalHeaderItem(column)->text()},
-                             cell->text());
+                m_quantities.insert({m_grdrange->verticalHeaderItem(row)->text(),
+                                     m_grdrange->horizontalHeaderItem(column)->text()},
+                                    cell->text());
+}
+
+void RangeTab::rebuildGrid()
+{
+    // The grid is rebuilt at each key typed in the sizes or the colours, so a colour retyped
+    // or moved is gone from it for a few keys: its quantities are kept by colour and size
+    // until the range is saved, and come back with it.
+    rememberQuantities();
     const QStringList sizes = typedSizes().mid(0, kMostSizes);
     const QStringList colours = typedColours().mid(0, kMostColours);
     m_grdrange->clear();
@@ -284,7 +292,8 @@ void RangeTab::rebuildGrid()
         for (int column = 0; column < sizes.size(); ++column)
             m_grdrange->setItem(row,
                                 column,
-                                new QTableWidgetItem(typed.value({colours[row], sizes[column]})));
+                                new QTableWidgetItem(
+                                    m_quantities.value({colours[row], sizes[column]})));
 }
 
 bool RangeTab::checkNames(const QStringList& names,
@@ -487,6 +496,7 @@ void RangeTab::clearRange()
         for (int column = 0; column < m_grdrange->columnCount(); ++column)
             if (QTableWidgetItem* cell = m_grdrange->item(row, column))
                 cell->setText(QString());
+    m_quantities.clear();
     m_txtrangecost->clear();
     m_txtrangetagprice->clear();
     unchoose(m_Option3);

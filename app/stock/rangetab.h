@@ -4,6 +4,7 @@
 #include "stock/clothesstore.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -60,6 +61,8 @@ signals:
 
 private:
     void sizeSetChosen();
+    // Keeps the quantities the grid shows, by colour and size.
+    void rememberQuantities();
     void rebuildGrid();
     QStringList typedSizes() const;
     QStringList typedColours() const;
@@ -78,6 +81,9 @@ private:
     dialogs::MessageBoxes& m_messages;
     const environment::Settings* m_settings = nullptr;
     QList<labelprint::ClothCount> m_lastSaved;
+    // Every quantity typed since the last save, by colour and size, those of colours and sizes
+    // no longer typed included.
+    QMap<std::pair<QString, QString>, QString> m_quantities;
 
     QLineEdit* m_txtstyle = nullptr;
     QLineEdit* m_txtrangedescription = nullptr;

@@ -1,6 +1,13 @@
 #include "customers/customer.h"
+#include "dayclose/dayclosescreen.h"
+#include "environment/settings.h"
+#include "receipts/receiptstab.h"
+#include "recordingengine.h"
 #include "screendriver.h"
+#include "secrets/secretstore.h"
 #include "selling/sale.h"
+#include "settings/passwordkeeper.h"
+#include "settings/settings.h"
 #include "stock/purchase.h"
 #include "testshop.h"
 #include "users/changepass.h"
@@ -11,13 +18,19 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 using kvt::data::Backend;
@@ -75,7 +88,20 @@ enum class Screen {
     NewUser,
     ChangePassword,
     DeleteUser,
+    // The newer screens, whose boxes refuse a paste past their length.
+    Settings,
+    Labels,
+    Returns,
+    DayClose,
+    Receipts,
 };
+
+// Whether the screen's boxes cut a paste at their length, as the shop's first screens always
+// have; the newer screens refuse it.
+bool cutsLongPastes(Screen screen)
+{
+    return screen < Screen::NewRange || (screen > Screen::NewRange && screen < Screen::Settings);
+}
 
 const char* nameOf(Screen screen)
 {
@@ -104,6 +130,16 @@ const char* nameOf(Screen screen)
         return "change password";
     case Screen::DeleteUser:
         return "delete user";
+    case Screen::Settings:
+        return "settings";
+    case Screen::Labels:
+        return "labels";
+    case Screen::Returns:
+        return "returns";
+    case Screen::DayClose:
+        return "day close";
+    case Screen::Receipts:
+        return "receipts";
     }
     return "?";
 }
@@ -190,15 +226,24 @@ private slots:
 
     void everyBoxStoresVerbatimOrRefuses_data();
     void everyBoxStoresVerbatimOrRefuses();
+    void aPastePastABoxsLengthIsRefused_data();
+    void aPastePastABoxsLengthIsRefused();
 
 private:
     // Opens the screen with every box but the attacked one holding a good value, and
     // gives the button that saves (or acts).
     QPushButton* prepare(Screen screen);
+    // Opens one of the newer screens as it first shows.
+    void open(Screen screen);
     QList<Row> dump();
 
     std::unique_ptr<TestShop> m_shop;
     AnsweringBoxes m_boxes;
+    QTemporaryDir m_folder;
+    kvt::secrets::NoSecretStore m_keyring;
+    QStringList m_printed;
+    std::unique_ptr<kvt::environment::Settings> m_settings;
+    std::unique_ptr<kvt::settings::ServerPasswords> m_passwords;
     std::unique_ptr<QWidget> m_screen;
     std::unique_ptr<ScreenDriver> m_driver;
 };
@@ -207,6 +252,8 @@ void TestHostileInput::cleanup()
 {
     m_driver.reset();
     m_screen.reset();
+    m_passwords.reset();
+    m_settings.reset();
     m_shop.reset();
     m_boxes.shown.clear();
 }
@@ -306,8 +353,61 @@ QPushButton* TestHostileInput::prepare(Screen screen)
         m_driver->typeInto("txtlogin", "clerk");
         m_driver->typeInto("txtadmin", "Secret1");
         return m_driver->button("cmdlogin");
+    case Screen::Settings:
+    case Screen::Labels:
+    case Screen::Returns:
+    case Screen::DayClose:
+    case Screen::Receipts:
+        open(screen);
+        return nullptr;
     }
     qFatal("no screen %s", nameOf(screen));
+}
+
+void TestHostileInput::open(Screen screen)
+{
+    const auto show = [&](QWidget* made, int tab = -1) {
+        m_driver.reset();
+        m_screen.reset(made);
+        m_driver = std::make_unique<ScreenDriver>(*made);
+        made->show();
+        if (tab >= 0)
+            m_driver->showTab(tab);
+    };
+    const QString settingsFile = m_folder.filePath(QStringLiteral("KVT.conf"));
+    switch (screen) {
+    case Screen::Settings: {
+        m_settings = std::make_unique<kvt::environment::Settings>(settingsFile);
+        m_passwords = std::make_unique<kvt::settings::ServerPasswords>(*m_settings, m_keyring);
+        kvt::data::DatabaseConfig database;
+        database.filePath = m_folder.filePath(QStringLiteral("KVT.db"));
+        show(new kvt::settings::settings({.messages = m_boxes,
+                                          .settings = *m_settings,
+                                          .passwords = *m_passwords,
+                                          .user = {QStringLiteral("owner"), true},
+                                          .shopFolder = m_folder.path(),
+                                          .database = database,
+                                          .printerNames = {},
+                                          .receiptQueues = [] { return QStringList(); }}));
+        // The device's box opens with its choice.
+        QComboBox* printer = m_driver->list(QStringLiteral("cmbReceiptPrinter"));
+        printer->setCurrentIndex(printer->findText(QStringLiteral("A device file")));
+        return;
+    }
+    case Screen::Labels:
+        return show(new kvt::stock::purchase(m_boxes), 2);
+    case Screen::Returns:
+        return show(new kvt::selling::sale(m_boxes), 2);
+    case Screen::DayClose:
+        return show(new kvt::dayclose::DayCloseScreen(
+            m_boxes, {.reportFolder = {}, .dataFile = {}, .password = {}, .makeEngine = [this] {
+                          return std::make_unique<RecordingEngine>(m_printed);
+                      }}));
+    case Screen::Receipts:
+        return show(new kvt::receipts::ReceiptsTab(m_boxes, {.settingsFile = settingsFile}));
+    default:
+        qFatal("%s is opened ready to save", nameOf(screen));
+    }
 }
 
 QList<Row> TestHostileInput::dump()
@@ -377,11 +477,22 @@ void TestHostileInput::everyBoxStoresVerbatimOrRefuses()
 
     // Through the clipboard, as a paste from elsewhere arrives.
     QLineEdit* target = m_driver->box(box);
+    const QString boxBefore = target->text();
+    m_boxes.shown.clear();
     QApplication::clipboard()->setText(text);
     target->setFocus();
     target->selectAll();
     QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
     const QString held = target->text();
+    if (!m_boxes.shown.isEmpty()) {
+        // Refused at the paste: the box holds what it held (aPastePastABoxsLengthIsRefused).
+        QVERIFY(!cutsLongPastes(screen));
+        QCOMPARE(m_boxes.shown.size(), 1);
+        QCOMPARE(m_boxes.shown.first().icon, Icon::Critical);
+        QCOMPARE(held, boxBefore);
+        qInfo("outcome: refused at the paste: %s", qPrintable(m_boxes.shown.first().text));
+        return;
+    }
     m_boxes.shown.clear();
     QTest::mouseClick(act, Qt::LeftButton);
 
@@ -411,7 +522,7 @@ void TestHostileInput::everyBoxStoresVerbatimOrRefuses()
     QString cut = text.left(target->maxLength());
     if (cut.size() < text.size() && cut.back().isHighSurrogate())
         cut.chop(1);
-    QVERIFY2(held == text || held == cut,
+    QVERIFY2(held == text || (cutsLongPastes(screen) && held == cut),
              qPrintable(QStringLiteral("the box holds %1 characters").arg(held.size())));
     QCOMPARE(added.size(), 1);
     QVERIFY(removed.size() <= 1);
@@ -423,6 +534,135 @@ void TestHostileInput::everyBoxStoresVerbatimOrRefuses()
     QCOMPARE(m_boxes.shown.size(), 1);
     QCOMPARE(m_boxes.shown.first().icon, Icon::Information);
     qInfo("outcome: stored%s", held == text ? "" : " as cut by the box");
+}
+
+// Every box of the newer screens that takes a limited number of characters, with its caption.
+struct LimitedBox
+{
+    Screen screen;
+    const char* box;
+    const char* caption;
+    int longest;
+};
+constexpr LimitedBox kLimitedBoxes[] = {
+    {Screen::Settings, "txtShopName", "Shop Name", 56},
+    {Screen::Settings, "txtShopAddress", "Address", 56},
+    {Screen::Settings, "txtShopPhone", "Phone Number", 56},
+    {Screen::Settings, "txtTaxNumber", "Tax/Registration No.", 40},
+    {Screen::Settings, "txtPort", "Port", 5},
+    {Screen::Settings, "txtPassword", "Password", 128},
+    {Screen::Settings, "txtSafetyKeep", "Copies Kept", 3},
+    {Screen::Settings, "txtReceiptDevice", "Device File", 4096},
+    {Screen::Settings, "txtReceiptFooter", "Footer Line", 120},
+    {Screen::NewRange, "txtstyle", "Style Name", 40},
+    {Screen::NewRange, "txtrangedescription", "Description", 40},
+    {Screen::NewRange, "txtsizes", "Sizes", 200},
+    {Screen::NewRange, "txtcolours", "Colours", 400},
+    {Screen::NewRange, "txtrangecost", "Single Price", 10},
+    {Screen::NewRange, "txtrangetagprice", "Tag Price", 10},
+    {Screen::Labels, "txttagprice", "Tag Price", 10},
+    {Screen::Labels, "txtlabelcount", "Number Of Labels", 5},
+    {Screen::Labels, "txtfirstposition", "First Position", 3},
+    {Screen::Returns, "txtreturninvoice", "Invoice Number", 8},
+    {Screen::Returns, "txtreturnqty", "Quantity To Return", 6},
+    {Screen::Returns, "txtreason", "Reason", 40},
+    {Screen::DayClose, "txtcounted", "Cash Counted", 16},
+    {Screen::Receipts, "txtReceiptInvoice", "Invoice Number", 8},
+};
+
+void TestHostileInput::aPastePastABoxsLengthIsRefused_data()
+{
+    QTest::addColumn<Screen>("screen");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("longest");
+    for (const LimitedBox& each : kLimitedBoxes)
+        QTest::addRow("%s %s", nameOf(each.screen), each.box)
+            << each.screen << QString::fromLatin1(each.box) << QString::fromLatin1(each.caption)
+            << each.longest;
+}
+
+// A box of the newer screens cuts no paste at its length, where the cut text would be saved as
+// if typed: it refuses a paste past its length, naming itself and its length, and keeps what it
+// held. A paste that fits is taken.
+void TestHostileInput::aPastePastABoxsLengthIsRefused()
+{
+    QFETCH_GLOBAL(Backend, backend);
+    QFETCH(Screen, screen);
+    QFETCH(QString, box);
+    QFETCH(QString, caption);
+    QFETCH(int, longest);
+
+    m_shop = TestShop::make(backend);
+    QVERIFY(m_shop);
+    QVERIFY(m_folder.isValid());
+    prepare(screen);
+    m_boxes.shown.clear();
+    QLineEdit* target = m_driver->box(box);
+    QVERIFY(target->isEnabled() && !target->isReadOnly());
+    QCOMPARE(target->maxLength(), longest);
+    // The table leaves out no box of the box's page that a paste could cut.
+    for (const QLineEdit* other : target->parentWidget()->findChildren<QLineEdit*>()) {
+        const bool listed = std::any_of(std::begin(kLimitedBoxes),
+                                        std::end(kLimitedBoxes),
+                                        [&](const LimitedBox& each) {
+                                            return each.screen == screen
+                                                   && other->objectName() == each.box;
+                                        });
+        QVERIFY2(listed || other->maxLength() >= 32767 || other->isReadOnly(),
+                 qPrintable(other->objectName()));
+    }
+
+    const QString words = screen == Screen::Settings
+                              ? QStringLiteral("%1 takes at most %2 characters; with the text "
+                                               "pasted it would have %3. Nothing was pasted.")
+                              : QStringLiteral("%1 Can Be %2 Characters At Most: With The Text "
+                                               "Pasted It Would Have %3! Nothing Was Pasted.");
+    const QString held = target->text();
+    // With the keys, and with the box's menu.
+    const auto pasteByMenu = [&] {
+        QContextMenuEvent asked(QContextMenuEvent::Keyboard,
+                                QPoint(2, 2),
+                                target->mapToGlobal(QPoint(2, 2)));
+        QCoreApplication::sendEvent(target, &asked);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        for (QAction* action : menu->actions())
+            if (action->text().startsWith(QLineEdit::tr("&Paste")))
+                action->trigger();
+        menu->close();
+    };
+    for (const QString& pasted : {QStringLiteral("9").repeated(longest + 1),
+                                  QStringLiteral("Long'\"").repeated(10000 / 6 + 1).left(10000)}) {
+        target->setFocus();
+        target->selectAll();
+        QApplication::clipboard()->setText(pasted);
+        if (pasted.size() == 10000)
+            pasteByMenu();
+        else
+            QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(target->text(), held);
+        QCOMPARE(m_boxes.shown.size(), 1);
+        QCOMPARE(m_boxes.shown.first().text, words.arg(caption).arg(longest).arg(pasted.size()));
+        QCOMPARE(m_boxes.shown.first().icon, Icon::Critical);
+        m_boxes.shown.clear();
+    }
+    // After what the box holds: counted with it.
+    const QString fits = QStringLiteral("1").repeated(longest - 1);
+    target->selectAll();
+    QApplication::clipboard()->setText(fits);
+    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(target->text(), fits);
+    QApplication::clipboard()->setText(QStringLiteral("23"));
+    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(target->text(), fits);
+    QCOMPARE(m_boxes.shown.size(), 1);
+    QCOMPARE(m_boxes.shown.first().text, words.arg(caption).arg(longest).arg(longest + 1));
+    m_boxes.shown.clear();
+    QApplication::clipboard()->setText(QStringLiteral("2"));
+    pasteByMenu();
+    QCOMPARE(target->text(), fits + QStringLiteral("2"));
+    QVERIFY(m_boxes.shown.isEmpty());
 }
 
 QTEST_MAIN(TestHostileInput)

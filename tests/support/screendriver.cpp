@@ -1,5 +1,6 @@
 #include "screendriver.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -116,6 +117,88 @@ void ScreenDriver::click(const QString& name)
     QPushButton* target = button(name);
     QVERIFY2(target, qPrintable(name));
     QTest::mouseClick(target, Qt::LeftButton);
+}
+
+namespace {
+
+// The list or table a control is, or is a cell editor of.
+const QAbstractItemView* itemViewOf(const QWidget* control)
+{
+    for (; control; control = control->parentWidget())
+        if (const auto* view = qobject_cast<const QAbstractItemView*>(control))
+            return view;
+    return nullptr;
+}
+
+} // namespace
+
+QList<QWidget*> ScreenDriver::tabWalk(bool forward)
+{
+    // More presses than the screen has controls: a walk that has not come back by then never does.
+    const qsizetype most = 2 * m_screen.findChildren<QWidget*>().size();
+    QWidget* const start = QApplication::focusWidget();
+    QList<QWidget*> passed;
+    qsizetype stayed = 0;
+    for (qsizetype press = 0; press < most; ++press) {
+        QWidget* from = QApplication::focusWidget();
+        if (!from) {
+            QTest::qFail("nothing has the focus", __FILE__, __LINE__);
+            return {};
+        }
+        // The focus may leave a list and come back to it at once, where a tab strip hands it
+        // on to its tab's first control: only a list that never let it go keeps it.
+        int moves = 0;
+        const QMetaObject::Connection counting = QObject::connect(qApp,
+                                                                  &QApplication::focusChanged,
+                                                                  [&moves] { ++moves; });
+        if (forward)
+            QTest::keyClick(from, Qt::Key_Tab);
+        else
+            QTest::keyClick(from, Qt::Key_Backtab, Qt::ShiftModifier);
+        QObject::disconnect(counting);
+        QWidget* to = QApplication::focusWidget();
+        if (const QAbstractItemView* view = itemViewOf(from);
+            view && itemViewOf(to) == view && (moves == 0 || to != view)) {
+            QTest::qFail(qPrintable(QStringLiteral("%1 kept the focus at a press of %2")
+                                        .arg(view->objectName(),
+                                             forward ? QStringLiteral("Tab")
+                                                     : QStringLiteral("Shift+Tab"))),
+                         __FILE__,
+                         __LINE__);
+            return {};
+        }
+        passed << to;
+        // A date picker steps through its day, month and year before it lets the focus go.
+        if (to == start && passed.size() > 1 && passed.at(passed.size() - 2) != start)
+            return passed;
+        // Backwards, a tab strip that hands the focus on to its tab's first control keeps it
+        // there.
+        stayed = to == from ? stayed + 1 : 0;
+        if (!forward && stayed > 3)
+            return passed;
+    }
+    QTest::qFail(qPrintable(QStringLiteral("the focus did not come back to %1")
+                                .arg(start ? start->objectName() : QString())),
+                 __FILE__,
+                 __LINE__);
+    return {};
+}
+
+void ScreenDriver::checkTabWalk()
+{
+    QWidget* const start = QApplication::focusWidget();
+    QList<QWidget*> passed = tabWalk(true);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(QApplication::focusWidget(), start);
+    passed += tabWalk(false);
+    if (QTest::currentTestFailed())
+        return;
+    for (QPushButton* button : m_screen.findChildren<QPushButton*>()) {
+        if (button->isVisible() && button->isEnabled() && button->focusPolicy() & Qt::TabFocus)
+            QVERIFY2(passed.contains(button),
+                     qPrintable(button->objectName() + QStringLiteral(" was never reached")));
+    }
 }
 
 QString ScreenDriver::focus() const

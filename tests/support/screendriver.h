@@ -2,6 +2,7 @@
 
 #include "messagerecorder.h"
 
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -56,6 +57,12 @@ public:
     // Clicks the button; the test fails when the screen has no button of that name.
     void click(const QString& button);
 
+    // Walks the focus around the screen from the control that has it with Tab, then back with
+    // Shift+Tab, and fails the test when the walk with Tab does not come back to where it
+    // started, a list or table keeps the focus at a press, or a button shown and enabled is
+    // reached by neither walk.
+    void checkTabWalk();
+
     // The name of the control with the focus; empty when none has it.
     QString focus() const;
     // Every named box with its text.
@@ -73,6 +80,11 @@ public:
                       const QStringList& unchecked = {});
 
 private:
+    // The controls the focus passed with each press of Tab (Shift+Tab when not `forward`), the
+    // one it came back to last; empty after a failure. Backwards, the walk may also end where
+    // the focus stays.
+    QList<QWidget*> tabWalk(bool forward);
+
     QWidget& m_screen;
     MessageRecorder* m_messages = nullptr;
 };

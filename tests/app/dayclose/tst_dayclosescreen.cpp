@@ -48,6 +48,7 @@ private slots:
     void cleanup();
 
     void countedCloseAndPrint();
+    void tabReachesEveryButton();
     void theCountedCashIsChecked_data();
     void theCountedCashIsChecked();
     void theReceiptPrinterTakesThePrintWhenThereIsOne();
@@ -264,6 +265,14 @@ void TestDayCloseScreen::theTabOpensTheScreenAndListsTheCloses()
     QVERIFY(tab.dayCloseScreen() && tab.dayCloseScreen()->isVisible());
     QCOMPARE(tab.dayCloseScreen()->findChild<QDateEdit*>(QStringLiteral("dtday"))->date(),
              QDate::currentDate());
+}
+
+// The sellers' list is read, never walked: Tab goes round the day, the count and the buttons.
+void TestDayCloseScreen::tabReachesEveryButton()
+{
+    open();
+    m_driver->picker(QStringLiteral("dtday"))->setFocus();
+    m_driver->checkTabWalk();
 }
 
 QTEST_MAIN(TestDayCloseScreen)

@@ -6,6 +6,7 @@
 
 #include <QDateEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -22,6 +23,8 @@ private slots:
 
     void buttonsOpenTheReports();
     void acceleratorsApart();
+    void tabReachesEveryButtonOfEachTab_data();
+    void tabReachesEveryButtonOfEachTab();
 
 private:
     MessageRecorder m_messages;
@@ -104,6 +107,24 @@ void TestSizesTab::acceleratorsApart()
         QVERIFY2(!letters.contains(letter), qPrintable(button->text()));
         letters.append(letter);
     }
+}
+
+void TestSizesTab::tabReachesEveryButtonOfEachTab_data()
+{
+    QTest::addColumn<int>("tab");
+    for (int tab = 0; tab < 4; ++tab)
+        QTest::addRow("tab %d", tab) << tab;
+}
+
+// On each of the screen's tabs, Tab and Shift+Tab go round from the tab strip through every
+// button shown.
+void TestSizesTab::tabReachesEveryButtonOfEachTab()
+{
+    QFETCH(int, tab);
+    m_driver->show();
+    m_driver->showTab(tab);
+    m_screen->findChild<QTabWidget*>(QStringLiteral("XTab1"))->tabBar()->setFocus();
+    m_driver->checkTabWalk();
 }
 
 QTEST_MAIN(TestSizesTab)

@@ -61,6 +61,7 @@ private slots:
     void whatAnotherTillReturnedMeanwhileIsRefusedAtSave();
     void printShowsTheCreditNote();
     void sellToCustomerStartsTheExchangeOnTheSellingTab();
+    void tabLeavesTheLinesForEveryButton();
 
 private:
     void open();
@@ -403,6 +404,27 @@ void TestReturnsTab::sellToCustomerStartsTheExchangeOnTheSellingTab()
     QVERIFY(m_driver->list(QStringLiteral("cmbaccount2"))->isEnabled());
     QCOMPARE(m_driver->box(QStringLiteral("TxtInvoice"))->text(), QStringLiteral("00000004"));
     QCOMPARE(m_driver->focus(), QStringLiteral("cmbserial"));
+}
+
+void TestReturnsTab::tabLeavesTheLinesForEveryButton()
+{
+    open();
+    find(kSold);
+    QCOMPARE(m_driver->focus(), QStringLiteral("lstlines"));
+    m_driver->checkTabWalk();
+
+    // After a save the focus is in the lines again, and New Return and Print are open.
+    returnLine(0,
+               QStringLiteral("1"),
+               QStringLiteral("Cash"),
+               QStringLiteral("Pay Back 55 In Cash."));
+    QCOMPARE(m_driver->focus(), QStringLiteral("lstlines"));
+    QVERIFY(m_driver->button(QStringLiteral("cmdnewreturn"))->isEnabled());
+    m_driver->checkTabWalk();
+    // The arrows still move inside the list.
+    QCOMPARE(lines()->currentRow(), 0);
+    QTest::keyClick(lines(), Qt::Key_Down);
+    QCOMPARE(lines()->currentRow(), 1);
 }
 
 QTEST_MAIN(TestReturnsTab)

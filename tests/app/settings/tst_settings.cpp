@@ -105,6 +105,8 @@ private slots:
     void labelLayoutAndPrinterAreKept();
     void sizeSetsAreAddedChangedRemovedAndKept();
     void theReceiptPrinterIsCheckedAndKept();
+    void tabReachesEveryButtonOfEachTab_data();
+    void tabReachesEveryButtonOfEachTab();
 
 private:
     void open(SettingsEnvironment environment);
@@ -555,6 +557,32 @@ void TestSettings::theReceiptPrinterIsCheckedAndKept()
         QCOMPARE(stored.value(key).toString(), value);
     // The queue, left as it was, is not written.
     QVERIFY(!stored.contains(ekeys::kReceiptsQueue));
+}
+
+void TestSettings::tabReachesEveryButtonOfEachTab_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("table"); // where the walk starts; the tab's first box when empty
+    const QStringList tabs{"Shop", "Database", "Safety Copies", "About", "Labels", "Receipt Printer"};
+    for (int tab = 0; tab < tabs.size(); ++tab)
+        QTest::newRow(qPrintable(tabs.at(tab))) << tab << QString();
+    QTest::newRow("Sizes, from the table of sets") << 6 << "grdSizeSets";
+}
+
+// Tab and Shift+Tab go round each tab through every button, and leave the table of sets.
+void TestSettings::tabReachesEveryButtonOfEachTab()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, table);
+    open();
+    m_driver->showTab(tab);
+    if (!table.isEmpty()) {
+        auto* sets = m_screen->findChild<QTableWidget*>(table);
+        QVERIFY(sets->rowCount() > 1);
+        sets->setFocus();
+        sets->setCurrentCell(0, 0);
+    }
+    m_driver->checkTabWalk();
 }
 
 QTEST_MAIN(TestSettings)

@@ -84,6 +84,7 @@ private slots:
     void theSettingsLayoutIsChosenFirst_data();
     void theSettingsLayoutIsChosenFirst();
     void theListsAreReadWhenTheTabComesForward();
+    void tabReachesEveryButton();
 
 private:
     void open(bool showLabels = true);
@@ -497,6 +498,13 @@ void TestLabelsTab::theListsAreReadWhenTheTabComesForward()
     QCOMPARE(m_driver->list(QStringLiteral("cmbserial"))->count(), 5);
     QCOMPARE(m_driver->list(QStringLiteral("cmbserial"))->currentText(), serial(4));
     QCOMPARE(m_driver->box(QStringLiteral("txtname2"))->text(), QStringLiteral("Coat"));
+}
+
+void TestLabelsTab::tabReachesEveryButton()
+{
+    open();
+    m_driver->chooseRow(QStringLiteral("cmblabelserial"), 0);
+    m_driver->checkTabWalk();
 }
 
 QTEST_MAIN(TestLabelsTab)

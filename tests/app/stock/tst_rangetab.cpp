@@ -59,12 +59,16 @@ private slots:
     void theMessagesCountInTheSingularForOne();
     void theQuestionListsTheSizesInTheSetsOrder();
     void printLabelsChoosesTheRangeOnTheLabelsTab();
+    void quantitiesStayWithTheirColourAndSizeAsTheBoxesChange();
+    void tabLeavesTheGridForEveryButton();
 
 private:
     void open();
     // Types the range's boxes, the size set "XS S M L XL XXL" less XS, and the cells.
     void enterRange(const QString& style, const Cells& cells, int type = 0);
     void typeCell(int row, int column, const QString& text);
+    // The grid as it shows, by its rows.
+    Cells grid() const;
     qint64 clothCount();
 
     std::unique_ptr<TestShop> m_shop;
@@ -128,6 +132,19 @@ void TestRangeTab::typeCell(int row, int column, const QString& text)
     // The cell takes the editor's text once the key has been handled.
     QCoreApplication::processEvents();
     QCOMPARE(grid->item(row, column)->text(), text);
+}
+
+Cells TestRangeTab::grid() const
+{
+    const auto* table = m_screen->findChild<QTableWidget*>(QStringLiteral("grdrange"));
+    Cells cells;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        QStringList texts;
+        for (int column = 0; column < table->columnCount(); ++column)
+            texts << table->item(row, column)->text();
+        cells << texts;
+    }
+    return cells;
 }
 
 void TestRangeTab::enterRange(const QString& style, const Cells& cells, int type)
@@ -423,6 +440,69 @@ void TestRangeTab::printLabelsChoosesTheRangeOnTheLabelsTab()
     // Choosing a cloth goes back to that cloth's labels.
     m_driver->chooseRow(QStringLiteral("cmblabelserial"), 0);
     QVERIFY(!range->isChecked());
+}
+
+void TestRangeTab::quantitiesStayWithTheirColourAndSizeAsTheBoxesChange()
+{
+    open();
+    enterRange(QStringLiteral("Oxford Shirt"), kThirteen);
+    // The colours typed anew: one added, one changed, the order changed.
+    m_driver->typeInto(QStringLiteral("txtcolours"), QStringLiteral("White, Green, Navy, Red"));
+    QCOMPARE(grid(),
+             (Cells{{"0", "10", "11", "12", "13"},
+                    {"", "", "", "", ""},
+                    {"", "", "", "", ""},
+                    {"1", "2", "3", "4", ""}}));
+    // Fewer sizes in another order, then a set: the sizes taken out come back with theirs.
+    m_driver->typeInto(QStringLiteral("txtsizes"), QStringLiteral("XL S"));
+    QCOMPARE(grid(), (Cells{{"12", "0"}, {"", ""}, {"", ""}, {"4", "1"}}));
+    QComboBox* sets = m_driver->list(QStringLiteral("cmbsizeset"));
+    sets->setCurrentIndex(sets->findText(QStringLiteral("XS S M L XL XXL")));
+    emit sets->activated(sets->currentIndex());
+    // A colour typed back keeps what was typed for it.
+    m_driver->typeInto(QStringLiteral("txtcolours"), QStringLiteral("Navy Blue, Red"));
+    QCOMPARE(grid(), (Cells{{"", "5", "6", "7", "8", "9"}, {"", "1", "2", "3", "4", ""}}));
+
+    m_shop->messages().expectMatching(QRegularExpression(
+                                          QStringLiteral("^Range Saved Successfully! "
+                                                         "9 Clothes Of 45 Pieces")),
+                                      Icon::Information);
+    m_driver->click(QStringLiteral("cmdsaverange"));
+    QCOMPARE(m_shop->messages().unanswered(), QString());
+    QCOMPARE(m_shop
+                 ->column(QStringLiteral("select qty from clothes where colour = 'Red' and "
+                                         "size = 'XL'"),
+                          "qty")
+                 .value(0)
+                 .toInt(),
+             4);
+    // Saved: the next range starts from an empty grid, whatever it was before.
+    m_driver->typeInto(QStringLiteral("txtcolours"), QStringLiteral("White"));
+    QCOMPARE(grid(), (Cells{{"", "", "", "", "", ""}}));
+}
+
+void TestRangeTab::tabLeavesTheGridForEveryButton()
+{
+    open();
+    enterRange(QStringLiteral("Oxford Shirt"), kThirteen);
+    auto* table = m_screen->findChild<QTableWidget*>(QStringLiteral("grdrange"));
+    table->setFocus();
+    table->setCurrentCell(1, 1);
+    m_driver->checkTabWalk();
+
+    // From a cell being typed: what was typed is kept, and Tab goes on to the next box.
+    QTest::keyClick(table, Qt::Key_7);
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(editor && editor->parentWidget() == table->viewport());
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QCOMPARE(m_driver->focus(), QStringLiteral("txtrangecost"));
+    QCOMPARE(table->item(1, 1)->text(), QStringLiteral("7"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(m_driver->focus(), QStringLiteral("grdrange"));
+    QTest::keyClick(table, Qt::Key_8);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(m_driver->focus(), QStringLiteral("txtcolours"));
+    QCOMPARE(table->item(1, 1)->text(), QStringLiteral("8"));
 }
 
 QTEST_MAIN(TestRangeTab)
