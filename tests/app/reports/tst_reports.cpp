@@ -3,6 +3,7 @@
 #include "desktop/fonts.h"
 #include "environment/dayformat.h"
 #include "messagerecorder.h"
+#include "readability.h"
 #include "recordingengine.h"
 #include "screendriver.h"
 
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 
 #include <algorithm>
@@ -37,6 +39,8 @@ private slots:
     void exitCloses();
     void enterOnAFocusedButtonPressesIt();
     void buttonsAndHeading();
+    void everyTabReadsWell();
+    void everyPickerShowsTheWholeDay();
 
 private:
     MessageRecorder m_messages;
@@ -329,6 +333,33 @@ void TestReports::buttonsAndHeading()
     const auto* heading = m_screen->findChild<QLabel*>(QStringLiteral("Label1"));
     QVERIFY(heading);
     QCOMPARE(heading->palette().color(QPalette::WindowText), QColor(16, 78, 118));
+}
+
+// The first tab's captions keep the green given them; the tabs added since read well.
+void TestReports::everyTabReadsWell()
+{
+    auto* strip = m_screen->findChild<QTabWidget*>(QStringLiteral("XTab1"));
+    for (int tab = 1; tab < strip->count(); ++tab) {
+        m_driver->showTab(tab);
+        const QStringList poor = poorlyReadable(*strip->currentWidget());
+        QVERIFY2(poor.isEmpty(), qPrintable(strip->tabText(tab) + u'\n' + poor.join(u'\n')));
+    }
+}
+
+// Run once for each of a few desktop locales (KVT_TEST_LOCALE), some writing the month's name.
+void TestReports::everyPickerShowsTheWholeDay()
+{
+    const QString locale = qEnvironmentVariable("KVT_TEST_LOCALE", QStringLiteral("C"));
+    QCOMPARE(QLocale::system().name(), QLocale(locale).name());
+    auto* strip = m_screen->findChild<QTabWidget*>(QStringLiteral("XTab1"));
+    int pickers = 0;
+    for (int tab = 0; tab < strip->count(); ++tab) {
+        m_driver->showTab(tab);
+        const QStringList cut = cutDays(*strip->currentWidget());
+        QVERIFY2(cut.isEmpty(), qPrintable(strip->tabText(tab) + u'\n' + cut.join(u'\n')));
+        pickers += strip->currentWidget()->findChildren<QDateEdit*>().size();
+    }
+    QCOMPARE(pickers, 10);
 }
 
 QTEST_MAIN(TestReports)

@@ -1,5 +1,6 @@
 #include "data/currency.h"
 #include "data/storedvalue.h"
+#include "readability.h"
 #include "recordingengine.h"
 #include "screendriver.h"
 #include "selling/returnsstore.h"
@@ -61,6 +62,7 @@ private slots:
     void whatAnotherTillReturnedMeanwhileIsRefusedAtSave();
     void printShowsTheCreditNote();
     void sellToCustomerStartsTheExchangeOnTheSellingTab();
+    void captionsAndFiguresReadWell();
 
 private:
     void open();
@@ -398,6 +400,16 @@ void TestReturnsTab::sellToCustomerStartsTheExchangeOnTheSellingTab()
     QVERIFY(m_driver->list(QStringLiteral("cmbaccount2"))->isEnabled());
     QCOMPARE(m_driver->box(QStringLiteral("TxtInvoice"))->text(), QStringLiteral("00000004"));
     QCOMPARE(m_driver->focus(), QStringLiteral("cmbserial"));
+}
+
+// With an invoice's lines found and one chosen, so that its figures are shown.
+void TestReturnsTab::captionsAndFiguresReadWell()
+{
+    open();
+    find(kSold);
+    chooseLine(1);
+    const QStringList poor = poorlyReadable(*lines()->parentWidget());
+    QVERIFY2(poor.isEmpty(), qPrintable(poor.join(u'\n')));
 }
 
 QTEST_MAIN(TestReturnsTab)
