@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 
 namespace kvt::reports {
@@ -212,6 +213,10 @@ reports::reports(dialogs::MessageBoxes& messages, ReportsEnvironment environment
     tabs->addTab(new dayclose::DayCloseTab(m_messages, m_environment), QStringLiteral("Day Close"));
     tabs->addTab(new receipts::ReceiptsTab(m_messages, {.shopFolder = m_environment.shopFolder}),
                  QStringLiteral("Receipts"));
+    // Escape leaves the screen from whichever tab is in front, as Exit does on the first: the
+    // tabs need no Exit of their own.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &reports::Command6_Click);
 
     Form_Load();
 }

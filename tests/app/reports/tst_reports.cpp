@@ -37,6 +37,8 @@ private slots:
     void invoice();
     void emptyInvoiceNumber();
     void exitCloses();
+    void escapeLeavesFromEveryTab_data();
+    void escapeLeavesFromEveryTab();
     void enterOnAFocusedButtonPressesIt();
     void buttonsAndHeading();
     void everyTabReadsWell();
@@ -265,6 +267,39 @@ void TestReports::exitCloses()
     QCOMPARE(exit->text(), QStringLiteral("&Exit "));
     QTest::mouseClick(exit, Qt::LeftButton);
     QVERIFY(!m_screen->isVisible());
+}
+
+void TestReports::escapeLeavesFromEveryTab_data()
+{
+    QTest::addColumn<QString>("tab");
+    for (const char* tab : {"Print And Print Preview", "Sizes", "Day Close", "Receipts"})
+        QTest::newRow(tab) << QString::fromLatin1(tab);
+}
+
+// From a control of the tab in front, reached with the keyboard, as the keeper would.
+void TestReports::escapeLeavesFromEveryTab()
+{
+    QFETCH(QString, tab);
+    QApplication::setActiveWindow(m_screen.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_screen.get()));
+    auto* strip = m_screen->findChild<QTabWidget*>(QStringLiteral("XTab1"));
+    int index = 0;
+    while (index < strip->count() && strip->tabText(index) != tab)
+        ++index;
+    QVERIFY2(index < strip->count(), qPrintable(tab));
+    m_driver->showTab(index);
+    const auto onTheTab = [strip] {
+        return QApplication::focusWidget()
+               && strip->currentWidget()->isAncestorOf(QApplication::focusWidget());
+    };
+    for (int step = 0; step < 20 && !onTheTab(); ++step)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_screen.get(),
+                        Qt::Key_Tab);
+    QVERIFY(onTheTab());
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QVERIFY(!m_screen->isVisible());
+    QCOMPARE(m_log, QStringList{});
 }
 
 void TestReports::enterOnAFocusedButtonPressesIt()
