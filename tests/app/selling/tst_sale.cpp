@@ -783,7 +783,7 @@ void TestSale::theTabStripTakingTheFocusRunsItsHandler()
 }
 
 // With a cloth chosen, so that its figures are shown; the heading keeps the colours every
-// working screen gives it.
+// working screen gives it. The day pickers show their whole days too.
 void TestSale::shownFiguresReadWell()
 {
     open();
@@ -796,7 +796,9 @@ void TestSale::shownFiguresReadWell()
         const QImage look = shown->grab().toImage();
         QVERIFY(look.pixelColor(look.width() - 8, look.height() / 2) != QColor(Qt::white));
     }
-    const QStringList poor = poorlyReadable(*m_screen, 4.5, {QStringLiteral("Label1")});
+    QStringList poor = poorlyReadable(*m_screen, 4.5, {QStringLiteral("Label1")});
+    QVERIFY2(poor.isEmpty(), qPrintable(poor.join(u'\n')));
+    poor = cutDays(*m_screen);
     QVERIFY2(poor.isEmpty(), qPrintable(poor.join(u'\n')));
 }
 
