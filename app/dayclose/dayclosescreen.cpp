@@ -4,6 +4,7 @@
 #include "environment/dayformat.h"
 #include "reportengine/reportengine.h"
 #include "shell/colours.h"
+#include "shell/daypicker.h"
 #include "shell/entrycheck.h"
 #include "shell/longpastes.h"
 #include "shell/numerickeys.h"
@@ -112,10 +113,7 @@ DayCloseScreen::DayCloseScreen(dialogs::MessageBoxes& messages,
         shell::colours::kTabbedScreenRules + shell::colours::kDisabledBoxRules
         + QStringLiteral(" QLabel#lblstate { color: white; font: bold 9.75pt \"Arial\"; }"));
 
-    m_dtday = new QDateEdit(this);
-    m_dtday->setObjectName(QStringLiteral("dtday"));
-    m_dtday->setCalendarPopup(true);
-    m_dtday->setDisplayFormat(environment::dayFormat());
+    m_dtday = shell::makeDayPicker(QStringLiteral("dtday"), this);
     shell::layOutFields(*this,
                         {{QStringLiteral("Day"), m_dtday}},
                         {.labelLeft = 240,
@@ -123,7 +121,7 @@ DayCloseScreen::DayCloseScreen(dialogs::MessageBoxes& messages,
                          .controlLeft = 2100,
                          .controlWidth = 2100,
                          .firstTop = 960},
-                        shell::colours::kLinkDesigned,
+                        shell::colours::kCaptionOnTeal,
                         2);
     m_lblstate = shell::makeLabel(this, QStringLiteral("lblstate"));
     m_lblstate->setWordWrap(true);
@@ -149,7 +147,7 @@ DayCloseScreen::DayCloseScreen(dialogs::MessageBoxes& messages,
                         {{QStringLiteral("Other Income"), m_txtincome},
                          {QStringLiteral("Expected Cash"), m_txtexpected}},
                         kLeftGrid,
-                        shell::colours::kLinkDesigned,
+                        shell::colours::kCaptionOnTeal,
                         3);
     m_txtcounted = shell::makeBox(QStringLiteral("txtcounted"), kLongestAmount);
     m_txtdifference = shell::makeShownBox(QStringLiteral("txtdifference"));
@@ -157,7 +155,7 @@ DayCloseScreen::DayCloseScreen(dialogs::MessageBoxes& messages,
                         {{QStringLiteral("Cash Counted"), m_txtcounted},
                          {QStringLiteral("Difference"), m_txtdifference}},
                         kRightGrid,
-                        shell::colours::kLinkDesigned,
+                        shell::colours::kCaptionOnTeal,
                         5);
     shell::installAmountKeys(*m_txtcounted, [this] { m_cmdcloseday->setFocus(); });
 

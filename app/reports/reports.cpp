@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 
 namespace kvt::reports {
@@ -74,16 +75,22 @@ reports::reports(dialogs::MessageBoxes& messages, ReportsEnvironment environment
     // The fonts are part of the style sheet: under a style sheet a font set on the screen does
     // not reach its children, whose captions would then be measured in the desktop's wider
     // default face and cut off. The rules keep to the tab: the heading has its own font and
-    // colour, which a style sheet rule would override.
-    setStyleSheet(QStringLiteral(
-        "QPushButton { background-color: rgb(0, 128, 128); }"
-        "QTabWidget#XTab1 QLabel { color: rgb(0, 128, 0); background: transparent; }"
-        "QTabWidget#XTab1 QPushButton, QTabWidget#XTab1 QLabel { font: 9.75pt \"Arial\"; }"));
+    // colour, which a style sheet rule would override. The captions of the tabs added since the
+    // first are a darker green than the first's, which reads a little under 4.5 to 1 on the
+    // groups' pale green.
+    setStyleSheet(
+        QStringLiteral(
+            "QPushButton { background-color: rgb(0, 128, 128); }"
+            "QTabWidget#XTab1 QLabel { color: %1; background: transparent; }"
+            "QWidget#printpage QLabel { color: rgb(0, 128, 0); }"
+            "QTabWidget#XTab1 QPushButton, QTabWidget#XTab1 QLabel { font: 9.75pt \"Arial\"; }")
+            .arg(shell::colours::kGreenOnPaleGreen.name()));
 
     auto* tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("XTab1"));
     shell::place(*tabs, 120, 900, 8880, 4500);
     auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("printpage"));
     tabs->addTab(page, QStringLiteral("Print And Print Preview"));
 
     QFrame* left = addGroup(*page, "frame1", 120);
@@ -206,6 +213,10 @@ reports::reports(dialogs::MessageBoxes& messages, ReportsEnvironment environment
     tabs->addTab(new dayclose::DayCloseTab(m_messages, m_environment), QStringLiteral("Day Close"));
     tabs->addTab(new receipts::ReceiptsTab(m_messages, {.shopFolder = m_environment.shopFolder}),
                  QStringLiteral("Receipts"));
+    // Escape leaves the screen from whichever tab is in front, as Exit does on the first: the
+    // tabs need no Exit of their own.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &reports::Command6_Click);
 
     Form_Load();
 }

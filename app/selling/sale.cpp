@@ -2,12 +2,12 @@
 
 #include "customers/customerstore.h"
 #include "dialogs/messageboxes.h"
-#include "environment/dayformat.h"
 #include "reportengine/reportengine.h"
 #include "selling/linecheck.h"
 #include "selling/returnstab.h"
 #include "selling/sellingstore.h"
 #include "shell/colours.h"
+#include "shell/daypicker.h"
 #include "shell/entrycheck.h"
 #include "shell/hoverhighlight.h"
 #include "shell/numerickeys.h"
@@ -84,11 +84,7 @@ QPushButton* makeButton(QWidget& page, const QString& name, const QString& capti
 
 QDateEdit* makeDatePicker(const QString& name)
 {
-    auto* picker = new QDateEdit(QDate::currentDate());
-    picker->setObjectName(name);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(environment::dayFormat());
-    return picker;
+    return shell::makeDayPicker(name);
 }
 
 QLabel* makeCaption(QWidget& page, const QString& name, const QString& text, int top)

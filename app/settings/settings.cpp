@@ -131,19 +131,21 @@ settings::settings(SettingsEnvironment environment, QWidget* parent)
     m_XTab1 = new QTabWidget(this);
     m_XTab1->setObjectName(QStringLiteral("XTab1"));
     shell::place(*m_XTab1, 120, 900, 8535, 6180);
+    // The captions are one word each, so that all seven stand whole in the strip, the one in
+    // front in its larger letters too; the tab's tip gives the longer name.
     m_XTab1->addTab(buildShopTab(), QStringLiteral("Shop"));
     m_XTab1->addTab(buildDatabaseTab(), QStringLiteral("Database"));
-    m_XTab1->addTab(buildSafetyTab(), QStringLiteral("Safety Copies"));
+    m_XTab1->addTab(buildSafetyTab(), QStringLiteral("Copies"));
+    m_XTab1->setTabToolTip(SafetyTab, QStringLiteral("Safety Copies"));
     m_XTab1->addTab(buildAboutTab(), QStringLiteral("About"));
     m_XTab1->addTab(buildLabelsTab(), QStringLiteral("Labels"));
-    addPage(new ReceiptPrinterTab(m_environment.receiptQueues), QStringLiteral("Receipt Printer"));
+    addPage(new ReceiptPrinterTab(m_environment.receiptQueues), QStringLiteral("Receipts"));
+    m_XTab1->setTabToolTip(m_XTab1->count() - 1, QStringLiteral("Receipt Printer"));
     auto* sizes = new SizeSetsTab(m_environment.messages, m_environment.settings);
     sizes->setObjectName(QStringLiteral("sizespage"));
     connect(sizes, &SizeSetsTab::exitRequested, this, &settings::cmdExit_Click);
     m_XTab1->addTab(sizes, QStringLiteral("Sizes"));
-    // With five tabs or more, the one in front, in its larger letters, no longer fits a strip sized to
-    // the tabs' plain letters: the strip takes the screen's width instead of scrolling, its tabs
-    // as wide as their captions.
+    // The strip takes the screen's width, its tabs as wide as their captions.
     m_XTab1->tabBar()->setExpanding(false);
     m_XTab1->tabBar()->setMinimumWidth(m_XTab1->width());
     shell::onTabBroughtForward(*m_XTab1, [this] {

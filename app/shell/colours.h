@@ -13,8 +13,14 @@ inline const QColor kGreen(0, 192, 0);
 inline const QColor kBrightGreen(0, 255, 0);
 // Field labels and the ovals' borders on the account screens.
 inline const QColor kDarkGreen(0, 128, 0);
+// Captions on the pale green groups of the reports screen's newer tabs: a shade darker than
+// kDarkGreen, which reads at a little under 4.5 to 1 on that green (this one at 5.5 to 1).
+inline const QColor kGreenOnPaleGreen(0, 112, 0);
 // Behind the working screens, and the buttons of the account screens.
 inline const QColor kTeal(0, 128, 128);
+// Captions standing on that teal itself, outside any tab or group: of the colours the screens
+// use, only white reads well on it (about 4.8 to 1; black reaches 4.4).
+inline const QColor kCaptionOnTeal(255, 255, 255);
 // Text typed into boxes.
 inline const QColor kBoxText(0, 0, 192);
 // The designed colour of link labels and of the working screens' heading.

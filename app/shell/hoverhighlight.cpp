@@ -49,8 +49,19 @@ QColor HoverHighlight::textColour(const QLabel& label)
     return label.palette().color(QPalette::WindowText);
 }
 
+void HoverHighlight::screenHidden()
+{
+    for (const Entry& entry : std::as_const(m_entries))
+        if (textColour(*entry.label) == entry.highlight)
+            setTextColour(*entry.label, entry.rest);
+}
+
 bool HoverHighlight::eventFilter(QObject* watched, QEvent* event)
 {
+    // The pointer is somewhere else when the screen comes back (its entry opened another
+    // screen, or it was locked): no label stays lit from before.
+    if (event->type() == QEvent::Hide && watched == &m_background)
+        screenHidden();
     if (event->type() == QEvent::MouseMove) {
         if (watched == &m_background) {
             backgroundMouseMove();

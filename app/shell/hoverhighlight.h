@@ -11,7 +11,8 @@ namespace kvt::shell {
 
 // Clickable labels that light up under the mouse: a move over a label gives it its
 // highlight colour, which it keeps until the mouse moves over the screen's background;
-// that move gives every listed label its rest colour again.
+// that move gives every listed label its rest colour again. Hiding the screen does too for
+// the label lit then.
 class HoverHighlight final : public QObject
 {
     Q_OBJECT
@@ -25,6 +26,9 @@ public:
     // The handlers the mouse moves run; tests call them directly too.
     void labelMouseMove(QLabel& label);
     void backgroundMouseMove();
+    // A lit label takes its rest colour again when the screen hides; the labels not lit since
+    // the screen opened keep their designed colours.
+    void screenHidden();
 
     static void setTextColour(QLabel& label, const QColor& colour);
     static QColor textColour(const QLabel& label);

@@ -1,9 +1,8 @@
 #include "shell/reportcontrols.h"
 
-#include "environment/dayformat.h"
+#include "shell/daypicker.h"
 #include "shell/screen.h"
 
-#include <QDate>
 #include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
@@ -43,10 +42,7 @@ QDateEdit* addPicker(
     QWidget& parent, const char* name, const QString& caption, int left, int top, int captionWidth)
 {
     addLabel(parent, caption, left, top, captionWidth);
-    auto* picker = new QDateEdit(QDate::currentDate(), &parent);
-    picker->setObjectName(QLatin1String(name));
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(environment::dayFormat());
+    QDateEdit* picker = makeDayPicker(QLatin1String(name), &parent);
     place(*picker, left + captionWidth + 20, top, 1500, 315);
     return picker;
 }

@@ -17,7 +17,8 @@ QPushButton* addButton(
     QWidget& parent, const char* name, const QString& caption, int left, int top, int width);
 QLabel* addLabel(
     QWidget& parent, const QString& caption, int left, int top, int width, int height = 300);
-// A day picker showing today, its caption `captionWidth` wide on its left.
+// A day picker showing today, its caption `captionWidth` wide on its left; wider than placed
+// when its longest day needs it.
 QDateEdit* addPicker(QWidget& parent,
                      const char* name,
                      const QString& caption,

@@ -1,10 +1,10 @@
 #include "stock/labelstab.h"
 
 #include "dialogs/messageboxes.h"
-#include "environment/dayformat.h"
 #include "environment/settings.h"
 #include "labels/labelpreview.h"
 #include "shell/colours.h"
+#include "shell/daypicker.h"
 #include "shell/entrycheck.h"
 #include "shell/hoverhighlight.h"
 #include "shell/longpastes.h"
@@ -144,10 +144,7 @@ LabelsTab::LabelsTab(dialogs::MessageBoxes& messages, LabelsEnvironment environm
     m_txtfirstposition = shell::makeBox(QStringLiteral("txtfirstposition"), kLongestPosition);
     m_txtfirstposition->setToolTip(QStringLiteral("The First Free Place On A Sheet Already Partly "
                                                   "Used, Counted From 1 Along The Rows"));
-    m_dtadded = new QDateEdit(QDate::currentDate());
-    m_dtadded->setObjectName(QStringLiteral("dtadded"));
-    m_dtadded->setCalendarPopup(true);
-    m_dtadded->setDisplayFormat(environment::dayFormat());
+    m_dtadded = shell::makeDayPicker(QStringLiteral("dtadded"));
     shell::installNumericKeys(*m_txtlabelcount, [this] { m_cmblayout->setFocus(); });
     shell::installNumericKeys(*m_txtfirstposition, [this] { m_cmdprint->setFocus(); });
     shell::layOutFields(*this,

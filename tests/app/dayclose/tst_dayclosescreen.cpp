@@ -4,6 +4,7 @@
 #include "dayclose/dayclosestore.h"
 #include "dayclose/dayclosetab.h"
 #include "environment/dayformat.h"
+#include "readability.h"
 #include "recordingengine.h"
 #include "screendriver.h"
 #include "selling/sellingstore.h"
@@ -53,6 +54,7 @@ private slots:
     void theCountedCashIsChecked();
     void theReceiptPrinterTakesThePrintWhenThereIsOne();
     void theTabOpensTheScreenAndListsTheCloses();
+    void captionsFiguresAndDaysReadWhole();
 
 private:
     kvt::reports::ReportsEnvironment environment();
@@ -273,6 +275,18 @@ void TestDayCloseScreen::tabReachesEveryButton()
     open();
     m_driver->picker(QStringLiteral("dtday"))->setFocus();
     m_driver->checkTabWalk();
+}
+
+// An open day with the cash counted, so that every figure is shown; the heading keeps the
+// colours every working screen gives it.
+void TestDayCloseScreen::captionsFiguresAndDaysReadWhole()
+{
+    open();
+    m_driver->typeInto(QStringLiteral("txtcounted"), QStringLiteral("100"));
+    QStringList poor = poorlyReadable(*m_screen, 4.5, {QStringLiteral("Label1")});
+    QVERIFY2(poor.isEmpty(), qPrintable(poor.join(u'\n')));
+    poor = cutDays(*m_screen);
+    QVERIFY2(poor.isEmpty(), qPrintable(poor.join(u'\n')));
 }
 
 QTEST_MAIN(TestDayCloseScreen)

@@ -3,6 +3,7 @@
 #include "desktop/fonts.h"
 #include "environment/dayformat.h"
 #include "messagerecorder.h"
+#include "readability.h"
 #include "recordingengine.h"
 #include "screendriver.h"
 
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 
 #include <algorithm>
@@ -35,8 +37,12 @@ private slots:
     void invoice();
     void emptyInvoiceNumber();
     void exitCloses();
+    void escapeLeavesFromEveryTab_data();
+    void escapeLeavesFromEveryTab();
     void enterOnAFocusedButtonPressesIt();
     void buttonsAndHeading();
+    void everyTabReadsWell();
+    void everyPickerShowsTheWholeDay();
 
 private:
     MessageRecorder m_messages;
@@ -263,6 +269,39 @@ void TestReports::exitCloses()
     QVERIFY(!m_screen->isVisible());
 }
 
+void TestReports::escapeLeavesFromEveryTab_data()
+{
+    QTest::addColumn<QString>("tab");
+    for (const char* tab : {"Print And Print Preview", "Sizes", "Day Close", "Receipts"})
+        QTest::newRow(tab) << QString::fromLatin1(tab);
+}
+
+// From a control of the tab in front, reached with the keyboard, as the keeper would.
+void TestReports::escapeLeavesFromEveryTab()
+{
+    QFETCH(QString, tab);
+    QApplication::setActiveWindow(m_screen.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_screen.get()));
+    auto* strip = m_screen->findChild<QTabWidget*>(QStringLiteral("XTab1"));
+    int index = 0;
+    while (index < strip->count() && strip->tabText(index) != tab)
+        ++index;
+    QVERIFY2(index < strip->count(), qPrintable(tab));
+    m_driver->showTab(index);
+    const auto onTheTab = [strip] {
+        return QApplication::focusWidget()
+               && strip->currentWidget()->isAncestorOf(QApplication::focusWidget());
+    };
+    for (int step = 0; step < 20 && !onTheTab(); ++step)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_screen.get(),
+                        Qt::Key_Tab);
+    QVERIFY(onTheTab());
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QVERIFY(!m_screen->isVisible());
+    QCOMPARE(m_log, QStringList{});
+}
+
 void TestReports::enterOnAFocusedButtonPressesIt()
 {
     QApplication::setActiveWindow(m_screen.get());
@@ -329,6 +368,33 @@ void TestReports::buttonsAndHeading()
     const auto* heading = m_screen->findChild<QLabel*>(QStringLiteral("Label1"));
     QVERIFY(heading);
     QCOMPARE(heading->palette().color(QPalette::WindowText), QColor(16, 78, 118));
+}
+
+// The first tab's captions keep the green given them; the tabs added since read well.
+void TestReports::everyTabReadsWell()
+{
+    auto* strip = m_screen->findChild<QTabWidget*>(QStringLiteral("XTab1"));
+    for (int tab = 1; tab < strip->count(); ++tab) {
+        m_driver->showTab(tab);
+        const QStringList poor = poorlyReadable(*strip->currentWidget());
+        QVERIFY2(poor.isEmpty(), qPrintable(strip->tabText(tab) + u'\n' + poor.join(u'\n')));
+    }
+}
+
+// Run once for each of a few desktop locales (KVT_TEST_LOCALE), some writing the month's name.
+void TestReports::everyPickerShowsTheWholeDay()
+{
+    const QString locale = qEnvironmentVariable("KVT_TEST_LOCALE", QStringLiteral("C"));
+    QCOMPARE(QLocale::system().name(), QLocale(locale).name());
+    auto* strip = m_screen->findChild<QTabWidget*>(QStringLiteral("XTab1"));
+    int pickers = 0;
+    for (int tab = 0; tab < strip->count(); ++tab) {
+        m_driver->showTab(tab);
+        const QStringList cut = cutDays(*strip->currentWidget());
+        QVERIFY2(cut.isEmpty(), qPrintable(strip->tabText(tab) + u'\n' + cut.join(u'\n')));
+        pickers += strip->currentWidget()->findChildren<QDateEdit*>().size();
+    }
+    QCOMPARE(pickers, 10);
 }
 
 QTEST_MAIN(TestReports)

@@ -1,5 +1,6 @@
 #include "data/currency.h"
 #include "data/storedvalue.h"
+#include "readability.h"
 #include "recordingengine.h"
 #include "screendriver.h"
 #include "selling/returnsstore.h"
@@ -62,6 +63,7 @@ private slots:
     void printShowsTheCreditNote();
     void sellToCustomerStartsTheExchangeOnTheSellingTab();
     void tabLeavesTheLinesForEveryButton();
+    void captionsAndFiguresReadWell();
 
 private:
     void open();
@@ -425,6 +427,16 @@ void TestReturnsTab::tabLeavesTheLinesForEveryButton()
     QCOMPARE(lines()->currentRow(), 0);
     QTest::keyClick(lines(), Qt::Key_Down);
     QCOMPARE(lines()->currentRow(), 1);
+}
+
+// With an invoice's lines found and one chosen, so that its figures are shown.
+void TestReturnsTab::captionsAndFiguresReadWell()
+{
+    open();
+    find(kSold);
+    chooseLine(1);
+    const QStringList poor = poorlyReadable(*lines()->parentWidget());
+    QVERIFY2(poor.isEmpty(), qPrintable(poor.join(u'\n')));
 }
 
 QTEST_MAIN(TestReturnsTab)

@@ -1,6 +1,7 @@
 #include "data/currency.h"
 #include "data/storedvalue.h"
 #include "dialogs/qtmessageboxes.h"
+#include "readability.h"
 #include "recordingengine.h"
 #include "screendriver.h"
 #include "selling/sale.h"
@@ -18,7 +19,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 
 using namespace kvt::selling;
@@ -603,21 +603,6 @@ bool tabTo(const QString& name)
     return false;
 }
 
-// The contrast of two colours as the web's accessibility guidelines measure it.
-double contrast(const QColor& one, const QColor& other)
-{
-    const auto luminance = [](const QColor& colour) {
-        const auto channel = [](double value) {
-            return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF())
-               + 0.0722 * channel(colour.blueF());
-    };
-    const double a = luminance(one);
-    const double b = luminance(other);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-}
-
 } // namespace
 
 void TestSale::aSaleFromTheKeyboardAlone()
@@ -797,6 +782,8 @@ void TestSale::theTabStripTakingTheFocusRunsItsHandler()
     QCOMPARE(m_driver->focus(), QStringLiteral("cmbaccount"));
 }
 
+// With a cloth chosen, so that its figures are shown; the heading keeps the colours every
+// working screen gives it. The day pickers show their whole days too.
 void TestSale::shownFiguresReadWell()
 {
     open();
@@ -805,21 +792,14 @@ void TestSale::shownFiguresReadWell()
         QLineEdit* shown = m_driver->box(QString::fromLatin1(name));
         QVERIFY(!shown->isEnabled());
         QVERIFY(!shown->text().isEmpty());
-        const QImage look = shown->grab().toImage();
-        // The background right of the text, and the darkest pixel of the text, inside the
-        // box's frame.
-        const QColor background = look.pixelColor(look.width() - 8, look.height() / 2);
-        QColor text = background;
-        for (int y = 4; y < look.height() - 4; ++y)
-            for (int x = 4; x < look.width() / 2; ++x)
-                if (look.pixelColor(x, y).lightness() < text.lightness())
-                    text = look.pixelColor(x, y);
-        QVERIFY2(contrast(text, background) >= 4.5,
-                 qPrintable(QStringLiteral("%1: %2 on %3")
-                                .arg(QString::fromLatin1(name), text.name(), background.name())));
         // Still unlike a box the keeper types in.
-        QVERIFY(background != QColor(Qt::white));
+        const QImage look = shown->grab().toImage();
+        QVERIFY(look.pixelColor(look.width() - 8, look.height() / 2) != QColor(Qt::white));
     }
+    QStringList poor = poorlyReadable(*m_screen, 4.5, {QStringLiteral("Label1")});
+    QVERIFY2(poor.isEmpty(), qPrintable(poor.join(u'\n')));
+    poor = cutDays(*m_screen);
+    QVERIFY2(poor.isEmpty(), qPrintable(poor.join(u'\n')));
 }
 
 void TestSale::incomeChecksInOrder_data()

@@ -1,6 +1,7 @@
 #include "environment/settings.h"
 #include "environment/sizesets.h"
 #include "filemodes.h"
+#include "readability.h"
 #include "screendriver.h"
 #include "secrets/secretstore.h"
 #include "settings/passwordkeeper.h"
@@ -15,10 +16,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -107,6 +110,7 @@ private slots:
     void theReceiptPrinterIsCheckedAndKept();
     void tabReachesEveryButtonOfEachTab_data();
     void tabReachesEveryButtonOfEachTab();
+    void everyTabShowsWholeAndReadsWell();
 
 private:
     void open(SettingsEnvironment environment);
@@ -563,7 +567,7 @@ void TestSettings::tabReachesEveryButtonOfEachTab_data()
 {
     QTest::addColumn<int>("tab");
     QTest::addColumn<QString>("table"); // where the walk starts; the tab's first box when empty
-    const QStringList tabs{"Shop", "Database", "Safety Copies", "About", "Labels", "Receipt Printer"};
+    const QStringList tabs{"Shop", "Database", "Copies", "About", "Labels", "Receipts"};
     for (int tab = 0; tab < tabs.size(); ++tab)
         QTest::newRow(qPrintable(tabs.at(tab))) << tab << QString();
     QTest::newRow("Sizes, from the table of sets") << 6 << "grdSizeSets";
@@ -583,6 +587,32 @@ void TestSettings::tabReachesEveryButtonOfEachTab()
         sets->setCurrentCell(0, 0);
     }
     m_driver->checkTabWalk();
+}
+
+// Whichever tab is in front, in its larger letters, every caption of the strip stands whole in
+// it, without the strip's scroll arrows; and every caption and figure of the tab reads well.
+void TestSettings::everyTabShowsWholeAndReadsWell()
+{
+    open();
+    auto* strip = m_screen->findChild<QTabWidget*>(QStringLiteral("XTab1"));
+    QTabBar* bar = strip->tabBar();
+    for (int tab = 0; tab < strip->count(); ++tab) {
+        m_driver->showTab(tab);
+        QVERIFY2(bar->sizeHint().width() <= strip->width(),
+                 qPrintable(QStringLiteral("with \"%1\" in front the tabs need %2 of %3")
+                                .arg(strip->tabText(tab))
+                                .arg(bar->sizeHint().width())
+                                .arg(strip->width())));
+        for (int each = 0; each < strip->count(); ++each)
+            QVERIFY2(bar->rect().contains(bar->tabRect(each)), qPrintable(strip->tabText(each)));
+        for (const QToolButton* arrow : bar->findChildren<QToolButton*>())
+            QVERIFY(!arrow->isVisible());
+        const QStringList poor = poorlyReadable(*strip->currentWidget());
+        QVERIFY2(poor.isEmpty(), qPrintable(poor.join(u'\n')));
+    }
+    // The heading keeps the colours every working screen gives it.
+    const QStringList poor = poorlyReadable(*m_screen, 4.5, {QStringLiteral("Label1")});
+    QVERIFY2(poor.isEmpty(), qPrintable(poor.join(u'\n')));
 }
 
 QTEST_MAIN(TestSettings)

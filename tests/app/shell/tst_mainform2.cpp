@@ -4,6 +4,7 @@
 #include "shell/artwork.h"
 #include "shell/hoverhighlight.h"
 #include "shell/mainform2.h"
+#include "shell/menureturn.h"
 #include "shell/safetycopy.h"
 #include "sqlitefile.h"
 
@@ -63,6 +64,7 @@ private slots:
     void entriesRunTheirActionsFromLabelOrPicture_data();
     void entriesRunTheirActionsFromLabelOrPicture();
     void hoverColours();
+    void noEntryStaysLitAfterItsScreen();
     void exitAsksFirst();
     void lockHidesAndDisablesAbout();
     void hotspotAsksForTheCredits();
@@ -285,6 +287,27 @@ void TestMainForm2::hoverColours()
     QTest::mouseMove(m_menu.get(), QPoint(700, 20));
     for (const char* name : {"Label1", "Label2", "Label7", "Label10"})
         QCOMPARE(HoverHighlight::textColour(*label(name)), QColor(0, 0, 192));
+}
+
+// The entry clicked was lit under the pointer; back from its screen, the pointer is elsewhere.
+void TestMainForm2::noEntryStaysLitAfterItsScreen()
+{
+    load();
+    QWidget screen;
+    m_menu->setAction(MenuEntry::Reports,
+                      [&] { openFromMenu(*m_menu, screen, MenuReturn::OnUnload); });
+    m_menu->loginAccepted();
+    QTest::mouseMove(label("Label5"), QPoint(5, 5));
+    QCOMPARE(HoverHighlight::textColour(*label("Label5")), QColor(0, 255, 0));
+    QTest::mouseClick(label("Label5"), Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(screen.isVisible());
+    QVERIFY(!m_menu->isVisible());
+
+    screen.close();
+    QVERIFY(m_menu->isVisible());
+    QCOMPARE(HoverHighlight::textColour(*label("Label5")), QColor(0, 0, 192));
+    // The entries not lit since the menu opened keep their designed colour.
+    QCOMPARE(HoverHighlight::textColour(*label("Label1")), QColor(0, 0, 128));
 }
 
 void TestMainForm2::exitAsksFirst()

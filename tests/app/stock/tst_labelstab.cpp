@@ -4,6 +4,7 @@
 #include "labelreader.h"
 #include "labels/labellayout.h"
 #include "labels/labelpreview.h"
+#include "readability.h"
 #include "screendriver.h"
 #include "stock/purchase.h"
 #include "testshop.h"
@@ -12,12 +13,12 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QLocale>
 #include <QTest>
 
 #include <memory>
@@ -73,6 +74,7 @@ private slots:
     void initTestCase_data() { TestShop::addBackendRows(); }
     void init();
     void cleanup();
+    void captionsFiguresAndDaysReadWhole();
 
     void refusalsSayWhatIsWrong_data();
     void refusalsSayWhatIsWrong();
@@ -505,6 +507,18 @@ void TestLabelsTab::tabReachesEveryButton()
     open();
     m_driver->chooseRow(QStringLiteral("cmblabelserial"), 0);
     m_driver->checkTabWalk();
+}
+
+// With a cloth chosen, so that its figures are shown; the day picker shown too.
+void TestLabelsTab::captionsFiguresAndDaysReadWhole()
+{
+    open();
+    m_driver->chooseRow(QStringLiteral("cmblabelserial"), 0);
+    QWidget* tab = m_driver->picker(QStringLiteral("dtadded"))->parentWidget();
+    QStringList poor = poorlyReadable(*tab);
+    QVERIFY2(poor.isEmpty(), qPrintable(poor.join(u'\n')));
+    poor = cutDays(*tab);
+    QVERIFY2(poor.isEmpty(), qPrintable(poor.join(u'\n')));
 }
 
 QTEST_MAIN(TestLabelsTab)

@@ -1,6 +1,7 @@
 #include "environment/settings.h"
 #include "environment/sizesets.h"
 #include "labels/labelpreview.h"
+#include "readability.h"
 #include "screendriver.h"
 #include "stock/purchase.h"
 #include "testshop.h"
@@ -49,6 +50,7 @@ private slots:
     void initTestCase_data() { TestShop::addBackendRows(); }
     void init();
     void cleanup();
+    void captionsAndFiguresReadWell();
 
     void saveChecksInOrder_data();
     void saveChecksInOrder();
@@ -503,6 +505,14 @@ void TestRangeTab::tabLeavesTheGridForEveryButton()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(m_driver->focus(), QStringLiteral("txtcolours"));
     QCOMPARE(table->item(1, 1)->text(), QStringLiteral("8"));
+}
+
+void TestRangeTab::captionsAndFiguresReadWell()
+{
+    open();
+    QWidget* tab = m_driver->box(QStringLiteral("txtstyle"))->parentWidget();
+    const QStringList poor = poorlyReadable(*tab);
+    QVERIFY2(poor.isEmpty(), qPrintable(poor.join(u'\n')));
 }
 
 QTEST_MAIN(TestRangeTab)
