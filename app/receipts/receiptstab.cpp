@@ -32,7 +32,8 @@ ReceiptsTab::ReceiptsTab(dialogs::MessageBoxes& messages,
     auto* example = new QLabel(QStringLiteral("Type Or Scan Invoice Number Example [00000001]"),
                                frame);
     example->setWordWrap(true);
-    shell::place(*example, 120, 120, 2520, 540);
+    // Longer than the first tab's example: three lines at the desktop's usual font.
+    shell::place(*example, 120, 60, 2520, 780);
     m_txtReceiptInvoice = new QLineEdit(frame);
     m_txtReceiptInvoice->setObjectName(QStringLiteral("txtReceiptInvoice"));
     m_txtReceiptInvoice->setMaxLength(8);
@@ -44,13 +45,13 @@ ReceiptsTab::ReceiptsTab(dialogs::MessageBoxes& messages,
     verdana.setBold(true);
     m_txtReceiptInvoice->setFont(verdana);
     m_txtReceiptInvoice->setStyleSheet(QStringLiteral("color: rgb(0, 128, 0); background: white;"));
-    shell::place(*m_txtReceiptInvoice, 360, 720, 2040, 390);
+    shell::place(*m_txtReceiptInvoice, 360, 870, 2040, 390);
     // A scanner's Enter prints, as a typed number's does.
     shell::installNumericKeys(*m_txtReceiptInvoice, [this] { cmdPrintReceipt_Click(); });
     m_cmdPrintReceipt = new QPushButton(QStringLiteral("Print Receipt A&gain"), frame);
     m_cmdPrintReceipt->setObjectName(QStringLiteral("cmdPrintReceipt"));
     m_cmdPrintReceipt->setAutoDefault(false);
-    shell::place(*m_cmdPrintReceipt, 480, 1260, 1800, 420);
+    shell::place(*m_cmdPrintReceipt, 480, 1350, 1800, 420);
     connect(m_cmdPrintReceipt, &QPushButton::clicked, this, &ReceiptsTab::cmdPrintReceipt_Click);
 
     auto* note = new QLabel(QStringLiteral("The receipt goes to the receipt printer of the "

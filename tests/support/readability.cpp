@@ -129,3 +129,24 @@ QStringList cutDays(QWidget& area)
     }
     return cut;
 }
+
+QStringList cutCaptions(QWidget& area)
+{
+    QStringList cut;
+    for (QLabel* caption : area.findChildren<QLabel*>()) {
+        if (!caption->isVisible() || caption->text().isEmpty())
+            continue;
+        const QRect room = caption->contentsRect();
+        const QSize needed = caption->wordWrap()
+                                 ? QSize(room.width(), caption->heightForWidth(room.width()))
+                                 : caption->sizeHint();
+        if (needed.width() > room.width() || needed.height() > room.height())
+            cut << QStringLiteral("%1 \"%2\": %3x%4 in %5x%6")
+                       .arg(caption->objectName(), caption->text())
+                       .arg(needed.width())
+                       .arg(needed.height())
+                       .arg(room.width())
+                       .arg(room.height());
+    }
+    return cut;
+}

@@ -20,3 +20,8 @@ QStringList poorlyReadable(QWidget& area, double least = 4.5, const QStringList&
 // month (its signals blocked) and its text measured against the room its box has for it. One
 // line for each day cut, naming the picker, the text and the widths; empty when all show whole.
 QStringList cutDays(QWidget& area);
+
+// The captions of `area` shown now that do not fit their place: a wrapped one taller than its
+// place at its width, another wider than its place. One line for each, naming it, its text and
+// the room; empty when all stand whole.
+QStringList cutCaptions(QWidget& area);

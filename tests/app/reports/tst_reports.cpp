@@ -379,6 +379,12 @@ void TestReports::everyTabReadsWell()
         const QStringList poor = poorlyReadable(*strip->currentWidget());
         QVERIFY2(poor.isEmpty(), qPrintable(strip->tabText(tab) + u'\n' + poor.join(u'\n')));
     }
+    // Every tab's captions stand whole, the first's too.
+    for (int tab = 0; tab < strip->count(); ++tab) {
+        m_driver->showTab(tab);
+        const QStringList cut = cutCaptions(*strip->currentWidget());
+        QVERIFY2(cut.isEmpty(), qPrintable(strip->tabText(tab) + u'\n' + cut.join(u'\n')));
+    }
 }
 
 // Run once for each of a few desktop locales (KVT_TEST_LOCALE), some writing the month's name.
