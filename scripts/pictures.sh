@@ -19,16 +19,8 @@ out=${1:-docs/pictures}
 build=${KVT_BUILD_DIR:-build}
 
 # pdftoppm turns the label sheet's first page into a picture.
-if ! command -v pdftoppm >/dev/null; then
-    echo "Installing: poppler-utils"
-    sudo=()
-    if [[ $(id -u) -ne 0 ]]; then
-        sudo=(sudo)
-    fi
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-        poppler-utils
-fi
+source scripts/packages.sh
+install_missing poppler-utils
 
 if [[ ${KVT_NO_BUILD:-} != 1 ]]; then
     if [[ ! -f $build/build.ninja ]]; then

@@ -4,17 +4,7 @@
 #   tst_installation.sh package BUILD-FOLDER SOURCE-RESOURCES-FOLDER HAS-PROGRESS-BAR(0|1)
 set -euo pipefail
 
-failures=0
-check() { # description, then the command that must succeed
-    local description=$1
-    shift
-    if "$@"; then
-        printf 'PASS   : %s\n' "$description"
-    else
-        printf 'FAIL!  : %s\n' "$description"
-        failures=$((failures + 1))
-    fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 contains() { [[ "$1" == *"$2"* ]]; }
 has_line() { grep -qxF -- "$2" <<<"$1"; }
 

@@ -7,17 +7,7 @@ set -uo pipefail
 
 source_folder=$1
 backend_test=$2
-failures=0
-check() { # description, then the command that must succeed
-    local description=$1
-    shift
-    if "$@"; then
-        printf 'PASS   : %s\n' "$description"
-    else
-        printf 'FAIL!  : %s\n' "$description"
-        failures=$((failures + 1))
-    fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 mode() { stat -c %a "$1"; }
 
 scratch=$(mktemp -d)

@@ -102,6 +102,11 @@ private slots:
     void theClothesOfAStyleAreToldApartInTheStatements();
 
 private:
+    QStringList writtenRows(const char* report,
+                            const QDate& from,
+                            const QDate& to,
+                            const QString& pdf);
+
     QTemporaryDir m_config;
     std::unique_ptr<TestShop> m_shop;
 };
@@ -266,29 +271,43 @@ void TestSizeReports::figures()
     QCOMPARE(gridFigures(result.document), figures);
 }
 
+// The CSV lines of `report` written as `KVT report` writes it, over the days given (and as a PDF
+// too when `pdf` names one); none when it was not written.
+QStringList TestSizeReports::writtenRows(const char* report,
+                                         const QDate& from,
+                                         const QDate& to,
+                                         const QString& pdf)
+{
+    const QString csv = m_shop->folder() + QStringLiteral("/rows.csv");
+    QString message;
+    if (kvt::reports::writeReportFiles(m_shop->config(),
+                                       QStringLiteral(KVT_SOURCE_RESOURCES_DIR),
+                                       report,
+                                       from,
+                                       to,
+                                       {},
+                                       pdf,
+                                       csv,
+                                       message,
+                                       m_shop->folder())
+        != kvt::reports::Written)
+        return {};
+    QFile file(csv);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
 // `KVT report` writes them as the other reports, the days given or not.
 void TestSizeReports::fromTheCommandLine()
 {
     for (const auto& [report, from, rows] : {std::tuple{"Stock By Size", QDate(), 7},
                                              std::tuple{"Sales By Size", QDate(2026, 3, 2), 2},
                                              std::tuple{"Sales By Size", QDate(), 6}}) {
-        const QString csv = m_shop->folder() + QStringLiteral("/rows.csv");
-        QString message;
-        QCOMPARE(kvt::reports::writeReportFiles(m_shop->config(),
-                                                QStringLiteral(KVT_SOURCE_RESOURCES_DIR),
-                                                report,
-                                                from,
-                                                from,
-                                                {},
-                                                m_shop->folder() + QStringLiteral("/report.pdf"),
-                                                csv,
-                                                message,
-                                                m_shop->folder()),
-                 int(kvt::reports::Written));
-        QFile file(csv);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QStringList lines = QString::fromUtf8(file.readAll())
-                                      .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        const QStringList lines = writtenRows(report,
+                                              from,
+                                              from,
+                                              m_shop->folder() + QStringLiteral("/report.pdf"));
         QCOMPARE(lines.size() - 1, rows);
     }
 }
@@ -307,23 +326,7 @@ void TestSizeReports::theClothesOfAStyleAreToldApartInTheStatements()
           std::pair{"Returns",
                     QStringList{"2026-03-02,00000002,00000001,0000000002,Polo Red M,Cash,Too small,"
                                 "kasir2,1,20.00"}}}) {
-        const QString csv = m_shop->folder() + QStringLiteral("/rows.csv");
-        QString message;
-        QCOMPARE(kvt::reports::writeReportFiles(m_shop->config(),
-                                                QStringLiteral(KVT_SOURCE_RESOURCES_DIR),
-                                                report,
-                                                QDate(2026, 3, 1),
-                                                QDate(2026, 3, 2),
-                                                {},
-                                                {},
-                                                csv,
-                                                message,
-                                                m_shop->folder()),
-                 int(kvt::reports::Written));
-        QFile file(csv);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QStringList written = QString::fromUtf8(file.readAll())
-                                        .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        const QStringList written = writtenRows(report, QDate(2026, 3, 1), QDate(2026, 3, 2), {});
         for (const QString& line : lines)
             QVERIFY2(written.contains(line), qPrintable(written.join(u'\n')));
     }
