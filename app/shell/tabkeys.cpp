@@ -17,14 +17,17 @@ public:
     explicit EditorTabs(QAbstractItemView& view)
         : QObject(&view)
         , m_view(view)
+        , m_viewport(view.viewport())
     {
-        view.viewport()->installEventFilter(this);
+        m_viewport->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_view.viewport()) {
+        // The viewport is compared as it was when watched: its events reach here while the
+        // view is being destroyed too, when asking the view for it is no longer allowed.
+        if (watched == m_viewport) {
             // An editor is polished as it is shown, after its delegate began to watch its keys:
             // watched from then on, this sees them first.
             if (event->type() == QEvent::ChildPolished)
@@ -51,6 +54,7 @@ protected:
 
 private:
     QAbstractItemView& m_view;
+    QObject* const m_viewport;
 };
 
 } // namespace
