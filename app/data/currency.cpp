@@ -23,6 +23,33 @@ bool isDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
+// value / divisor (divisor > 0) in whole minor units, rounded as told, back in ten-thousandths;
+// nothing when that does not fit.
+std::optional<Currency> inMinorUnits(__int128 value, __int128 divisor, Rounding rounding)
+{
+    __int128 quotient = value / divisor;
+    const __int128 remainder = value % divisor; // the sign of value, or zero
+    const __int128 twice = 2 * (remainder < 0 ? -remainder : remainder);
+    bool away = false;
+    switch (rounding) {
+    case Rounding::HalfUp:
+        away = twice >= divisor;
+        break;
+    case Rounding::HalfEven:
+        away = twice > divisor || (twice == divisor && quotient % 2 != 0);
+        break;
+    case Rounding::TowardZero:
+        break;
+    }
+    if (away)
+        quotient += value < 0 ? -1 : 1;
+    const __int128 units = quotient * moneytext::kMinorUnit;
+    if (units < std::numeric_limits<std::int64_t>::min()
+        || units > std::numeric_limits<std::int64_t>::max())
+        return std::nullopt;
+    return Currency::fromUnits(std::int64_t(units));
+}
+
 } // namespace
 
 std::optional<Currency> Currency::fromWhole(std::int64_t whole)
@@ -31,6 +58,53 @@ std::optional<Currency> Currency::fromWhole(std::int64_t whole)
     if (__builtin_mul_overflow(whole, kScale, &units))
         return std::nullopt;
     return Currency(units);
+}
+
+std::optional<Currency> Currency::plus(Currency other) const
+{
+    std::int64_t units = 0;
+    if (__builtin_add_overflow(m_units, other.m_units, &units))
+        return std::nullopt;
+    return Currency(units);
+}
+
+std::optional<Currency> Currency::minus(Currency other) const
+{
+    std::int64_t units = 0;
+    if (__builtin_sub_overflow(m_units, other.m_units, &units))
+        return std::nullopt;
+    return Currency(units);
+}
+
+std::optional<Currency> Currency::negated() const
+{
+    return Currency().minus(*this);
+}
+
+std::optional<Currency> Currency::times(std::int64_t count) const
+{
+    std::int64_t units = 0;
+    if (__builtin_mul_overflow(m_units, count, &units))
+        return std::nullopt;
+    return Currency(units);
+}
+
+std::optional<Currency> Currency::applyRate(std::int64_t numerator,
+                                            std::int64_t denominator,
+                                            Rounding rounding) const
+{
+    if (denominator <= 0)
+        return std::nullopt;
+    // 128 bits hold any product of two 64-bit numbers, so the fraction is applied exactly and
+    // only the one division rounds.
+    return inMinorUnits(__int128(m_units) * numerator,
+                        __int128(denominator) * moneytext::kMinorUnit,
+                        rounding);
+}
+
+std::optional<Currency> Currency::rounded(Rounding rounding) const
+{
+    return inMinorUnits(m_units, moneytext::kMinorUnit, rounding);
 }
 
 Result<Currency> Currency::parse(const QString& text, const QLocale& locale)
@@ -110,32 +184,6 @@ Result<Currency> Currency::parse(const QString& text, const QLocale& locale)
     if (overflow)
         return Failure{tooLarge(text)};
     return Currency(units);
-}
-
-QString Currency::toString() const
-{
-    const bool negative = m_units < 0;
-    // Work on the unsigned magnitude so the most negative value prints too.
-    const std::uint64_t magnitude = negative ? std::uint64_t(0) - std::uint64_t(m_units)
-                                             : std::uint64_t(m_units);
-    QString result = QString::number(magnitude / kScale);
-    std::uint64_t fraction = magnitude % kScale;
-    if (fraction != 0) {
-        QString decimals = QStringLiteral("%1").arg(fraction, 4, 10, QLatin1Char('0'));
-        while (decimals.endsWith(u'0'))
-            decimals.chop(1);
-        result += u'.' + decimals;
-    }
-    return negative ? u'-' + result : result;
-}
-
-QString Currency::toBoxText(const QLocale& locale) const
-{
-    QString text = toString();
-    const qsizetype point = text.indexOf(u'.');
-    if (point >= 0)
-        text.replace(point, 1, locale.decimalPoint());
-    return text;
 }
 
 } // namespace kvt::data

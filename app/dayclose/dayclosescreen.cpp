@@ -247,9 +247,9 @@ void DayCloseScreen::txtcounted_Change()
     if (m_closed)
         return;
     const Result<Currency> counted = Currency::parse(m_txtcounted->text());
-    m_txtdifference->setText(
-        counted ? Currency::fromUnits(counted->units() - m_figures.expected.units()).toBoxText()
-                : QString());
+    const std::optional<Currency> difference = counted ? counted->minus(m_figures.expected)
+                                                       : std::nullopt;
+    m_txtdifference->setText(difference ? difference->toBoxText() : QString());
 }
 
 void DayCloseScreen::cmdprint_Click()

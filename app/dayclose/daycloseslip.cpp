@@ -10,10 +10,7 @@ namespace {
 
 QString money(const receipts::ReceiptHead& head, data::Currency amount)
 {
-    const qint64 units = amount.units();
-    return (units < 0 ? QStringLiteral("-") : QString()) + head.currencySign
-           + reportengine::formatValue(QVariant(qlonglong(units < 0 ? -units : units)),
-                                       reportengine::ValueFormat::Money);
+    return amount.toShownText(head.currencySign);
 }
 
 QList<std::pair<QString, QString>> sales(const receipts::ReceiptHead& head,
@@ -51,13 +48,9 @@ Result<CloseSlip> closeSlip(const QDate& day, const receipts::ReceiptHead& head,
 
     QList<receipts::SlipBlock> blocks;
     for (const SellerFigures& seller : figures.sellers)
-        blocks.append({seller.loginid.isEmpty() ? QStringLiteral("(not recorded)")
-                                                : seller.loginid,
-                       sales(head,
-                             seller.invoices,
-                             seller.sold,
-                             seller.cashRefunds,
-                             seller.creditRefunds)});
+        blocks.append(
+            {seller.loginid.isEmpty() ? QStringLiteral("(not recorded)") : seller.loginid,
+             sales(head, seller.invoices, seller.sold, seller.cashRefunds, seller.creditRefunds)});
     blocks.append(
         {QStringLiteral("Total"),
          sales(head, figures.invoices, figures.sold, figures.cashRefunds, figures.creditRefunds)});

@@ -22,14 +22,16 @@ Currency money(const QVariant& value)
     return data::currencyFromStored(value).value_or(Currency());
 }
 
-Currency operator+(Currency a, Currency b)
-{
-    return Currency::fromUnits(a.units() + b.units());
-}
+const QString kTooLarge = QStringLiteral(
+    "The day's figures add up to more than an amount can hold. Nothing was closed.");
 
-Currency operator-(Currency a, Currency b)
+// Adds `amount` to `to`; false, leaving `to` as it was, when the sum does not fit.
+bool add(Currency& to, Currency amount)
 {
-    return Currency::fromUnits(a.units() - b.units());
+    const std::optional<Currency> sum = to.plus(amount);
+    if (sum)
+        to = *sum;
+    return sum.has_value();
 }
 
 // A return's amount is its quantity at the price the credit note's line took: the lowest the
@@ -70,10 +72,9 @@ Result<DayFigures> computeFigures(SessionScope& scope, const QDate& day)
     for (data::Recordset& rows = scope.rows(); !rows.eof(); rows.moveNext()) {
         SellerFigures& figures = seller(rows.field(QStringLiteral("seller")).toString());
         const Currency amount = money(rows.field(QStringLiteral("amount")));
-        if (rows.field(QStringLiteral("refund")).toString() == QLatin1String("Cash"))
-            figures.cashRefunds = figures.cashRefunds + amount;
-        else
-            figures.creditRefunds = figures.creditRefunds + amount;
+        const bool cash = rows.field(QStringLiteral("refund")).toString() == QLatin1String("Cash");
+        if (!add(cash ? figures.cashRefunds : figures.creditRefunds, amount))
+            return Failure{kTooLarge};
     }
 
     DayFigures total{};
@@ -92,11 +93,15 @@ Result<DayFigures> computeFigures(SessionScope& scope, const QDate& day)
 
     for (const SellerFigures& figures : std::as_const(sellers)) {
         total.sellers.append(figures);
-        total.sold = total.sold + figures.sold;
-        total.cashRefunds = total.cashRefunds + figures.cashRefunds;
-        total.creditRefunds = total.creditRefunds + figures.creditRefunds;
+        if (!add(total.sold, figures.sold) || !add(total.cashRefunds, figures.cashRefunds)
+            || !add(total.creditRefunds, figures.creditRefunds))
+            return Failure{kTooLarge};
     }
-    total.expected = total.sold - total.cashRefunds + total.income;
+    const std::optional<Currency> drawn = total.sold.minus(total.cashRefunds);
+    const std::optional<Currency> expected = drawn ? drawn->plus(total.income) : std::nullopt;
+    if (!expected)
+        return Failure{kTooLarge};
+    total.expected = *expected;
     return total;
 }
 
@@ -190,7 +195,10 @@ Result<ClosedDay> closeDay(const QDate& day,
     close.loginid = loginid;
     close.figures = *figures;
     close.counted = counted;
-    close.difference = counted - figures->expected;
+    const std::optional<Currency> difference = counted.minus(figures->expected);
+    if (!difference)
+        return Failure{kTooLarge};
+    close.difference = *difference;
     // Kept to the second, as the column holds it.
     const QDateTime now = QDateTime::currentDateTime();
     close.closedAt = QDateTime::fromString(now.toString(kClosedAtFormat), kClosedAtFormat);

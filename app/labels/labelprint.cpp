@@ -1,7 +1,6 @@
 #include "labels/labelprint.h"
 
 #include "environment/settings.h"
-#include "reportengine/reportdocument.h"
 #include "stock/clothesstore.h"
 
 #include <QDir>
@@ -33,9 +32,7 @@ labels::Label labelOf(const stock::ClothTag& tag, const QString& shop)
     return {shop,
             tag.name,
             tag.description,
-            tag.listprice ? reportengine::formatValue(QVariant(qlonglong(tag.listprice->units())),
-                                                      reportengine::ValueFormat::Money)
-                          : QString(),
+            tag.listprice ? tag.listprice->toShownText() : QString(),
             tag.serialno};
 }
 

@@ -20,11 +20,9 @@ constexpr double kLogoHeight = 50;
 constexpr double kBarcodeWidth = 40 * 72 / 25.4;
 constexpr double kBarcodeHeight = 12 * 72 / 25.4;
 
-QString money(const ReceiptHead& head, qint64 units)
+QString money(const ReceiptHead& head, data::Currency amount)
 {
-    const QString digits = reportengine::formatValue(QVariant(qlonglong(units < 0 ? -units : units)),
-                                                     reportengine::ValueFormat::Money);
-    return (units < 0 ? QStringLiteral("-") : QString()) + head.currencySign + digits;
+    return amount.toShownText(head.currencySign);
 }
 
 class ReceiptLayout
@@ -113,8 +111,8 @@ public:
         if (!head.logoFile.isEmpty())
             m_logo = reportengine::readLogo(head.logoFile);
         if (!m_logo.isNull()) {
-            const QSizeF fitted = QSizeF(m_logo.size()).scaled(QSizeF(inner(), kLogoHeight),
-                                                               Qt::KeepAspectRatio);
+            const QSizeF fitted = QSizeF(m_logo.size())
+                                      .scaled(QSizeF(inner(), kLogoHeight), Qt::KeepAspectRatio);
             m_logoRect = QRectF(QPointF((m_width - fitted.width()) / 2, m_y), fitted);
             m_y += fitted.height() + 4;
         }
@@ -164,12 +162,21 @@ private:
 
 } // namespace
 
-data::Currency Receipt::total() const
+std::optional<data::Currency> ReceiptLine::amount() const
 {
-    qint64 units = 0;
-    for (const ReceiptLine& line : lines)
-        units += line.price.units() * line.qty;
-    return data::Currency::fromUnits(units);
+    return price.times(qty);
+}
+
+std::optional<data::Currency> Receipt::total() const
+{
+    std::optional<data::Currency> sum = data::Currency();
+    for (const ReceiptLine& line : lines) {
+        const std::optional<data::Currency> amount = line.amount();
+        sum = amount ? sum->plus(*amount) : std::nullopt;
+        if (!sum)
+            break;
+    }
+    return sum;
 }
 
 double rollPoints(int dots)
@@ -203,15 +210,16 @@ reportengine::ReportDocument layOutReceipt(const Receipt& receipt,
     for (const ReceiptLine& line : receipt.lines) {
         layout.wrapped(line.name, FontRole::Bold);
         layout.wrapped(line.description, FontRole::Text);
-        layout.twoSides(QStringLiteral("%1 x %2").arg(line.qty).arg(money(head, line.price.units())),
-                        money(head, line.price.units() * line.qty),
+        // The store gives no receipt whose amounts do not fit.
+        layout.twoSides(QStringLiteral("%1 x %2").arg(line.qty).arg(money(head, line.price)),
+                        money(head, line.amount().value_or(data::Currency())),
                         FontRole::Text);
         layout.space(2);
     }
     layout.rule();
     layout.twoSides(receipt.isCreditNote() ? QStringLiteral("Credit Note Total")
                                            : QStringLiteral("Total"),
-                    money(head, receipt.total().units()),
+                    money(head, receipt.total().value_or(data::Currency())),
                     FontRole::Title);
     layout.space(4);
     layout.wrapped(head.footer, FontRole::Text, Qt::AlignHCenter);

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <utility>
 
 namespace kvt::receipts {
@@ -20,6 +21,9 @@ struct ReceiptLine
     QString description;
     qint32 qty = 0; // negative on a credit note
     data::Currency price;
+
+    // Nothing when it does not fit an amount.
+    std::optional<data::Currency> amount() const;
 };
 
 // An invoice, or a credit note, as its receipt shows it.
@@ -33,7 +37,8 @@ struct Receipt
     QList<ReceiptLine> lines = {};
 
     bool isCreditNote() const { return !originalInvoice.isEmpty(); }
-    data::Currency total() const;
+    // Nothing when it does not fit an amount.
+    std::optional<data::Currency> total() const;
 };
 
 // What heads and ends every receipt: the shop as the settings give it.

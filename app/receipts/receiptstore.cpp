@@ -29,6 +29,9 @@ Result<std::optional<Receipt>> readReceipt(const QString& invoice)
                                data::currencyFromStored(rows.field(QStringLiteral("price")))
                                    .value_or(data::Currency())});
     }
+    if (receipt && !receipt->total())
+        return Failure{
+            QStringLiteral("Invoice No. %1 adds up to more than an amount can hold.").arg(invoice)};
     return receipt;
 }
 

@@ -168,7 +168,11 @@ Result<QString> saveReturn(const ReturnLine& line, data::Connection* connection)
             QStringLiteral("Only %1 of the cloth %2 on invoice %3 can still be returned.")
                 .arg(sold->returnable())
                 .arg(line.serialno, line.invoice)};
-
+    const std::optional<data::Currency> amount = sold->price.times(line.qty);
+    if (!amount)
+        return Failure{QStringLiteral("The amount of %1 of the cloth %2 is too large to pay back.")
+                           .arg(line.qty)
+                           .arg(line.serialno)};
 
     QString creditnote = line.creditnote;
     int lineno = 1;
@@ -218,9 +222,8 @@ Result<QString> saveReturn(const ReturnLine& line, data::Connection* connection)
                    {line.qty, line.serialno}))
         return Failure::told();
     if (line.refund == Refund::Credit) {
-        const data::Currency amount = data::Currency::fromUnits(sold->price.units() * line.qty);
         if (!scope.run(QStringLiteral("update customer set dues = dues - ? where customerid = ?"),
-                       {data::storedValue(amount), invoice->customerid}))
+                       {data::storedValue(*amount), invoice->customerid}))
             return Failure::told();
     }
     if (lineno == 1

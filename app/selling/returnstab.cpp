@@ -77,7 +77,9 @@ ReturnsTab::ReturnsTab(dialogs::MessageBoxes& messages,
     , m_messages(messages)
     , m_user(user)
 {
-    QLabel* caption = shell::makeLabel(this, QStringLiteral("Label14"), QStringLiteral("Invoice Number"));
+    QLabel* caption = shell::makeLabel(this,
+                                       QStringLiteral("Label14"),
+                                       QStringLiteral("Invoice Number"));
     caption->setFrameStyle(QFrame::Box | QFrame::Plain);
     shell::HoverHighlight::setTextColour(*caption, shell::colours::kLinkDesigned);
     shell::place(*caption, 120, 255, 1740, 315);
@@ -130,7 +132,10 @@ ReturnsTab::ReturnsTab(dialogs::MessageBoxes& messages,
                         17);
     connect(m_txtreason, &QLineEdit::returnPressed, this, &ReturnsTab::cmdsavereturn_Click);
 
-    m_cmdprintreturn = makeButton(*this, QStringLiteral("cmdprintreturn"), QStringLiteral("&Print"), 0);
+    m_cmdprintreturn = makeButton(*this,
+                                  QStringLiteral("cmdprintreturn"),
+                                  QStringLiteral("&Print"),
+                                  0);
     m_cmdnewreturn = makeButton(*this,
                                 QStringLiteral("cmdnewreturn"),
                                 QStringLiteral("&New Return"),
@@ -300,7 +305,8 @@ void ReturnsTab::cmdsavereturn_Click()
     m_creditNote = *saved;
     setCreditNoteOpen(true);
 
-    const QString amount = data::Currency::fromUnits(line->price.units() * *quantity).toBoxText();
+    // The store refused a return whose amount does not fit.
+    const QString amount = line->price.times(*quantity).value_or(data::Currency()).toBoxText();
     m_messages.show(QStringLiteral("Return Saved Successfully!") + kBreak
                         + (refund == Refund::Credit
                                ? QStringLiteral("The Customer's Dues Are Lowered By %1.")

@@ -2,6 +2,7 @@
 
 #include "barcode/code128.h"
 #include "environment/dayformat.h"
+#include "moneytext/moneytext.h"
 #include "reportengine/pdffile.h"
 
 #include <QFileInfo>
@@ -49,33 +50,6 @@ QFont fontFor(FontRole role)
     // PDF's text, and plain text is laid out faster.
     font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
-}
-
-// Written digit by digit: a long statement formats two amounts on every line.
-QString moneyText(qint64 tenThousandths)
-{
-    const bool negative = tenThousandths < 0;
-    const quint64 magnitude = negative ? quint64(-(tenThousandths + 1)) + 1
-                                       : quint64(tenThousandths);
-    quint64 cents = (magnitude + 50) / 100;
-    char buffer[40];
-    char* at = buffer + sizeof buffer;
-    const auto put = [&at](char c) { *--at = c; };
-    put(char('0' + cents % 10));
-    put(char('0' + cents / 10 % 10));
-    put('.');
-    quint64 whole = cents / 100;
-    int digits = 0;
-    do {
-        if (digits > 0 && digits % 3 == 0)
-            put(',');
-        put(char('0' + whole % 10));
-        whole /= 10;
-        ++digits;
-    } while (whole > 0);
-    if (negative && cents > 0)
-        put('-');
-    return QString::fromLatin1(at, buffer + sizeof buffer - at);
 }
 
 // "{name}" becomes the text of that name; a name the program handed no text for becomes
@@ -942,7 +916,7 @@ QString formatValue(const QVariant& value, ValueFormat format)
     case ValueFormat::Integer:
         return QString::number(value.toLongLong());
     case ValueFormat::Money:
-        return moneyText(value.toLongLong());
+        return moneytext::shown(value.toLongLong());
     case ValueFormat::Date: {
         // Read once: a statement formats a day on every line.
         static const QString dayFormat = environment::dayFormat();

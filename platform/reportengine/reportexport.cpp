@@ -1,23 +1,13 @@
 #include "reportengine/reportexport.h"
 
+#include "moneytext/moneytext.h"
+
 #include <QDate>
 #include <QSaveFile>
 
 namespace kvt::reportengine {
 
 namespace {
-
-QString plainMoney(qint64 tenThousandths)
-{
-    const bool negative = tenThousandths < 0;
-    const quint64 magnitude = negative ? quint64(-(tenThousandths + 1)) + 1
-                                       : quint64(tenThousandths);
-    const quint64 cents = (magnitude + 50) / 100;
-    return QStringLiteral("%1%2.%3")
-        .arg(negative && cents ? QStringLiteral("-") : QString())
-        .arg(cents / 100)
-        .arg(cents % 100, 2, 10, QLatin1Char('0'));
-}
 
 void appendField(QByteArray& out, const QString& field)
 {
@@ -55,7 +45,7 @@ QString exportValue(const QVariant& value, ValueFormat format)
     if (value.isNull())
         return {};
     if (format == ValueFormat::Money)
-        return plainMoney(value.toLongLong());
+        return moneytext::plain(value.toLongLong());
     if (format == ValueFormat::Date) {
         const QDate date = dateValue(value);
         return date.isValid() ? date.toString(Qt::ISODate) : value.toString();

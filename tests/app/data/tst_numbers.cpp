@@ -5,6 +5,22 @@
 
 using kvt::data::Currency;
 using kvt::data::parseQuantity;
+using kvt::data::Rounding;
+
+namespace {
+
+enum class Step { Round, Rate, Times, Plus, Minus, Negate };
+
+Currency amount(const char* text)
+{
+    return *Currency::parse(QString::fromLatin1(text), QLocale::c());
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Currency)
+Q_DECLARE_METATYPE(Step)
+Q_DECLARE_METATYPE(Rounding)
 
 class TestNumbers final : public QObject
 {
@@ -17,6 +33,11 @@ private slots:
     void currencyRefusesWhatDoesNotFit();
     void currencyPrintsPlainly_data();
     void currencyPrintsPlainly();
+    void currencyComputes_data();
+    void currencyComputes();
+    void currencySumsDoNotDrift();
+    void currencyShows_data();
+    void currencyShows();
     void quantityKeepsTo32Bits_data();
     void quantityKeepsTo32Bits();
 };
@@ -123,6 +144,153 @@ void TestNumbers::currencyPrintsPlainly()
     const auto parsed = Currency::parse(text, QLocale::c());
     QVERIFY2(parsed, qPrintable(parsed.reason()));
     QCOMPARE(*parsed, Currency::fromUnits(units));
+}
+
+// Sums and products are exact or refused; only rounding to the minor unit and rates round,
+// each once, as told. `expected` is the exact text, empty where the amount is refused.
+void TestNumbers::currencyComputes_data()
+{
+    QTest::addColumn<Currency>("from");
+    QTest::addColumn<Step>("step");
+    QTest::addColumn<qint64>("first");
+    QTest::addColumn<qint64>("second");
+    QTest::addColumn<Rounding>("rounding");
+    QTest::addColumn<QString>("expected");
+
+    const Currency largest = Currency::fromUnits(std::numeric_limits<qint64>::max());
+    const Currency smallest = Currency::fromUnits(std::numeric_limits<qint64>::min());
+    const auto up = Rounding::HalfUp;
+
+    QTest::newRow("1.005 half up") << amount("1.005") << Step::Round << 0LL << 0LL << up << "1.01";
+    QTest::newRow("1.0049 half up") << amount("1.0049") << Step::Round << 0LL << 0LL << up << "1";
+    QTest::newRow("-1.005 half up, away from zero")
+        << amount("-1.005") << Step::Round << 0LL << 0LL << up << "-1.01";
+    QTest::newRow("-1.0049 half up")
+        << amount("-1.0049") << Step::Round << 0LL << 0LL << up << "-1";
+    QTest::newRow("1.005 half even")
+        << amount("1.005") << Step::Round << 0LL << 0LL << Rounding::HalfEven << "1";
+    QTest::newRow("1.015 half even")
+        << amount("1.015") << Step::Round << 0LL << 0LL << Rounding::HalfEven << "1.02";
+    QTest::newRow("-1.009 toward zero")
+        << amount("-1.009") << Step::Round << 0LL << 0LL << Rounding::TowardZero << "-1";
+    QTest::newRow("largest rounds down to fit")
+        << largest << Step::Round << 0LL << 0LL << up << "922337203685477.58";
+
+    QTest::newRow("2.30 less 5 %") << amount("2.30") << Step::Rate << 95LL << 100LL << up << "2.19";
+    QTest::newRow("-2.30 less 5 %")
+        << amount("-2.30") << Step::Rate << 95LL << 100LL << up << "-2.19";
+    QTest::newRow("7.25 % of 19.99")
+        << amount("19.99") << Step::Rate << 725LL << 10000LL << up << "1.45";
+    // 0.50495 exactly: rounded once it is 0.50; rounded to four decimals first it would be 0.51.
+    QTest::newRow("a rate rounds once")
+        << amount("1.0099") << Step::Rate << 1LL << 2LL << up << "0.5";
+    QTest::newRow("a third, toward zero")
+        << amount("1") << Step::Rate << 1LL << 3LL << Rounding::TowardZero << "0.33";
+    QTest::newRow("rate over zero refused") << amount("1") << Step::Rate << 1LL << 0LL << up << "";
+    QTest::newRow("rate past the largest refused")
+        << largest << Step::Rate << 3LL << 2LL << up << "";
+    QTest::newRow("large rate exact in 128 bits")
+        << amount("900000000000000") << Step::Rate << 1000000000LL << 1000000000LL << up
+        << "900000000000000";
+
+    QTest::newRow("0.10 x 3") << amount("0.10") << Step::Times << 3LL << 0LL << up << "0.3";
+    QTest::newRow("price x -2 on a return")
+        << amount("12.5") << Step::Times << -2LL << 0LL << up << "-25";
+    QTest::newRow("times past the largest refused")
+        << largest << Step::Times << 2LL << 0LL << up << "";
+    QTest::newRow("plus past the largest refused")
+        << largest << Step::Plus << 1LL << 0LL << up << "";
+    QTest::newRow("minus below the smallest refused")
+        << smallest << Step::Minus << 1LL << 0LL << up << "";
+    QTest::newRow("minus to negative")
+        << amount("1") << Step::Minus << 25000LL << 0LL << up << "-1.5";
+    QTest::newRow("smallest has no negation") << smallest << Step::Negate << 0LL << 0LL << up << "";
+    QTest::newRow("negation") << amount("-3.25") << Step::Negate << 0LL << 0LL << up << "3.25";
+}
+
+void TestNumbers::currencyComputes()
+{
+    QFETCH(Currency, from);
+    QFETCH(Step, step);
+    QFETCH(qint64, first);
+    QFETCH(qint64, second);
+    QFETCH(Rounding, rounding);
+    QFETCH(QString, expected);
+
+    std::optional<Currency> result;
+    switch (step) {
+    case Step::Round:
+        result = from.rounded(rounding);
+        break;
+    case Step::Rate:
+        result = from.applyRate(first, second, rounding);
+        break;
+    case Step::Times:
+        result = from.times(first);
+        break;
+    case Step::Plus:
+        result = from.plus(Currency::fromUnits(first));
+        break;
+    case Step::Minus:
+        result = from.minus(Currency::fromUnits(first));
+        break;
+    case Step::Negate:
+        result = from.negated();
+        break;
+    }
+    QCOMPARE(result ? result->toString() : QString(), expected);
+}
+
+void TestNumbers::currencySumsDoNotDrift()
+{
+    std::optional<Currency> sum = Currency();
+    for (int line = 0; line < 3; ++line)
+        sum = sum->plus(amount("0.10"));
+    QCOMPARE(sum, amount("0.30"));
+    QCOMPARE(amount("0.10").times(3), amount("0.30"));
+
+    sum = Currency();
+    for (int line = 0; line < 1000; ++line)
+        sum = sum->plus(amount("0.01"));
+    QCOMPARE(sum, amount("10"));
+
+    // A thousand lines at a third less, each rounded: the total is the lines' own sum.
+    sum = Currency();
+    for (int line = 0; line < 1000; ++line)
+        sum = sum->plus(*amount("0.10").applyRate(2, 3, Rounding::HalfUp));
+    QCOMPARE(sum, amount("70"));
+}
+
+void TestNumbers::currencyShows_data()
+{
+    QTest::addColumn<qint64>("units");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("withSign");
+
+    QTest::newRow("grouped") << qint64(12345000000) << "1,234,500.00"
+                             << "$1,234,500.00";
+    QTest::newRow("half a cent up") << qint64(50) << "0.01"
+                                    << "$0.01";
+    QTest::newRow("negative half a cent away from zero") << qint64(-50) << "-0.01"
+                                                         << "-$0.01";
+    QTest::newRow("below half a cent below zero is zero") << qint64(-49) << "0.00"
+                                                          << "$0.00";
+    QTest::newRow("negative grouped") << qint64(-12345000) << "-1,234.50"
+                                      << "-$1,234.50";
+    QTest::newRow("largest") << std::numeric_limits<qint64>::max() << "922,337,203,685,477.58"
+                             << "$922,337,203,685,477.58";
+    QTest::newRow("smallest") << std::numeric_limits<qint64>::min() << "-922,337,203,685,477.58"
+                              << "-$922,337,203,685,477.58";
+}
+
+void TestNumbers::currencyShows()
+{
+    QFETCH(qint64, units);
+    QFETCH(QString, shown);
+    QFETCH(QString, withSign);
+
+    QCOMPARE(Currency::fromUnits(units).toShownText(), shown);
+    QCOMPARE(Currency::fromUnits(units).toShownText(QStringLiteral("$")), withSign);
 }
 
 void TestNumbers::quantityKeepsTo32Bits_data()
