@@ -24,10 +24,10 @@ namespace kvt {
 Startup::Startup(StartupEnvironment environment, QObject* parent)
     : QObject(parent)
     , m_environment(std::move(environment))
-    , m_settings(std::make_unique<environment::Settings>(
-          m_environment.settingsFile.isEmpty() ? environment::Settings::defaultFilePath()
-                                               : m_environment.settingsFile))
 {
+    if (!m_environment.shop.settings)
+        m_environment.shop.settings = std::make_shared<environment::Settings>();
+    m_settings = m_environment.shop.settings.get();
     if (!m_environment.passwords)
         m_environment.passwords = std::make_shared<settings::ServerPasswords>(*m_settings,
                                                                               m_noKeyring);
@@ -47,8 +47,8 @@ void Startup::showLogin()
                                    shared.programEnd,
                                    shared.installationFolder,
                                    shared.openUrl,
-                                   m_environment.shopFolder,
-                                   m_environment.database});
+                                   m_environment.shop.folder,
+                                   m_environment.shop.database});
     m_login->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_login, &users::Frmlogin::loginAccepted, this, &Startup::loginAccepted);
     connect(m_login, &users::Frmlogin::cancelConfirmed, this, &Startup::unloadMenu);
@@ -75,10 +75,10 @@ void Startup::loadMenu()
     m_menu->setAction(shell::MenuEntry::Selling, [this] { showSelling(); });
     m_menu->setAction(shell::MenuEntry::Customers, [this] { showCustomers(); });
     m_menu->setAction(shell::MenuEntry::Backup, [this] {
-        maintenance::backupFlow(*m_menu, m_environment.menu.messages, m_environment.database);
+        maintenance::backupFlow(*m_menu, m_environment.menu.messages, m_environment.shop.database);
     });
     m_menu->setAction(shell::MenuEntry::Restore, [this] {
-        maintenance::restoreFlow(*m_menu, m_environment.menu.messages, m_environment.database);
+        maintenance::restoreFlow(*m_menu, m_environment.menu.messages, m_environment.shop.database);
     });
     m_menu->setAction(shell::MenuEntry::YearEnd, [this] { showYearEnd(); });
     m_menu->setAction(shell::MenuEntry::Reports, [this] { showReports(); });
@@ -98,7 +98,7 @@ void Startup::showClothes()
 {
     auto* clothes = new stock::purchase(m_environment.menu.messages,
                                         {.installationFolder = m_environment.menu.installationFolder,
-                                         .settings = m_settings.get()});
+                                         .settings = m_settings});
     clothes->setAttribute(Qt::WA_DeleteOnClose);
     shell::openFromMenu(*m_menu, *clothes, shell::MenuReturn::OnUnload);
 }
@@ -109,7 +109,7 @@ void Startup::showSelling()
     const reports::ReportsEnvironment printing = reportsEnvironment();
     screen->setInvoiceEngine(printing.makeEngine(), printing.reportFolder, printing.password);
     screen->setReceipts(
-        {.settingsFile = m_environment.settingsFile, .shopFolder = m_environment.shopFolder});
+        {.settings = m_environment.shop.settings, .shopFolder = m_environment.shop.folder});
     screen->setAttribute(Qt::WA_DeleteOnClose);
     shell::openFromMenu(*m_menu, *screen, shell::MenuReturn::OnUnload);
 }
@@ -123,7 +123,8 @@ void Startup::showCustomers()
 
 void Startup::showYearEnd()
 {
-    auto* screen = new maintenance::Yearend(m_environment.menu.messages, m_environment.database);
+    auto* screen = new maintenance::Yearend(m_environment.menu.messages,
+                                            m_environment.shop.database);
     screen->setAttribute(Qt::WA_DeleteOnClose);
     shell::openFromMenu(*m_menu, *screen, shell::MenuReturn::ByExitButtons);
 }
@@ -143,8 +144,8 @@ void Startup::showReports()
 // settings say so. False, and the day close shows the report in its preview instead.
 std::function<bool(const QDate&)> Startup::closeOnReceiptPrinter()
 {
-    const receipts::ReceiptSurroundings surroundings{.settingsFile = m_environment.settingsFile,
-                                                     .shopFolder = m_environment.shopFolder};
+    const receipts::ReceiptSurroundings surroundings{.settings = m_environment.shop.settings,
+                                                     .shopFolder = m_environment.shop.folder};
     dialogs::MessageBoxes& messages = m_environment.menu.messages;
     return [this, surroundings, &messages](const QDate& day) {
         const receipts::ReceiptPrinter printer = surroundings.printer();
@@ -173,9 +174,10 @@ std::function<bool(const QDate&)> Startup::closeOnReceiptPrinter()
 reports::ReportsEnvironment Startup::reportsEnvironment() const
 {
     const shell::MenuEnvironment& shared = m_environment.menu;
-    return reports::withPreviewEngines(reports::shopReportsEnvironment(m_environment.database,
+    return reports::withPreviewEngines(reports::shopReportsEnvironment(m_environment.shop.database,
                                                                        shared.installationFolder,
-                                                                       m_environment.shopFolder),
+                                                                       *m_settings,
+                                                                       m_environment.shop.folder),
                                        shared.messages);
 }
 
@@ -186,8 +188,8 @@ void Startup::showSettings()
                                     .settings = *m_settings,
                                     .passwords = *m_environment.passwords,
                                     .user = m_user,
-                                    .shopFolder = m_environment.shopFolder,
-                                    .database = m_environment.database,
+                                    .shopFolder = m_environment.shop.folder,
+                                    .database = m_environment.shop.database,
                                     .installationFolder = m_environment.menu.installationFolder}));
     connect(screen, &settings::settings::saved, this, &Startup::settingsSaved);
     screen->setAttribute(Qt::WA_DeleteOnClose);

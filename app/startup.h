@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/databaseconfig.h"
+#include "data/shop.h"
 #include "secrets/secretstore.h"
 #include "shell/about.h"
 #include "shell/helpdocument.h"
@@ -31,15 +32,13 @@ namespace kvt {
 struct StartupEnvironment
 {
     shell::MenuEnvironment menu;
-    // The shop's database: the login's data source names it, the backup, the restore and the
-    // year-end copy it, the reports read it.
-    data::DatabaseConfig database = {};
-    // Where the login screen's data-source check keeps its flag file and the reports find the
-    // shop's logo; empty leaves both out.
-    QString shopFolder = {};
+    // The shop main opened. Its database: the login's data source names it, the backup, the
+    // restore and the year-end copy it, the reports read it. Its folder: where the login
+    // screen's data-source check keeps its flag file and the reports find the shop's logo;
+    // empty leaves both out. Its settings, which the settings screen reads and writes; none for
+    // the user's own file.
+    data::Shop shop = {};
     shell::AboutContacts aboutContacts = {};
-    // The settings file the settings screen reads and writes; empty for the user's own.
-    QString settingsFile = {};
     // Where the settings screen keeps the server's password; none for DatabasePassword in the
     // settings file, no keyring asked.
     std::shared_ptr<settings::PasswordKeeper> passwords = {};
@@ -80,7 +79,8 @@ private:
     std::function<bool(const QDate&)> closeOnReceiptPrinter();
 
     StartupEnvironment m_environment;
-    std::unique_ptr<environment::Settings> m_settings;
+    // The shop's settings (m_environment.shop.settings).
+    environment::Settings* m_settings = nullptr;
     secrets::NoSecretStore m_noKeyring;
     shell::CurrentUser m_user;
     QPointer<users::Frmlogin> m_login;

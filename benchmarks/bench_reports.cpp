@@ -135,7 +135,7 @@ QString formula()
 const ReportTexts kTexts{{QStringLiteral("shop.name"), QStringLiteral("Benchmark Clothing")},
                          {QStringLiteral("shop.address"), QStringLiteral("1 Market Street")}};
 
-RunResult runStatement(const kvt::data::DatabaseConfig& config)
+kvt::Result<ReportRun> runStatement(const kvt::data::DatabaseConfig& config)
 {
     return runReport({kStatement, formula(), true, config.password},
                      kvt::reports::shopDatabase(config),
@@ -145,7 +145,7 @@ RunResult runStatement(const kvt::data::DatabaseConfig& config)
 // The same rows as the statement, with the same day headings and sums, as one HTML table, or
 // as one table a day (QTextDocument lays out one long table in time that grows with the square
 // of its rows; a table a day shows the route at its best).
-QString statementHtml(const RunResult& run, bool tablePerDay)
+QString statementHtml(const ReportRun& run, bool tablePerDay)
 {
     const ReportDefinition& definition = run.definition;
     QList<int> indexes;
@@ -316,20 +316,21 @@ int main(int argc, char* argv[])
     bool failed = false;
 
     const Timing oursPdf = repeated(repeat, [&] {
-        const RunResult run = runStatement(config);
-        QString error;
-        if (!run.ok || !writePdf(run.document, ours, &error)) {
-            std::fprintf(stderr, "%s%s\n", qPrintable(run.error), qPrintable(error));
+        const kvt::Result<ReportRun> run = runStatement(config);
+        const kvt::Done written = run ? writePdf(run->document, ours) : run.failure();
+        if (!written) {
+            std::fprintf(stderr, "%s\n", qPrintable(written.reason()));
             failed = true;
+            return;
         }
-        pages = int(run.document.pages.size());
+        pages = int(run->document.pages.size());
     });
     const bool withReference = !parser.isSet(oursOption);
     const auto htmlToPdf = [&](bool tablePerDay) {
         // The rows are selected as ours are, so both sides pay for the query.
-        const RunResult run = runStatement(config);
+        const kvt::Result<ReportRun> run = runStatement(config);
         QTextDocument document;
-        document.setHtml(statementHtml(run, tablePerDay));
+        document.setHtml(statementHtml(run.value(), tablePerDay));
         QPdfWriter writer(reference);
         setUpWriter(writer);
         // Laid out on the writer's page at screen resolution, as the preview shows it.
@@ -383,9 +384,9 @@ int main(int argc, char* argv[])
         failed = true;
     }
     const Timing referenceFirst = repeated(referenceRepeat, [&] {
-        const RunResult run = runStatement(config);
+        const kvt::Result<ReportRun> run = runStatement(config);
         QTextDocument document;
-        document.setHtml(statementHtml(run, false));
+        document.setHtml(statementHtml(run.value(), false));
         QPdfWriter writer(QString{}); // only for the page size the document is laid out on
         setUpWriter(writer);
         const QSizeF page = writer.pageLayout().paintRectPixels(96).size();

@@ -789,7 +789,8 @@ std::unique_ptr<reports::reports> wholeStatementScreen(dialogs::MessageBoxes& me
         messages,
         reports::withPreviewEngines(reports::shopReportsEnvironment(data::sessionConfig(),
                                                                     QStringLiteral(
-                                                                        KVT_SOURCE_RESOURCES_DIR)),
+                                                                        KVT_SOURCE_RESOURCES_DIR),
+                                                                    environment::Settings()),
                                     messages));
     screen->findChild<QDateEdit*>(QStringLiteral("dtfrom"))->setDate(QDate(2000, 1, 1));
     screen->findChild<QDateEdit*>(QStringLiteral("dtto"))->setDate(QDate(2099, 12, 31));

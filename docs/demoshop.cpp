@@ -253,7 +253,7 @@ int makeShop(const QString& folder)
                                                        money(1450),
                                                        QStringLiteral("seller")},
                                                       true)
-               : kvt::Result<QString>(kvt::Failure{next.reason()});
+               : kvt::Result<QString>(next.failure());
     if (!exchange)
         return fail(QStringLiteral("the exchange could not be saved: ") + exchange.reason());
 

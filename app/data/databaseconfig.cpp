@@ -11,8 +11,8 @@ Failure refused(const environment::Settings& settings,
                 const QString& value,
                 const QString& allowed)
 {
-    return {QStringLiteral("The setting %1 in %2 is \"%3\": it must be %4.")
-                .arg(key, settings.filePath(), value, allowed)};
+    return Failure{QStringLiteral("The setting %1 in %2 is \"%3\": it must be %4.")
+                       .arg(key, settings.filePath(), value, allowed)};
 }
 
 } // namespace

@@ -9,9 +9,14 @@
 
 namespace kvt::data {
 
+// What a connection to an embedded database without a path says when it is refused.
+inline const QString kEmptyDatabasePathMessage = QStringLiteral(
+    "No database file is named: the path of the shop's database is empty.");
+
 // Adds a connection under `name`, set up for the shop's database as the session's is, opens it
 // and readies it (an embedded file then waits for another till's write). Opened or not, the
-// connection stays under the name until the caller removes it.
+// connection stays under the name until the caller removes it. An embedded database without a
+// path is refused (kEmptyDatabasePathMessage), never taken for a file in the working folder.
 QSqlDatabase openConnection(const QString& name, const DatabaseConfig& config, bool mayCreate);
 
 // A connection of its own for one piece of work (setting up the tables, a report's rows, a

@@ -18,15 +18,6 @@ QString labelFolder(const QString& installationFolder)
     return QDir(installationFolder).filePath(QStringLiteral("Labels"));
 }
 
-// A text of the settings; an ini file reads an unquoted text with commas as a list.
-QString textOf(const environment::Settings& settings, const QString& key, const QString& byDefault)
-{
-    const QVariant value = settings.value(key, byDefault);
-    return value.metaType().id() == QMetaType::QStringList
-               ? value.toStringList().join(QStringLiteral(", "))
-               : value.toString();
-}
-
 labels::Label labelOf(const stock::ClothTag& tag, const QString& shop)
 {
     return {shop,
@@ -148,19 +139,17 @@ ChosenLabels chooseLabels(const QString& installationFolder,
 
 QString shopName(const environment::Settings& settings)
 {
-    return textOf(settings, environment::keys::kShopName, QStringLiteral("KVT Clothing"));
+    return settings.read(environment::setting::kShopName);
 }
 
 QString defaultLayout(const environment::Settings& settings)
 {
-    const QString layout = textOf(settings, environment::keys::kLabelsLayout, {});
-    return layout.isEmpty() ? kDefaultLayout : layout;
+    return settings.read(environment::setting::kLabelsLayout);
 }
 
-int writeLabelFiles(const QString& installationFolder,
-                    const LabelRequest& request,
-                    const QString& shop,
-                    QString& message)
+Result<QString> writeLabelFiles(const QString& installationFolder,
+                                const LabelRequest& request,
+                                const QString& shop)
 {
     const ChosenLabels chosen = chooseLabels(installationFolder, request, shop);
     const QString day = request.day.toString(Qt::ISODate);
@@ -168,67 +157,66 @@ int writeLabelFiles(const QString& installationFolder,
     case Refusal::None:
         break;
     case Refusal::NoSuchLayout:
-        message = QStringLiteral("There is no label layout \"%1\". The layouts are: %2.")
-                      .arg(request.layout,
-                           layoutNames(installationFolder).join(QStringLiteral(", ")));
-        return UnknownLayoutOrCloth;
+        return Failure(QStringLiteral("There is no label layout \"%1\". The layouts are: %2.")
+                           .arg(request.layout,
+                                layoutNames(installationFolder).join(QStringLiteral(", "))),
+                       UnknownLayoutOrCloth);
     case Refusal::WrongLayout:
-        message = QStringLiteral("The label layout \"%1\" cannot be used: %2.")
-                      .arg(request.layout, chosen.reason);
-        return LabelsFailed;
+        return Failure(QStringLiteral("The label layout \"%1\" cannot be used: %2.")
+                           .arg(request.layout, chosen.reason),
+                       LabelsFailed);
     case Refusal::BadStart:
-        message = QStringLiteral("The layout \"%1\" has %2 places on a page: --start is 1 to %2.")
-                      .arg(request.layout)
-                      .arg(chosen.number);
-        return BadStart;
+        return Failure(QStringLiteral(
+                           "The layout \"%1\" has %2 places on a page: --start is 1 to %2.")
+                           .arg(request.layout)
+                           .arg(chosen.number),
+                       BadStart);
     case Refusal::Unreadable:
-        message = request.serialno.isEmpty()
-                      ? QStringLiteral("The clothes added on %1 cannot be read.").arg(day)
-                      : QStringLiteral("The cloth %1 cannot be read.").arg(request.serialno);
-        return LabelsFailed;
+        return Failure(request.serialno.isEmpty()
+                           ? QStringLiteral("The clothes added on %1 cannot be read.").arg(day)
+                           : QStringLiteral("The cloth %1 cannot be read.").arg(request.serialno),
+                       LabelsFailed);
     case Refusal::NoSuchCloth:
-        message = QStringLiteral("There is no cloth %1.").arg(request.serialno);
-        return UnknownLayoutOrCloth;
+        return Failure(QStringLiteral("There is no cloth %1.").arg(request.serialno),
+                       UnknownLayoutOrCloth);
     case Refusal::NoStock:
-        message = QStringLiteral("The cloth %1 has no pieces in stock: give --count for the "
-                                 "number of labels.")
-                      .arg(request.serialno);
-        return LabelsFailed;
+        return Failure(QStringLiteral("The cloth %1 has no pieces in stock: give --count for the "
+                                      "number of labels.")
+                           .arg(request.serialno),
+                       LabelsFailed);
     case Refusal::TooMany:
-        message = request.serialno.isEmpty()
-                      ? QStringLiteral("The clothes added on %1 have %2 pieces in stock, more "
-                                       "than the %3 labels one run makes.")
-                            .arg(day)
-                            .arg(chosen.number)
-                            .arg(kMaximumLabels)
-                      : QStringLiteral("The cloth %1 has %2 pieces in stock, more than the %3 "
-                                       "labels one run makes: give --count.")
-                            .arg(request.serialno)
-                            .arg(chosen.number)
-                            .arg(kMaximumLabels);
-        return LabelsFailed;
+        return Failure(request.serialno.isEmpty()
+                           ? QStringLiteral("The clothes added on %1 have %2 pieces in stock, more "
+                                            "than the %3 labels one run makes.")
+                                 .arg(day)
+                                 .arg(chosen.number)
+                                 .arg(kMaximumLabels)
+                           : QStringLiteral("The cloth %1 has %2 pieces in stock, more than the %3 "
+                                            "labels one run makes: give --count.")
+                                 .arg(request.serialno)
+                                 .arg(chosen.number)
+                                 .arg(kMaximumLabels),
+                       LabelsFailed);
     case Refusal::NothingAddedThatDay:
-        message = QStringLiteral("No cloth was added on %1.").arg(day);
-        return LabelsFailed;
+        return Failure(QStringLiteral("No cloth was added on %1.").arg(day), LabelsFailed);
     case Refusal::NoStockAddedThatDay:
-        message = QStringLiteral("The clothes added on %1 have no pieces in stock.").arg(day);
-        return LabelsFailed;
+        return Failure(QStringLiteral("The clothes added on %1 have no pieces in stock.").arg(day),
+                       LabelsFailed);
     }
 
     const labels::LabelRun& run = chosen.run;
     if (const Done written = labels::writeLabelPdf(run, request.pdf); !written) {
-        message = QStringLiteral("The file %1 cannot be written: %2")
-                      .arg(request.pdf, written.reason());
-        return Unwritable;
+        return Failure(QStringLiteral("The file %1 cannot be written: %2")
+                           .arg(request.pdf, written.reason()),
+                       Unwritable);
     }
     const auto counted = [](qsizetype count, const QString& one, const QString& many) {
         return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? one : many);
     };
-    message = QStringLiteral("%1 on %2 written to %3.")
-                  .arg(counted(run.labels.size(), QStringLiteral("label"), QStringLiteral("labels")),
-                       counted(run.pageCount(), QStringLiteral("page"), QStringLiteral("pages")),
-                       request.pdf);
-    return Written;
+    return QStringLiteral("%1 on %2 written to %3.")
+        .arg(counted(run.labels.size(), QStringLiteral("label"), QStringLiteral("labels")),
+             counted(run.pageCount(), QStringLiteral("page"), QStringLiteral("pages")),
+             request.pdf);
 }
 
 } // namespace kvt::labelprint

@@ -54,10 +54,10 @@ enum LabelStatus {
 // Why a request gives no labels; each caller says it in its own words.
 enum class Refusal {
     None,
-    NoSuchLayout, // no file of that name in Labels/, or a name holding a path
-    WrongLayout,  // `reason` says what is wrong with the file
-    BadStart,     // `number`: the places on the layout's page
-    Unreadable,   // a query failed: `failure`, told already when it has no reason
+    NoSuchLayout,        // no file of that name in Labels/, or a name holding a path
+    WrongLayout,         // `reason` says what is wrong with the file
+    BadStart,            // `number`: the places on the layout's page
+    Unreadable,          // a query failed: `failure`, told already when it has no reason
     NoSuchCloth,         // for several clothes: `reason` holds the serial number not found
     NoStock,             // the cloth has no piece in stock and no count was given
     TooMany,             // `number`: the labels asked for, beyond kMaximumLabels
@@ -79,7 +79,7 @@ struct ChosenLabels
     Refusal refusal = Refusal::None;
     QString reason = {};
     qint64 number = 0;
-    Failure failure = {};
+    Failure failure = Failure::told();
     labels::LabelRun run = {};
 };
 
@@ -101,10 +101,9 @@ QString shopName(const environment::Settings& settings);
 QString defaultLayout(const environment::Settings& settings);
 
 // Writes the labels `request` asks for as a PDF file from the session's shop, headed with
-// `shop`. `message` says what went wrong, or how many labels were written.
-int writeLabelFiles(const QString& installationFolder,
-                    const LabelRequest& request,
-                    const QString& shop,
-                    QString& message);
+// `shop`: how many labels were written, or what went wrong with its LabelStatus as the code.
+Result<QString> writeLabelFiles(const QString& installationFolder,
+                                const LabelRequest& request,
+                                const QString& shop);
 
 } // namespace kvt::labelprint

@@ -15,54 +15,33 @@
 
 namespace kvt::receipts {
 
-namespace ekeys = environment::keys;
-
-namespace {
-
-// An ini file reads an unquoted text with commas as a list.
-QString textOf(const environment::Settings& settings,
-               const QString& key,
-               const QString& byDefault = {})
-{
-    const QVariant value = settings.value(key, byDefault);
-    return value.metaType().id() == QMetaType::QStringList
-               ? value.toStringList().join(QStringLiteral(", "))
-               : value.toString();
-}
-
-bool isTrue(const environment::Settings& settings, const QString& key)
-{
-    return textOf(settings, key).trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
+namespace setting = environment::setting;
 
 ReceiptPrinter ReceiptPrinter::fromSettings(const environment::Settings& settings)
 {
     ReceiptPrinter printer;
-    const QString output = textOf(settings, ekeys::kReceiptsPrinter).trimmed().toLower();
+    const QString output = settings.read(setting::kReceiptsPrinter);
     printer.output = output == kQueueOutput    ? Output::Queue
                      : output == kDeviceOutput ? Output::Device
                                                : Output::None;
-    printer.queue = textOf(settings, ekeys::kReceiptsQueue);
-    printer.device = textOf(settings, ekeys::kReceiptsDevice);
-    printer.dots = textOf(settings, ekeys::kReceiptsPaperWidth).trimmed() == QLatin1String("58")
-                       ? escpos::kDots58mm
-                       : escpos::kDots80mm;
-    printer.openDrawer = isTrue(settings, ekeys::kReceiptsOpenDrawer);
-    printer.printOnSale = isTrue(settings, ekeys::kReceiptsPrintOnSale);
-    printer.footer = textOf(settings, ekeys::kReceiptsFooter);
+    printer.queue = settings.read(setting::kReceiptsQueue);
+    printer.device = settings.read(setting::kReceiptsDevice);
+    printer.dots = settings.read(setting::kReceiptsPaperWidth) == 58 ? escpos::kDots58mm
+                                                                     : escpos::kDots80mm;
+    printer.openDrawer = settings.read(setting::kReceiptsOpenDrawer);
+    printer.printOnSale = settings.read(setting::kReceiptsPrintOnSale);
+    printer.footer = settings.read(setting::kReceiptsFooter);
     return printer;
 }
 
 ReceiptHead receiptHead(const environment::Settings& settings, const QString& shopFolder)
 {
-    ReceiptHead head{textOf(settings, ekeys::kShopName, QStringLiteral("KVT Clothing")),
-                     textOf(settings, ekeys::kShopAddress),
-                     textOf(settings, ekeys::kShopPhone),
-                     textOf(settings, ekeys::kShopTaxNumber)};
+    ReceiptHead head{settings.read(setting::kShopName),
+                     settings.read(setting::kShopAddress),
+                     settings.read(setting::kShopPhone),
+                     settings.read(setting::kShopTaxNumber)};
     // The setting names a file in the shop folder, never one elsewhere.
-    const QString logo = textOf(settings, ekeys::kShopLogo);
+    const QString logo = settings.read(setting::kShopLogo);
     if (!shopFolder.isEmpty() && !logo.isEmpty()) {
         const QString path = QDir(shopFolder).absoluteFilePath(QFileInfo(logo).fileName());
         if (QFileInfo(path).isFile())
@@ -138,28 +117,25 @@ Result<std::optional<QImage>> receiptPicture(const QString& invoice,
     return std::optional<QImage>(paintReceipt(**receipt, head, dots, printed));
 }
 
-int printReceiptCommand(const QString& invoice,
-                        const ReceiptTarget& target,
-                        const ReceiptPrinter& printer,
-                        const ReceiptHead& head,
-                        QString& message)
+Result<QString> printReceiptCommand(const QString& invoice,
+                                    const ReceiptTarget& target,
+                                    const ReceiptPrinter& printer,
+                                    const ReceiptHead& head)
 {
     if (target.kind == ReceiptTarget::Kind::Printer && !printer.isSet()) {
-        message = QStringLiteral("No receipt printer is set (Receipts/Printer): choose one on "
-                                 "the settings screen, or give --device or --png.");
-        return NoReceiptPrinter;
+        return Failure(QStringLiteral("No receipt printer is set (Receipts/Printer): choose one on "
+                                      "the settings screen, or give --device or --png."),
+                       NoReceiptPrinter);
     }
     const Result<std::optional<QImage>> picture = receiptPicture(invoice,
                                                                  head,
                                                                  printer.dots,
                                                                  QDateTime::currentDateTime());
     if (!picture) {
-        message = picture.reason();
-        return NoReceipt;
+        return picture.failure();
     }
     if (!*picture) {
-        message = QStringLiteral("The invoice %1 has no sale lines.").arg(invoice);
-        return NoReceipt;
+        return Failure(QStringLiteral("The invoice %1 has no sale lines.").arg(invoice), NoReceipt);
     }
     const QByteArray bytes = receiptBytes(**picture, printer.openDrawer);
     switch (target.kind) {
@@ -167,66 +143,51 @@ int printReceiptCommand(const QString& invoice,
         // The picture the printer would print, read back from the bytes it would be sent.
         const Result<escpos::Decoded> decoded = escpos::decode(bytes);
         if (!decoded) {
-            message = decoded.reason();
-            return NoReceipt;
+            return Failure(decoded.reason(), NoReceipt);
         }
         QSaveFile file(target.path);
         if (!file.open(QIODevice::WriteOnly) || !decoded->picture.save(&file, "PNG")
             || !file.commit()) {
-            message = QStringLiteral("The file %1 cannot be written: %2")
-                          .arg(target.path, file.errorString());
-            return Unwritable;
+            return Failure(QStringLiteral("The file %1 cannot be written: %2")
+                               .arg(target.path, file.errorString()),
+                           Unwritable);
         }
-        message = QStringLiteral("The receipt of %1 is written to %2 (%3 x %4 dots).")
-                      .arg(invoice, target.path)
-                      .arg(decoded->picture.width())
-                      .arg(decoded->picture.height());
-        return Printed;
+        return QStringLiteral("The receipt of %1 is written to %2 (%3 x %4 dots).")
+            .arg(invoice, target.path)
+            .arg(decoded->picture.width())
+            .arg(decoded->picture.height());
     }
     case ReceiptTarget::Kind::Device: {
         ReceiptPrinter device = printer;
         device.output = ReceiptPrinter::Output::Device;
         device.device = target.path;
         if (const Done sent = sendToPrinter(device, bytes); !sent) {
-            message = sent.reason();
-            return PrinterFailed;
+            return Failure(sent.reason(), PrinterFailed);
         }
         break;
     }
     case ReceiptTarget::Kind::Printer:
         if (const Done sent = sendToPrinter(printer, bytes); !sent) {
-            message = sent.reason();
-            return PrinterFailed;
+            return Failure(sent.reason(), PrinterFailed);
         }
         break;
     }
-    message = QStringLiteral("The receipt of %1 is printed on %2.")
-                  .arg(invoice,
-                       target.kind == ReceiptTarget::Kind::Device ? target.path : printer.name());
-    return Printed;
+    return QStringLiteral("The receipt of %1 is printed on %2.")
+        .arg(invoice, target.kind == ReceiptTarget::Kind::Device ? target.path : printer.name());
 }
 
 } // namespace kvt::receipts
 
 namespace kvt::receipts {
 
-namespace {
-
-environment::Settings settingsOf(const QString& file)
-{
-    return environment::Settings(file.isEmpty() ? environment::Settings::defaultFilePath() : file);
-}
-
-} // namespace
-
 ReceiptPrinter ReceiptSurroundings::printer() const
 {
-    return ReceiptPrinter::fromSettings(settingsOf(settingsFile));
+    return settings ? ReceiptPrinter::fromSettings(*settings) : ReceiptPrinter();
 }
 
 ReceiptHead ReceiptSurroundings::head() const
 {
-    return receiptHead(settingsOf(settingsFile), shopFolder);
+    return settings ? receiptHead(*settings, shopFolder) : ReceiptHead();
 }
 
 void printReceiptInBackground(const QString& invoice,

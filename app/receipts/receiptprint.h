@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QObject;
@@ -95,24 +96,23 @@ struct ReceiptTarget
 };
 
 // The receipt command: the receipt of `invoice` to the settings' printer, to a device file, or
-// as a PNG picture decoded from the very bytes the printer would be sent. `message` says what
-// went wrong, or what was done.
-int printReceiptCommand(const QString& invoice,
-                        const ReceiptTarget& target,
-                        const ReceiptPrinter& printer,
-                        const ReceiptHead& head,
-                        QString& message);
+// as a PNG picture decoded from the very bytes the printer would be sent. What was done, or
+// what went wrong with its ReceiptStatus as the code (told: the session's failure, NoReceipt).
+Result<QString> printReceiptCommand(const QString& invoice,
+                                    const ReceiptTarget& target,
+                                    const ReceiptPrinter& printer,
+                                    const ReceiptHead& head);
 
 } // namespace kvt::receipts
 
 namespace kvt::receipts {
 
-// Where the screens find the receipt printer and the shop's head: the settings file, read at
+// Where the screens find the receipt printer and the shop's head: the shop's settings, read at
 // every print so a change on the settings screen holds from the next receipt, and the shop
 // folder holding the logo.
 struct ReceiptSurroundings
 {
-    QString settingsFile = environment::Settings::defaultFilePath();
+    std::shared_ptr<const environment::Settings> settings = {};
     QString shopFolder = {};
     std::chrono::milliseconds timeout = std::chrono::milliseconds(5000);
 

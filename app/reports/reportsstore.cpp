@@ -23,36 +23,25 @@ QString logoFile(const QString& shopFolder, const QString& name)
     return QFileInfo(path).isFile() ? path : QString();
 }
 
-// The shop's name, address, phone and tax number from the settings, for the reports' headers,
-// its logo's file in the shop folder (none when the setting or the file is missing), and the
-// order of its size sets for the size reports' columns.
-reportengine::ReportTexts shopTexts(const QString& shopFolder)
-{
-    const environment::Settings settings;
-    // An ini file reads an unquoted text with commas ("12 Hill Road, Pune") as a list.
-    const auto text = [&settings](const QString& key, const QString& byDefault = {}) {
-        const QVariant value = settings.value(key, byDefault);
-        return value.metaType().id() == QMetaType::QStringList
-                   ? value.toStringList().join(QStringLiteral(", "))
-                   : value.toString();
-    };
-    return {
-        {QStringLiteral("shop.name"),
-         text(environment::keys::kShopName, QStringLiteral("KVT Clothing"))},
-        {QStringLiteral("shop.address"), text(environment::keys::kShopAddress)},
-        {QStringLiteral("shop.phone"), text(environment::keys::kShopPhone)},
-        {QStringLiteral("shop.taxnumber"), text(environment::keys::kShopTaxNumber)},
-        {QStringLiteral("shop.logo"), logoFile(shopFolder, text(environment::keys::kShopLogo))},
-        {QStringLiteral("sizes.order"), sizeOrderText(environment::sizeSets(settings))},
-    };
-}
-
 QString reportFolder(const QString& installationFolder)
 {
     return QDir(installationFolder).filePath(QStringLiteral("Reports"));
 }
 
 } // namespace
+
+reportengine::ReportTexts shopTexts(const environment::Settings& settings, const QString& shopFolder)
+{
+    namespace setting = environment::setting;
+    return {
+        {QStringLiteral("shop.name"), settings.read(setting::kShopName)},
+        {QStringLiteral("shop.address"), settings.read(setting::kShopAddress)},
+        {QStringLiteral("shop.phone"), settings.read(setting::kShopPhone)},
+        {QStringLiteral("shop.taxnumber"), settings.read(setting::kShopTaxNumber)},
+        {QStringLiteral("shop.logo"), logoFile(shopFolder, settings.read(setting::kShopLogo))},
+        {QStringLiteral("sizes.order"), sizeOrderText(environment::sizeSets(settings))},
+    };
+}
 
 reportengine::DatabaseFactory shopDatabase(const data::DatabaseConfig& config)
 {
@@ -65,13 +54,14 @@ reportengine::DatabaseFactory shopDatabase(const data::DatabaseConfig& config)
 
 ReportsEnvironment shopReportsEnvironment(const data::DatabaseConfig& config,
                                           const QString& installationFolder,
+                                          const environment::Settings& settings,
                                           const QString& shopFolder)
 {
     return {reportFolder(installationFolder) + QLatin1Char('/'),
             config.filePath.isEmpty() ? config.databaseName : config.filePath,
             config.password,
             shopDatabase(config),
-            shopTexts(shopFolder),
+            shopTexts(settings, shopFolder),
             {},
             shopFolder};
 }
@@ -88,16 +78,15 @@ QString invoiceFormula(const QString& invoice)
     return QStringLiteral("{selling.invoice}='%1'").arg(invoice);
 }
 
-int writeReportFiles(const data::DatabaseConfig& config,
-                     const QString& installationFolder,
-                     const QString& report,
-                     QDate from,
-                     QDate to,
-                     const QString& invoice,
-                     const QString& pdf,
-                     const QString& csv,
-                     QString& message,
-                     const QString& shopFolder)
+Done writeReportFiles(const data::DatabaseConfig& config,
+                      const QString& installationFolder,
+                      const QString& report,
+                      QDate from,
+                      QDate to,
+                      const QString& invoice,
+                      const QString& pdf,
+                      const QString& csv,
+                      const reportengine::ReportTexts& texts)
 {
     const QDir reports(reportFolder(installationFolder));
     const QString file = reports.filePath(report + QStringLiteral(".rpt"));
@@ -105,9 +94,9 @@ int writeReportFiles(const data::DatabaseConfig& config,
     if (report.contains(u'/') || report.contains(u'\\') || !QFileInfo(file).isFile()) {
         QStringList known = reports.entryList({QStringLiteral("*.rpt")}, QDir::Files, QDir::Name);
         known.replaceInStrings(QRegularExpression(QStringLiteral("\\.rpt$")), QString());
-        message = QStringLiteral("There is no report \"%1\". The reports are: %2.")
-                      .arg(report, known.join(QStringLiteral(", ")));
-        return UnknownReport;
+        return Failure(QStringLiteral("There is no report \"%1\". The reports are: %2.")
+                           .arg(report, known.join(QStringLiteral(", "))),
+                       UnknownReport);
     }
     // The run itself, without the preview window.
     reportengine::RunRequest request{file, {}, false, config.password};
@@ -117,31 +106,30 @@ int writeReportFiles(const data::DatabaseConfig& config,
         request = {file, invoiceFormula(invoice), false, config.password};
     // The rows are kept besides the pages only for the CSV file.
     request.keepRows = !csv.isEmpty();
-    const reportengine::RunResult result = reportengine::runReport(request,
-                                                                   shopDatabase(config),
-                                                                   shopTexts(shopFolder));
-    if (!result.ok) {
-        message = result.error;
-        return ReportFailed;
-    }
+    const Result<reportengine::ReportRun> run = reportengine::runReport(request,
+                                                                        shopDatabase(config),
+                                                                        texts);
+    if (!run)
+        return Failure(run.reason(), ReportFailed);
     // A mistyped number would otherwise give an empty invoice that looks written.
-    if (!invoice.isEmpty() && result.rowCount == 0) {
-        message = QStringLiteral("The invoice %1 has no sale lines.").arg(invoice);
-        return ReportFailed;
-    }
-    QString error;
-    if (!pdf.isEmpty() && !reportengine::writePdf(result.document, pdf, &error)) {
-        message = QStringLiteral("The file %1 cannot be written: %2").arg(pdf, error);
-        return Unwritable;
-    }
-    if (!csv.isEmpty()
-        && !reportengine::writeCsv(reportengine::exportTable(result.definition, result.rows),
-                                   csv,
-                                   &error)) {
-        message = QStringLiteral("The file %1 cannot be written: %2").arg(csv, error);
-        return Unwritable;
-    }
-    return Written;
+    if (!invoice.isEmpty() && run->rowCount == 0)
+        return Failure(QStringLiteral("The invoice %1 has no sale lines.").arg(invoice),
+                       ReportFailed);
+    const auto unwritable = [](const QString& file, const Done& written) {
+        return Failure(QStringLiteral("The file %1 cannot be written: %2")
+                           .arg(file, written.reason()),
+                       Unwritable);
+    };
+    if (!pdf.isEmpty())
+        if (const Done written = reportengine::writePdf(run->document, pdf); !written)
+            return unwritable(pdf, written);
+    if (!csv.isEmpty())
+        if (const Done written = reportengine::writeCsv(reportengine::exportTable(run->definition,
+                                                                                  run->rows),
+                                                        csv);
+            !written)
+            return unwritable(csv, written);
+    return {};
 }
 
 } // namespace kvt::reports

@@ -3,12 +3,17 @@
 #include "data/databaseconfig.h"
 #include "reportengine/reportengine.h"
 #include "reportengine/reportrun.h"
+#include "result/result.h"
 
 #include <QDate>
 #include <QString>
 
 #include <functional>
 #include <memory>
+
+namespace kvt::environment {
+class Settings;
+}
 
 namespace kvt::reports {
 
@@ -38,12 +43,18 @@ struct ReportsEnvironment
 // failing at once.
 reportengine::DatabaseFactory shopDatabase(const data::DatabaseConfig& config);
 
+// The shop's name, address, phone and tax number from `settings` for the reports' headers,
+// the logo the setting Shop/Logo names in `shopFolder` (none without a folder or without the
+// file), and the order of its size sets for the size reports' columns.
+reportengine::ReportTexts shopTexts(const environment::Settings& settings,
+                                    const QString& shopFolder);
+
 // The launches' surroundings in the running program: the report files in the installation
-// folder's Reports/, the shop's database, the shop's name, address, phone and tax number from
-// the settings for the reports' headers, and the logo the setting Shop/Logo names in
-// `shopFolder` (none without a folder). The engines are the screens' to add (reports/reports.h).
+// folder's Reports/, the shop's database and the shop's texts (shopTexts()). The engines are
+// the screens' to add (reports/reports.h).
 ReportsEnvironment shopReportsEnvironment(const data::DatabaseConfig& config,
                                           const QString& installationFolder,
+                                          const environment::Settings& settings,
                                           const QString& shopFolder = {});
 
 // "{Selling.Dated} in Date(y,m,d) to Date(y,m,d)" over the two days' calendar dates.
@@ -52,23 +63,23 @@ QString dateRangeFormula(QDate from, QDate to);
 // in it makes a formula the engine refuses, never a different selection.
 QString invoiceFormula(const QString& invoice);
 
-// Exit statuses of writing a report without a display.
+// The kinds of failure of writing a report without a display, as the failure's code; they are
+// the command's exit statuses.
 enum ReportStatus { Written = 0, UnknownReport = 3, ReportFailed = 4, Unwritable = 5 };
 
 // Writes the report named `report` (its file name in Reports/ without ".rpt") from the shop's
 // database as a PDF file and/or its rows as a CSV file (an empty path writes no such file):
 // the sale days from `from` to `to` when given (they replace the file's own selection), else
-// the lines of `invoice` when given. `message` says what went wrong. The shop's logo is taken
-// from `shopFolder`, as shopReportsEnvironment() takes it.
-int writeReportFiles(const data::DatabaseConfig& config,
-                     const QString& installationFolder,
-                     const QString& report,
-                     QDate from,
-                     QDate to,
-                     const QString& invoice,
-                     const QString& pdf,
-                     const QString& csv,
-                     QString& message,
-                     const QString& shopFolder = {});
+// the lines of `invoice` when given, headed with `texts` (shopTexts()). A failure says what
+// went wrong, its code the ReportStatus.
+Done writeReportFiles(const data::DatabaseConfig& config,
+                      const QString& installationFolder,
+                      const QString& report,
+                      QDate from,
+                      QDate to,
+                      const QString& invoice,
+                      const QString& pdf,
+                      const QString& csv,
+                      const reportengine::ReportTexts& texts);
 
 } // namespace kvt::reports

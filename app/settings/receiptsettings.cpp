@@ -6,22 +6,13 @@ namespace kvt::settings {
 
 namespace ekeys = environment::keys;
 
+namespace setting = environment::setting;
+
 namespace {
 
-QString textOf(const environment::Settings& settings, const QString& key, const QString& byDefault)
+QString yesOrNo(bool flag)
 {
-    const QVariant value = settings.value(key, byDefault);
-    return value.metaType().id() == QMetaType::QStringList
-               ? value.toStringList().join(QStringLiteral(", "))
-               : value.toString();
-}
-
-QString yesOrNo(const environment::Settings& settings, const QString& key)
-{
-    return textOf(settings, key, {}).trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive)
-                   == 0
-               ? QStringLiteral("true")
-               : QStringLiteral("false");
+    return flag ? QStringLiteral("true") : QStringLiteral("false");
 }
 
 } // namespace
@@ -40,19 +31,16 @@ const QStringList& receiptKeys()
 
 QMap<QString, QString> readReceiptValues(const environment::Settings& settings)
 {
-    const QString printer = textOf(settings, ekeys::kReceiptsPrinter, {}).trimmed().toLower();
+    const QString printer = settings.read(setting::kReceiptsPrinter);
     return {
         {ekeys::kReceiptsPrinter,
          printer == kReceiptQueue || printer == kReceiptDevice ? printer : kNoReceiptPrinter},
-        {ekeys::kReceiptsQueue, textOf(settings, ekeys::kReceiptsQueue, {})},
-        {ekeys::kReceiptsDevice, textOf(settings, ekeys::kReceiptsDevice, {})},
-        {ekeys::kReceiptsPaperWidth,
-         textOf(settings, ekeys::kReceiptsPaperWidth, {}).trimmed() == QLatin1String("58")
-             ? QStringLiteral("58")
-             : QStringLiteral("80")},
-        {ekeys::kReceiptsOpenDrawer, yesOrNo(settings, ekeys::kReceiptsOpenDrawer)},
-        {ekeys::kReceiptsPrintOnSale, yesOrNo(settings, ekeys::kReceiptsPrintOnSale)},
-        {ekeys::kReceiptsFooter, textOf(settings, ekeys::kReceiptsFooter, {})},
+        {ekeys::kReceiptsQueue, settings.read(setting::kReceiptsQueue)},
+        {ekeys::kReceiptsDevice, settings.read(setting::kReceiptsDevice)},
+        {ekeys::kReceiptsPaperWidth, QString::number(settings.read(setting::kReceiptsPaperWidth))},
+        {ekeys::kReceiptsOpenDrawer, yesOrNo(settings.read(setting::kReceiptsOpenDrawer))},
+        {ekeys::kReceiptsPrintOnSale, yesOrNo(settings.read(setting::kReceiptsPrintOnSale))},
+        {ekeys::kReceiptsFooter, settings.read(setting::kReceiptsFooter)},
     };
 }
 

@@ -174,11 +174,11 @@ Values readValues(const environment::Settings& settings)
     const shell::AboutContacts contacts = shell::AboutContacts::fromSettings(settings);
     const QString backend = settings.value(ekeys::kDatabaseBackend).toString().toLower();
     Values values{
-        {keys::kShopName, textOf(settings, keys::kShopName, QStringLiteral("KVT Clothing"))},
-        {keys::kShopAddress, textOf(settings, keys::kShopAddress, {})},
-        {keys::kShopPhone, textOf(settings, keys::kShopPhone, {})},
-        {keys::kShopTaxNumber, textOf(settings, keys::kShopTaxNumber, {})},
-        {keys::kShopLogo, textOf(settings, keys::kShopLogo, {})},
+        {keys::kShopName, settings.read(environment::setting::kShopName)},
+        {keys::kShopAddress, settings.read(environment::setting::kShopAddress)},
+        {keys::kShopPhone, settings.read(environment::setting::kShopPhone)},
+        {keys::kShopTaxNumber, settings.read(environment::setting::kShopTaxNumber)},
+        {keys::kShopLogo, settings.read(environment::setting::kShopLogo)},
         {ekeys::kDatabaseBackend,
          backend == kPostgreSqlBackend ? kPostgreSqlBackend : kSqliteBackend},
         {ekeys::kDatabaseHost, textOf(settings, ekeys::kDatabaseHost, QStringLiteral("localhost"))},

@@ -32,8 +32,8 @@ void refuse(dialogs::MessageBoxes& messages, const QString& message, QWidget& bo
 
 void refuse(dialogs::MessageBoxes& messages, const Failure& failure, QWidget& box)
 {
-    if (!failure.reason.isEmpty())
-        refuse(messages, failure.reason, box);
+    if (!failure.isTold())
+        refuse(messages, failure.reason(), box);
 }
 
 bool checkEntry(dialogs::MessageBoxes& messages,

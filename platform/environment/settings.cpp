@@ -86,6 +86,35 @@ Done Settings::setValues(const QList<Change>& changes)
     return {};
 }
 
+QString Settings::read(const Setting<QString>& setting) const
+{
+    const QVariant stored = value(setting.key, setting.byDefault);
+    // The file keeps a text with commas unquoted, which reads back as a list.
+    const QString text = stored.metaType().id() == QMetaType::QStringList
+                             ? stored.toStringList().join(QStringLiteral(", "))
+                             : stored.toString();
+    return setting.checked ? setting.checked(text, setting.byDefault) : text;
+}
+
+int Settings::read(const Setting<int>& setting) const
+{
+    bool isNumber = false;
+    const int number = value(setting.key).toString().trimmed().toInt(&isNumber);
+    if (!isNumber)
+        return setting.byDefault;
+    return setting.checked ? setting.checked(number, setting.byDefault) : number;
+}
+
+bool Settings::read(const Setting<bool>& setting) const
+{
+    if (!contains(setting.key))
+        return setting.byDefault;
+    const bool flag
+        = value(setting.key).toString().trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive)
+          == 0;
+    return setting.checked ? setting.checked(flag, setting.byDefault) : flag;
+}
+
 QString Settings::databasePassword() const
 {
     return value(keys::kDatabasePassword, kDefaultDatabasePassword).toString();
@@ -98,9 +127,7 @@ QString Settings::safetyCopyFolder() const
 
 int Settings::safetyCopyKeep() const
 {
-    bool isNumber = false;
-    const int keep = value(keys::kSafetyCopyKeep).toInt(&isNumber);
-    return isNumber ? std::max(keep, 1) : 7;
+    return read(setting::kSafetyCopyKeep);
 }
 
 // A file written by an earlier version may be readable by others.

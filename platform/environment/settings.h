@@ -10,6 +10,18 @@
 
 namespace kvt::environment {
 
+// One key of the settings file, declared once: its name, the type it is read as, the value the
+// program takes while the file holds none (or, for a number, holds no number), and the check a
+// value read from the file goes through before it is used (none: used as read). A new key is a
+// line in `namespace setting` below, read with Settings::read().
+template<typename T>
+struct Setting final
+{
+    QString key;
+    T byDefault;
+    T (*checked)(const T& read, const T& byDefault) = nullptr;
+};
+
 // The program's settings file (~/.config/KVT/KVT.conf by default). It may hold the database
 // password, so it is kept readable by its owner only, and no value of it is ever logged.
 class Settings final
@@ -26,6 +38,11 @@ public:
     // is created readable by its owner only.
     void setValue(const QString& key, const QVariant& value);
     bool contains(const QString& key) const;
+    // A typed key's value: the file's, checked, else its default. A text the file keeps with
+    // commas unquoted reads back whole; a flag is "true" in any case; a number is a whole one.
+    QString read(const Setting<QString>& setting) const;
+    int read(const Setting<int>& setting) const;
+    bool read(const Setting<bool>& setting) const;
     // Takes the key out of the file at once.
     void remove(const QString& key);
     // Several keys in one write of the file (a new file renamed over the old one, as every
@@ -83,6 +100,42 @@ inline const QString kReceiptsFooter = QStringLiteral("Receipts/Footer");
 
 // The label layout taken while Labels/Layout is not set.
 inline const QString kDefaultLabelLayout = QStringLiteral("A4 3x8 70x37");
+
+// The typed keys the program reads (the database's are read by data::DatabaseConfig).
+namespace setting {
+inline const Setting<QString> kShopName{keys::kShopName, QStringLiteral("KVT Clothing")};
+inline const Setting<QString> kShopAddress{keys::kShopAddress, {}};
+inline const Setting<QString> kShopPhone{keys::kShopPhone, {}};
+inline const Setting<QString> kShopTaxNumber{keys::kShopTaxNumber, {}};
+inline const Setting<QString> kShopLogo{keys::kShopLogo, {}};
+// An emptied layout is the default one.
+inline const Setting<QString> kLabelsLayout{keys::kLabelsLayout,
+                                            kDefaultLabelLayout,
+                                            [](const QString& read, const QString& byDefault) {
+                                                return read.isEmpty() ? byDefault : read;
+                                            }};
+// "queue", "device", else none; read in any case.
+inline const Setting<QString> kReceiptsPrinter{keys::kReceiptsPrinter,
+                                               {},
+                                               [](const QString& read, const QString&) {
+                                                   return read.trimmed().toLower();
+                                               }};
+inline const Setting<QString> kReceiptsQueue{keys::kReceiptsQueue, {}};
+inline const Setting<QString> kReceiptsDevice{keys::kReceiptsDevice, {}};
+// 58 or 80 mm; any other width is the wider paper.
+inline const Setting<int> kReceiptsPaperWidth{keys::kReceiptsPaperWidth,
+                                              80,
+                                              [](const int& read, const int& byDefault) {
+                                                  return read == 58 ? 58 : byDefault;
+                                              }};
+inline const Setting<bool> kReceiptsOpenDrawer{keys::kReceiptsOpenDrawer, false};
+inline const Setting<bool> kReceiptsPrintOnSale{keys::kReceiptsPrintOnSale, false};
+inline const Setting<QString> kReceiptsFooter{keys::kReceiptsFooter, {}};
+// At least one copy is kept.
+inline const Setting<int> kSafetyCopyKeep{keys::kSafetyCopyKeep, 7, [](const int& read, const int&) {
+                                              return read < 1 ? 1 : read;
+                                          }};
+} // namespace setting
 
 // The password the shop's database is delivered with, used until the shop sets its own.
 inline const QString kDefaultDatabasePassword = QStringLiteral("#quorbex318860#");

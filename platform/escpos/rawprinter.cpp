@@ -20,19 +20,21 @@ namespace {
 
 Failure notReached(const QString& printer, const QString& why)
 {
-    return {QStringLiteral("The receipt printer %1 cannot be reached: %2.").arg(printer, why)};
+    return Failure{
+        QStringLiteral("The receipt printer %1 cannot be reached: %2.").arg(printer, why)};
 }
 
 Failure outOfPaper(const QString& printer)
 {
-    return {QStringLiteral("The receipt printer %1 is out of paper. Put in a new roll and "
-                           "print the receipt again.")
-                .arg(printer)};
+    return Failure{QStringLiteral("The receipt printer %1 is out of paper. Put in a new roll and "
+                                  "print the receipt again.")
+                       .arg(printer)};
 }
 
 Failure refused(const QString& printer, const QString& why)
 {
-    return {QStringLiteral("The receipt printer %1 refused the receipt: %2.").arg(printer, why)};
+    return Failure{
+        QStringLiteral("The receipt printer %1 refused the receipt: %2.").arg(printer, why)};
 }
 
 QString errorText(int error)

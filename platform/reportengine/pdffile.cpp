@@ -5,7 +5,7 @@
 
 namespace kvt::reportengine {
 
-bool writePdfFile(const QString& path, const std::function<void(QPdfWriter&)>& paint, QString* error)
+Done writePdfFile(const QString& path, const std::function<void(QPdfWriter&)>& paint)
 {
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly)) {
@@ -18,11 +18,9 @@ bool writePdfFile(const QString& path, const std::function<void(QPdfWriter&)>& p
         // A write that failed on the way is remembered: the commit then removes the new file
         // and leaves the old one.
         if (file.commit())
-            return true;
+            return {};
     }
-    if (error)
-        *error = file.errorString();
-    return false;
+    return Failure(file.errorString());
 }
 
 } // namespace kvt::reportengine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "result/result.h"
+
 #include <QString>
 
 #include <functional>
@@ -10,9 +12,7 @@ namespace kvt::reportengine {
 
 // Writes a PDF file whole or not at all: `paint` draws the pages on a writer whose file is
 // renamed over `path` only once it is complete, so a write that fails half-way (a full disk,
-// say) leaves the file that was there before. False with the reason in `error`.
-bool writePdfFile(const QString& path,
-                  const std::function<void(QPdfWriter&)>& paint,
-                  QString* error);
+// say) leaves the file that was there before. A failure says why, in the file system's words.
+Done writePdfFile(const QString& path, const std::function<void(QPdfWriter&)>& paint);
 
 } // namespace kvt::reportengine

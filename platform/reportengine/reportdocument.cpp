@@ -1197,10 +1197,9 @@ void paintDocument(QPagedPaintDevice& device, const ReportDocument& document)
     }
 }
 
-bool writePdf(const ReportDocument& document, const QString& path, QString* error)
+Done writePdf(const ReportDocument& document, const QString& path)
 {
-    return writePdfFile(
-        path, [&document](QPdfWriter& writer) { paintDocument(writer, document); }, error);
+    return writePdfFile(path, [&document](QPdfWriter& writer) { paintDocument(writer, document); });
 }
 
 } // namespace kvt::reportengine

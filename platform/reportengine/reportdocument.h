@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reportengine/reportdefinition.h"
+#include "result/result.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -161,7 +162,7 @@ QImage paintStrip(const ReportDocument& document, int width);
 void paintDocument(QPagedPaintDevice& device, const ReportDocument& document);
 
 // Writes the report as a PDF file, whole or not at all (see writePdfFile); false with the
-// reason in `error` when the file cannot be written.
-bool writePdf(const ReportDocument& document, const QString& path, QString* error);
+// reason when the file cannot be written.
+Done writePdf(const ReportDocument& document, const QString& path);
 
 } // namespace kvt::reportengine

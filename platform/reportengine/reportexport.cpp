@@ -88,15 +88,12 @@ QByteArray csvText(const ReportTable& table)
     return out;
 }
 
-bool writeCsv(const ReportTable& table, const QString& path, QString* error)
+Done writeCsv(const ReportTable& table, const QString& path)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(csvText(table)) < 0 || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    if (!file.open(QIODevice::WriteOnly) || file.write(csvText(table)) < 0 || !file.commit())
+        return Failure(file.errorString());
+    return {};
 }
 
 } // namespace kvt::reportengine

@@ -28,7 +28,7 @@ ReportTable exportTable(const ReportDefinition& definition, const ReportRows& ro
 // holds a comma, a quote or a line break, and its quotes doubled.
 QByteArray csvText(const ReportTable& table);
 
-// Writes csvText() to `path` whole or not at all; false with the reason in `error`.
-bool writeCsv(const ReportTable& table, const QString& path, QString* error);
+// Writes csvText() to `path` whole or not at all; a failure says why.
+Done writeCsv(const ReportTable& table, const QString& path);
 
 } // namespace kvt::reportengine

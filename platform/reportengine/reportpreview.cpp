@@ -188,10 +188,9 @@ void ReportPreview::saveAsPdf()
         return;
     if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         path += QLatin1String(".pdf");
-    QString error;
-    if (!writePdf(m_document, path, &error)) {
+    if (const Done written = writePdf(m_document, path); !written) {
         m_messages.critical(
-            QStringLiteral("The report cannot be saved as \"%1\": %2.").arg(path, error));
+            QStringLiteral("The report cannot be saved as \"%1\": %2.").arg(path, written.reason()));
         return;
     }
     lastPdfFolder() = QFileInfo(path).absolutePath();

@@ -21,7 +21,7 @@ namespace kvt::reportengine {
 // The report file read and the selection made ready for the query.
 struct PreparedRun
 {
-    RunResult failure; // ok when the run can go on
+    Done failure; // ok when the run can go on
     ReportDefinition definition = {};
     SqlCondition condition = {};
 };
@@ -30,12 +30,10 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcReports, "kvt.reports", QtWarningMsg)
 
-RunResult failed(const QString& reportFile, const QString& why)
+Failure failed(const QString& reportFile, const QString& why)
 {
-    return {false,
-            {},
-            QStringLiteral("The report \"%1\" cannot be shown: %2.")
-                .arg(reportName(reportFile), why)};
+    return Failure(
+        QStringLiteral("The report \"%1\" cannot be shown: %2.").arg(reportName(reportFile), why));
 }
 
 // Removes the connection when the run ends, whichever way it ends.
@@ -75,7 +73,7 @@ PreparedRun prepareRun(const RunRequest& request)
         condition.values = parsed.condition.values;
     }
     condition.sql = parts.isEmpty() ? QStringLiteral("1 = 1") : parts.join(QLatin1String(" and "));
-    return {{true, {}, {}}, definition, condition};
+    return {Done(), definition, condition};
 }
 
 // Lets the interrupter reach the connection for as long as this lives.
@@ -99,12 +97,12 @@ private:
 // Runs the report's query, tells `begin` the names of its columns (in lower case) and hands
 // the rows to `take` one by one; `take` stops the reading by answering false. An interrupter,
 // when given, can stop the query from another thread; the run then fails.
-RunResult selectRows(const RunRequest& request,
-                     const PreparedRun& prepared,
-                     const DatabaseFactory& database,
-                     QueryInterrupter* interrupter,
-                     const std::function<void(const QStringList&)>& begin,
-                     const std::function<bool(const QVariantList&)>& take)
+Done selectRows(const RunRequest& request,
+                const PreparedRun& prepared,
+                const DatabaseFactory& database,
+                QueryInterrupter* interrupter,
+                const std::function<void(const QStringList&)>& begin,
+                const std::function<bool(const QVariantList&)>& take)
 {
     const ReportDefinition& definition = prepared.definition;
     const QString name = QStringLiteral("kvt-report-") + QUuid::createUuid().toString(QUuid::Id128);
@@ -189,7 +187,7 @@ RunResult selectRows(const RunRequest& request,
                 for (int index = 0; index < fields.size(); ++index)
                     row.append(query.value(index));
                 if (!take(row))
-                    return {true, {}, {}};
+                    return {};
             }
             if (query.lastError().isValid())
                 return queryFailed(sqltext::errorText(query.lastError()));
@@ -199,7 +197,7 @@ RunResult selectRows(const RunRequest& request,
                 return queryFailed(sqltext::errorText(query.lastError()));
         }
     }
-    return {true, {}, {}};
+    return {};
 }
 
 } // namespace
@@ -221,17 +219,17 @@ QString passwordFromConnect(const QString& connect)
     return {};
 }
 
-RunResult runReport(const RunRequest& request,
-                    const DatabaseFactory& database,
-                    const ReportTexts& texts)
+Result<ReportRun> runReport(const RunRequest& request,
+                            const DatabaseFactory& database,
+                            const ReportTexts& texts)
 {
     const PreparedRun prepared = prepareRun(request);
-    if (!prepared.failure.ok)
-        return prepared.failure;
+    if (!prepared.failure)
+        return prepared.failure.failure();
     std::optional<ReportLayout> layout;
     ReportRows rows;
     qint64 rowCount = 0;
-    const RunResult selected = selectRows(
+    const Done selected = selectRows(
         request,
         prepared,
         database,
@@ -247,13 +245,13 @@ RunResult runReport(const RunRequest& request,
                 rows.rows.append(row);
             return true;
         });
-    if (!selected.ok)
-        return selected;
+    if (!selected)
+        return selected.failure();
     layout->finish();
     ReportDocument document = layout->frame();
     document.pages = layout->takePages();
     document.complete = true;
-    return {true, std::move(document), {}, prepared.definition, std::move(rows), rowCount};
+    return ReportRun{std::move(document), prepared.definition, std::move(rows), rowCount};
 }
 
 ReportStream::ReportStream(RunRequest request, DatabaseFactory database, ReportTexts texts)
@@ -264,9 +262,9 @@ ReportStream::ReportStream(RunRequest request, DatabaseFactory database, ReportT
 {
     // The file and the selection are read here, so that a wrong one is known at once; the
     // query runs on the thread.
-    if (!m_prepared->failure.ok) {
+    if (!m_prepared->failure) {
         m_refused = true;
-        m_error = m_prepared->failure.error;
+        m_error = m_prepared->failure.reason();
         m_finished = true;
         m_ended = true;
         return;
@@ -301,7 +299,7 @@ void ReportStream::run()
     const PreparedRun& prepared = *m_prepared;
     std::optional<ReportLayout> layout;
     QElapsedTimer sinceHanded;
-    const RunResult selected = selectRows(
+    const Done selected = selectRows(
         m_request,
         prepared,
         m_database,
@@ -327,10 +325,10 @@ void ReportStream::run()
             << "the run of" << reportName(m_request.reportFile) << "was stopped";
         return;
     }
-    if (!selected.ok) {
+    if (!selected) {
         qCWarning(lcReports).noquote()
             << "the run of" << reportName(m_request.reportFile) << "failed";
-        return fail(selected.error);
+        return fail(selected.reason());
     }
     layout->finish();
     hand(layout->takePages(), layout->frame(), true);

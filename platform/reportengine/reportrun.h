@@ -2,6 +2,7 @@
 
 #include "reportengine/queryinterrupter.h"
 #include "reportengine/reportdocument.h"
+#include "result/result.h"
 
 #include <QObject>
 #include <QSqlDatabase>
@@ -32,11 +33,10 @@ struct RunRequest
     bool keepRows = true;
 };
 
-struct RunResult
+// A run's pages and rows. A run that fails gives the message for the user, naming the report.
+struct ReportRun
 {
-    bool ok = false;
     ReportDocument document;
-    QString error; // the message for the user, naming the report
     // What the pages were laid out from, for exporting the rows (see reportexport.h).
     ReportDefinition definition = {};
     ReportRows rows = {};
@@ -45,9 +45,9 @@ struct RunResult
 };
 
 // Reads the report file afresh, selects its rows and lays them out into pages.
-RunResult runReport(const RunRequest& request,
-                    const DatabaseFactory& database,
-                    const ReportTexts& texts);
+Result<ReportRun> runReport(const RunRequest& request,
+                            const DatabaseFactory& database,
+                            const ReportTexts& texts);
 
 struct PreparedRun;
 

@@ -59,12 +59,12 @@ bool runToEnd(QKeychain::Job& job, std::chrono::milliseconds timeout)
 
 Failure unanswered()
 {
-    return {QStringLiteral("The desktop's keyring does not answer.")};
+    return Failure{QStringLiteral("The desktop's keyring does not answer.")};
 }
 
 Failure refused(const QKeychain::Job& job)
 {
-    return {QStringLiteral("The desktop's keyring refused: %1").arg(job.errorString())};
+    return Failure{QStringLiteral("The desktop's keyring refused: %1").arg(job.errorString())};
 }
 
 } // namespace

@@ -36,7 +36,7 @@ public:
     Done remove(const QString&) override { return unanswered(); }
 
 private:
-    static Failure unanswered() { return {QStringLiteral("No secret store answers.")}; }
+    static Failure unanswered() { return Failure{QStringLiteral("No secret store answers.")}; }
 };
 
 } // namespace kvt::secrets

@@ -68,9 +68,10 @@ void TestStartup::init()
             .safetyCopyFolder = m_backup.filePath(QStringLiteral("BackupKVT")),
             .openUrl = [](const QUrl&) { return true; },
         },
-        .database = m_shop->config(),
-        .shopFolder = m_shop->folder(),
-        .settingsFile = m_backup.filePath(QStringLiteral("KVT.conf")),
+        .shop = {.folder = m_shop->folder(),
+                 .database = m_shop->config(),
+                 .settings = std::make_shared<kvt::environment::Settings>(
+                     m_backup.filePath(QStringLiteral("KVT.conf")))},
     });
     m_startup->showLogin();
 }

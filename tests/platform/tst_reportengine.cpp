@@ -238,7 +238,7 @@ void TestReportEngine::exampleReportToPdf()
           qint64(0),
           false});
 
-    const RunResult result
+    const kvt::Result<ReportRun> result
         = runReport({QStringLiteral(KVT_SOURCE_RESOURCES_DIR "/Reports/Stock Clothes.rpt"),
                      {},
                      false,
@@ -246,10 +246,11 @@ void TestReportEngine::exampleReportToPdf()
                     factory(),
                     {{QStringLiteral("shop.name"), QStringLiteral("Corner Tailors")},
                      {QStringLiteral("date"), QStringLiteral("16/12/2026")}});
-    QVERIFY2(result.ok, qPrintable(result.error));
+    QVERIFY2(result.ok(), qPrintable(result.reason()));
     const QString pdf = m_reports->filePath(QStringLiteral("stock.pdf"));
     QString error;
-    QVERIFY2(writePdf(result.document, pdf, &error), qPrintable(error));
+    const kvt::Done written = writePdf(result->document, pdf);
+    QVERIFY2(written.ok(), qPrintable(written.reason()));
 
     const QString text = pdfText(pdf);
     QVERIFY2(text.contains(QLatin1String("Stock Clothes Report")), qPrintable(text));
@@ -311,11 +312,10 @@ void TestReportEngine::selection()
     sell("00000003", "0000000003", 0, 10000, QDate(2008, 2, 1));
     const QString file = writeReport(QStringLiteral("Statement"), kStatement);
 
-    const RunResult result = runReport({file, formula, replace, m_shop->config().password},
-                                       factory(),
-                                       {});
-    QVERIFY2(result.ok, qPrintable(result.error));
-    const QString text = allText(result.document);
+    const kvt::Result<ReportRun> result
+        = runReport({file, formula, replace, m_shop->config().password}, factory(), {});
+    QVERIFY2(result.ok(), qPrintable(result.reason()));
+    const QString text = allText(result->document);
     QStringList shown;
     static const QRegularExpression invoice(QStringLiteral("^000\\d{5}$"),
                                             QRegularExpression::MultilineOption);
@@ -331,15 +331,15 @@ void TestReportEngine::dayGroupsAndTotals()
     sell("00000003", "0000000001", 3, 200000, QDate(2008, 1, 6));
     const QString file = writeReport(QStringLiteral("Statement"), kStatement);
 
-    const RunResult result = runReport({file,
-                                        QStringLiteral(
-                                            "{Selling.Dated} in Date(2008,1,5) to Date(2008,1,6)"),
-                                        true,
-                                        m_shop->config().password},
-                                       factory(),
-                                       {});
-    QVERIFY2(result.ok, qPrintable(result.error));
-    const QString text = allText(result.document);
+    const kvt::Result<ReportRun> result
+        = runReport({file,
+                     QStringLiteral("{Selling.Dated} in Date(2008,1,5) to Date(2008,1,6)"),
+                     true,
+                     m_shop->config().password},
+                    factory(),
+                    {});
+    QVERIFY2(result.ok(), qPrintable(result.reason()));
+    const QString text = allText(result->document);
     // 30.00 + 10.00 (9.9999 rounds to the cent) on the 5th, 60.00 on the 6th.
     const QString expected = QStringLiteral(
         "Day 05/01/2008\n00000001\n0000000001\n2\n15.00\n30.00\n"
@@ -664,7 +664,7 @@ void TestReportEngine::aReportWaitsForAWriteOnTheFile()
     // Another till saving: the file is locked for longer than the driver would wait by itself.
     kvt::data::ScopedConnection till(config);
     QVERIFY(QSqlQuery(till.database()).exec(QStringLiteral("begin exclusive")));
-    RunResult result;
+    kvt::Result<ReportRun> result = kvt::Failure::told();
     std::thread report([&] {
         result = runReport({file, {}, false, config.password}, readied ? factory() : notReadied, {});
     });
@@ -672,12 +672,12 @@ void TestReportEngine::aReportWaitsForAWriteOnTheFile()
     const bool committed = QSqlQuery(till.database()).exec(QStringLiteral("commit"));
     report.join();
     QVERIFY(committed);
-    QCOMPARE(result.ok, readied);
+    QCOMPARE(result.ok(), readied);
     if (readied)
-        QVERIFY2(allText(result.document).contains(QStringLiteral("00000001")),
-                 qPrintable(allText(result.document)));
+        QVERIFY2(allText(result->document).contains(QStringLiteral("00000001")),
+                 qPrintable(allText(result->document)));
     else
-        QVERIFY2(result.error.contains(QStringLiteral("locked")), qPrintable(result.error));
+        QVERIFY2(result.reason().contains(QStringLiteral("locked")), qPrintable(result.reason()));
 }
 
 void TestReportEngine::runShowsTheFirstPageMaximised()
@@ -970,14 +970,14 @@ void TestReportEngine::closingStopsAQueryBeforeItsFirstRow()
 // through the preview's Save as PDF alike.
 void TestReportEngine::failedPdfLeavesTheFileBefore()
 {
-    const RunResult result = runReport({writeReport(QStringLiteral("Counting"),
-                                                    countingReport(3000)),
-                                        {},
-                                        false,
-                                        m_shop->config().password},
-                                       factory(),
-                                       {});
-    QVERIFY2(result.ok, qPrintable(result.error));
+    const kvt::Result<ReportRun> result = runReport({writeReport(QStringLiteral("Counting"),
+                                                                 countingReport(3000)),
+                                                     {},
+                                                     false,
+                                                     m_shop->config().password},
+                                                    factory(),
+                                                    {});
+    QVERIFY2(result.ok(), qPrintable(result.reason()));
     const QString path = m_reports->filePath(QStringLiteral("export.pdf"));
     const QByteArray before = "%PDF-1.4 last month's report";
     const auto lastMonths = [&] {
@@ -995,12 +995,13 @@ void TestReportEngine::failedPdfLeavesTheFileBefore()
     QString error;
     {
         const FileSizeLimit fullDisk(16 * 1024);
-        QVERIFY(!writePdf(result.document, path, &error));
+        error = writePdf(result->document, path).reason();
+        QVERIFY(!error.isEmpty());
     }
     QVERIFY(!error.isEmpty());
     QVERIFY(unchanged());
 
-    ReportPreview preview(result.document, m_shop->messages());
+    ReportPreview preview(result->document, m_shop->messages());
     preview.setPdfPathQuestion([path] { return path; });
     m_shop->messages().expectMatching(
         QRegularExpression(QStringLiteral("^The report cannot be saved as \"%1\": .+\\.$")
@@ -1012,9 +1013,10 @@ void TestReportEngine::failedPdfLeavesTheFileBefore()
     QVERIFY(unchanged());
 
     // With room on the disk the new report takes the old one's place.
-    QVERIFY2(writePdf(result.document, path, &error), qPrintable(error));
+    const kvt::Done written = writePdf(result->document, path);
+    QVERIFY2(written.ok(), qPrintable(written.reason()));
     QVERIFY(
-        pdfText(path).contains(QStringLiteral("Page %1 of %1").arg(result.document.pages.size())));
+        pdfText(path).contains(QStringLiteral("Page %1 of %1").arg(result->document.pages.size())));
 }
 
 // The file dialog as the user meets it: the folder it opens in, and the file then picked in it
@@ -1035,13 +1037,14 @@ void TestReportEngine::saveAsPdfOpensWhereTheLastReportWent()
     qputenv("HOME", QFile::encodeName(testHome));
     qunsetenv("XDG_CONFIG_HOME");
 
-    const RunResult result = runReport({writeReport(QStringLiteral("Counting"), countingReport(10)),
-                                        {},
-                                        false,
-                                        m_shop->config().password},
-                                       factory(),
-                                       {});
-    QVERIFY2(result.ok, qPrintable(result.error));
+    const kvt::Result<ReportRun> result = runReport({writeReport(QStringLiteral("Counting"),
+                                                                 countingReport(10)),
+                                                     {},
+                                                     false,
+                                                     m_shop->config().password},
+                                                    factory(),
+                                                    {});
+    QVERIFY2(result.ok(), qPrintable(result.reason()));
     const auto saveAs = [](ReportPreview& preview, const QString& chosen) {
         QString opened;
         QTimer::singleShot(0, &preview, [&opened, chosen] {
@@ -1063,7 +1066,7 @@ void TestReportEngine::saveAsPdfOpensWhereTheLastReportWent()
         return opened;
     };
 
-    ReportPreview stock(result.document, m_shop->messages());
+    ReportPreview stock(result->document, m_shop->messages());
     stock.setWindowTitle(QStringLiteral("Stock Alert Report"));
     stock.show();
     // The folder the program was started from is nobody's choice: home, then the documents.
@@ -1077,7 +1080,7 @@ void TestReportEngine::saveAsPdfOpensWhereTheLastReportWent()
     QCOMPARE(saveAs(stock, saved), testHome + QStringLiteral("/Documents/Stock Alert Report.pdf"));
     QVERIFY(QFileInfo(saved).size() > 0);
     QCOMPARE(saveAs(stock, {}), testHome + QStringLiteral("/exports/Stock Alert Report.pdf"));
-    ReportPreview dues(result.document, m_shop->messages());
+    ReportPreview dues(result->document, m_shop->messages());
     dues.setWindowTitle(QStringLiteral("All Customers Dues Report"));
     dues.show();
     QCOMPARE(saveAs(dues, {}), testHome + QStringLiteral("/exports/All Customers Dues Report.pdf"));
@@ -1252,18 +1255,19 @@ void TestReportEngine::shopReports()
 
     fillShop();
 
-    const RunResult result = runReport({QStringLiteral(KVT_SOURCE_RESOURCES_DIR "/Reports/") + file
-                                            + QStringLiteral(".rpt"),
-                                        formula,
-                                        !formula.isEmpty(),
-                                        m_shop->config().password},
-                                       factory(),
-                                       {{QStringLiteral("shop.name"),
-                                         QStringLiteral("Corner Tailors")}});
-    QVERIFY2(result.ok, qPrintable(result.error));
+    const kvt::Result<ReportRun> result
+        = runReport({QStringLiteral(KVT_SOURCE_RESOURCES_DIR "/Reports/") + file
+                         + QStringLiteral(".rpt"),
+                     formula,
+                     !formula.isEmpty(),
+                     m_shop->config().password},
+                    factory(),
+                    {{QStringLiteral("shop.name"), QStringLiteral("Corner Tailors")}});
+    QVERIFY2(result.ok(), qPrintable(result.reason()));
     const QString pdf = m_reports->filePath(QStringLiteral("report.pdf"));
     QString error;
-    QVERIFY2(writePdf(result.document, pdf, &error), qPrintable(error));
+    const kvt::Done written = writePdf(result->document, pdf);
+    QVERIFY2(written.ok(), qPrintable(written.reason()));
     const QString text = pdfText(pdf);
     QVERIFY2(text.contains(QLatin1String("Corner Tailors")), qPrintable(text));
     QVERIFY2(text.contains(QLatin1String("Page 1 of 1")), qPrintable(text));
@@ -1342,22 +1346,25 @@ void TestReportEngine::exportedRows()
                         "serialno = '0000000001'"),
          {qint64(12345000)});
 
-    const RunResult result = runReport({QStringLiteral(KVT_SOURCE_RESOURCES_DIR "/Reports/") + file
-                                            + QStringLiteral(".rpt"),
-                                        formula,
-                                        !formula.isEmpty(),
-                                        m_shop->config().password},
-                                       factory(),
-                                       {});
-    QVERIFY2(result.ok, qPrintable(result.error));
+    const kvt::Result<ReportRun> result = runReport({QStringLiteral(KVT_SOURCE_RESOURCES_DIR
+                                                                    "/Reports/")
+                                                         + file + QStringLiteral(".rpt"),
+                                                     formula,
+                                                     !formula.isEmpty(),
+                                                     m_shop->config().password},
+                                                    factory(),
+                                                    {});
+    QVERIFY2(result.ok(), qPrintable(result.reason()));
     const QString csv = m_reports->filePath(QStringLiteral("rows.csv"));
     QString error;
-    QVERIFY2(writeCsv(exportTable(result.definition, result.rows), csv, &error), qPrintable(error));
+    const kvt::Done written = writeCsv(exportTable(result->definition, result->rows), csv);
+    QVERIFY2(written.ok(), qPrintable(written.reason()));
     QFile written(csv);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(written.readAll()), lines.join(QStringLiteral("\r\n")) + "\r\n");
 
-    QVERIFY(!writeCsv({}, m_reports->filePath(QStringLiteral("no/such/folder/rows.csv")), &error));
+    error = writeCsv({}, m_reports->filePath(QStringLiteral("no/such/folder/rows.csv"))).reason();
+    QVERIFY(!error.isEmpty());
     QVERIFY(!error.isEmpty());
 }
 
@@ -1401,7 +1408,9 @@ void TestReportEngine::aServerPasswordOfAnyCharacterOpensTheReports()
     QCOMPARE(reader.password, password);
 
     const kvt::reports::ReportsEnvironment environment
-        = kvt::reports::shopReportsEnvironment(reader, QStringLiteral(KVT_SOURCE_RESOURCES_DIR));
+        = kvt::reports::shopReportsEnvironment(reader,
+                                               QStringLiteral(KVT_SOURCE_RESOURCES_DIR),
+                                               kvt::environment::Settings());
     PreviewReportEngine engine(environment.database, m_shop->messages());
     engine.setReportFileName(environment.reportFolder + QStringLiteral("Stock Clothes.rpt"));
     engine.setConnectText(QStringLiteral(";Pwd=") + environment.password);
@@ -1413,18 +1422,18 @@ void TestReportEngine::aServerPasswordOfAnyCharacterOpensTheReports()
     engine.preview()->close();
 
     // The report command's way.
-    QString message;
     const QString csv = m_reports->filePath(QStringLiteral("stock.csv"));
-    QCOMPARE(kvt::reports::writeReportFiles(reader,
-                                            QStringLiteral(KVT_SOURCE_RESOURCES_DIR),
-                                            QStringLiteral("Stock Clothes"),
-                                            {},
-                                            {},
-                                            {},
-                                            {},
-                                            csv,
-                                            message),
-             0);
+    const kvt::Done exported
+        = kvt::reports::writeReportFiles(reader,
+                                         QStringLiteral(KVT_SOURCE_RESOURCES_DIR),
+                                         QStringLiteral("Stock Clothes"),
+                                         {},
+                                         {},
+                                         {},
+                                         {},
+                                         csv,
+                                         kvt::reports::shopTexts(kvt::environment::Settings(), {}));
+    QCOMPARE(exported.ok() ? 0 : exported.failure().code(), 0);
     QFile rows(csv);
     QVERIFY(rows.open(QIODevice::ReadOnly));
     QVERIFY(rows.readAll().contains("Blue check"));

@@ -79,8 +79,8 @@ void say(const QByteArray& text)
 // A failure as a worker prints it: the session's has no reason of its own.
 QByteArray failureText(const Failure& failure)
 {
-    return failure.reason.isEmpty() ? QByteArrayLiteral("the session failed")
-                                    : failure.reason.toLocal8Bit();
+    return failure.isTold() ? QByteArrayLiteral("the session failed")
+                            : failure.reason().toLocal8Bit();
 }
 
 data::DatabaseConfig shopConfig(const QString& folder)
@@ -420,8 +420,7 @@ ShopCheck checkShop(const QString& file, const Ledger* ledger)
                 for (auto line = ledger->cbegin(); line != ledger->cend(); ++line)
                     if (line.key().startsWith(kRangeKey)) {
                         if (!ranges.contains(line.key().mid(kRangeKey.size())))
-                            check.problem = QStringLiteral("committed %1 is missing")
-                                                .arg(line.key());
+                            check.problem = QStringLiteral("committed %1 is missing").arg(line.key());
                     } else if ((line.key().startsWith(QLatin1String("close ")) ? closes : lines)
                                    .value(line.key())
                                < line.value())

@@ -404,7 +404,10 @@ void TestHostileInput::open(Screen screen)
                           return std::make_unique<RecordingEngine>(m_printed);
                       }}));
     case Screen::Receipts:
-        return show(new kvt::receipts::ReceiptsTab(m_boxes, {.settingsFile = settingsFile}));
+        return show(
+            new kvt::receipts::ReceiptsTab(m_boxes,
+                                           {.settings = std::make_shared<kvt::environment::Settings>(
+                                                settingsFile)}));
     default:
         qFatal("%s is opened ready to save", nameOf(screen));
     }

@@ -1,11 +1,15 @@
 #include "data/schema.h"
+#include "data/scopedconnection.h"
 #include "data/session.h"
 #include "data/sessionscope.h"
 #include "data/storedvalue.h"
 #include "data/transaction.h"
 #include "testshop.h"
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <limits>
@@ -21,6 +25,7 @@ private slots:
     void initTestCase_data() { TestShop::addBackendRows(); }
 
     void unreachableDatabaseIsFatalAndNotRecreated();
+    void anEmptyDatabasePathIsRefusedAndMakesNoFile();
     void failingStatementIsFatal();
     void secondRecordsetOfASessionIsFatal();
     void sessionReadsRowsAndCloses();
@@ -80,6 +85,36 @@ void TestSession::unreachableDatabaseIsFatalAndNotRecreated()
     QVERIFY(!gConnection);
     QVERIFY(!gRecordset);
     QVERIFY(!QFile::exists(shop->config().filePath));
+}
+
+void TestSession::anEmptyDatabasePathIsRefusedAndMakesNoFile()
+{
+    QFETCH_GLOBAL(Backend, backend);
+    if (backend != Backend::Sqlite)
+        QSKIP("a server is named by its host and database, not by a path");
+    const auto shop = TestShop::make(backend);
+    QVERIFY(shop);
+    // SQLite took the empty name with the URI's options for a file of the working folder.
+    QTemporaryDir working;
+    QVERIFY(working.isValid());
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(working.path()));
+    const auto restore = qScopeGuard([&before] { QDir::setCurrent(before); });
+
+    DatabaseConfig noPath = shop->config();
+    noPath.filePath.clear();
+    {
+        ScopedConnection own(noPath, true);
+        QVERIFY(!own.isOpen());
+        QCOMPARE(own.lastError().databaseText(), kEmptyDatabasePathMessage);
+    }
+    configureSession({noPath, &shop->messages(), &shop->programEnd()});
+    shop->messages().expectMatching(
+        QRegularExpression(QStringLiteral("^Error Occured: 0: %1 in: ")
+                               .arg(QRegularExpression::escape(kEmptyDatabasePathMessage))));
+    QVERIFY(!OpenConnection());
+    QVERIFY(shop->programEnd().ended());
+    QCOMPARE(QDir(working.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 void TestSession::failingStatementIsFatal()

@@ -4,6 +4,7 @@
 #include "dayclose/daycloseslip.h"
 #include "dayclose/dayclosestore.h"
 #include "environment/dayformat.h"
+#include "environment/settings.h"
 #include "escpos/escpos.h"
 #include "reportengine/reportdocument.h"
 #include "reports/reportsstore.h"
@@ -267,16 +268,19 @@ QStringList TestDayCloseStore::reportLines(const QString& report, const QDate& f
 {
     const QString csv = m_shop->folder() + QStringLiteral("/rows.csv");
     QString message;
-    const int status = kvt::reports::writeReportFiles(m_shop->config(),
-                                                      QStringLiteral(KVT_SOURCE_RESOURCES_DIR),
-                                                      report,
-                                                      from,
-                                                      to,
-                                                      {},
-                                                      m_shop->folder() + QStringLiteral("/r.pdf"),
-                                                      csv,
-                                                      message,
-                                                      m_shop->folder());
+    const kvt::Done written
+        = kvt::reports::writeReportFiles(m_shop->config(),
+                                         QStringLiteral(KVT_SOURCE_RESOURCES_DIR),
+                                         report,
+                                         from,
+                                         to,
+                                         {},
+                                         m_shop->folder() + QStringLiteral("/r.pdf"),
+                                         csv,
+                                         kvt::reports::shopTexts(kvt::environment::Settings(),
+                                                                 m_shop->folder()));
+    const int status = written ? int(kvt::reports::Written) : written.failure().code();
+    message = written.reason();
     if (status != kvt::reports::Written)
         qWarning() << message;
     QFile file(csv);
@@ -362,8 +366,16 @@ void TestDayCloseStore::theReportPrintsTheFiguresThenTheSavedClose()
         QVERIFY(item.rect.left() >= 0 && item.rect.right() <= slip->pageSize.width());
         texts << item.text;
     }
-    for (const char* figure : {"Day Close No. 1", "kasir2", "€165.00", "€120.00", "Total",
-                               "€545.00", "€45.50", "€535.50", "€530.00", "-€5.50"})
+    for (const char* figure : {"Day Close No. 1",
+                               "kasir2",
+                               "€165.00",
+                               "€120.00",
+                               "Total",
+                               "€545.00",
+                               "€45.50",
+                               "€535.50",
+                               "€530.00",
+                               "-€5.50"})
         QVERIFY2(texts.join(u' ').contains(QString::fromUtf8(figure)), figure);
 }
 

@@ -154,7 +154,8 @@ void TestReceipts::setPrinter(const QVariantMap& values)
 
 ReceiptSurroundings TestReceipts::surroundings() const
 {
-    return {m_home->filePath(QStringLiteral("KVT.conf")),
+    return {std::make_shared<kvt::environment::Settings>(
+                m_home->filePath(QStringLiteral("KVT.conf"))),
             m_shop->folder(),
             std::chrono::milliseconds(300)};
 }

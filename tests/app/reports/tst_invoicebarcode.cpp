@@ -1,3 +1,4 @@
+#include "environment/settings.h"
 #include "labelreader.h"
 #include "reports/reportsstore.h"
 #include "testshop.h"
@@ -104,16 +105,19 @@ void TestInvoiceBarcode::eachInvoiceCarriesItsNumberAsABarcode()
 
     const QString pdf = m_shop->folder() + QStringLiteral("/invoice.pdf");
     QString message;
-    const int status = kvt::reports::writeReportFiles(m_shop->config(),
-                                                      QStringLiteral(KVT_SOURCE_RESOURCES_DIR),
-                                                      QStringLiteral("Invoice"),
-                                                      from,
-                                                      to,
-                                                      invoice,
-                                                      pdf,
-                                                      {},
-                                                      message,
-                                                      m_shop->folder());
+    const kvt::Done written
+        = kvt::reports::writeReportFiles(m_shop->config(),
+                                         QStringLiteral(KVT_SOURCE_RESOURCES_DIR),
+                                         QStringLiteral("Invoice"),
+                                         from,
+                                         to,
+                                         invoice,
+                                         pdf,
+                                         {},
+                                         kvt::reports::shopTexts(kvt::environment::Settings(),
+                                                                 m_shop->folder()));
+    const int status = written ? int(kvt::reports::Written) : written.failure().code();
+    message = written.reason();
     QVERIFY2(status == kvt::reports::Written, qPrintable(message));
 
     const ReadPages scanned = readPageBarcodes(pdf);

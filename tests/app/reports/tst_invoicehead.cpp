@@ -1,3 +1,4 @@
+#include "environment/settings.h"
 #include "reportengine/reportdefinition.h"
 #include "reports/reportsstore.h"
 #include "reports/shoplogo.h"
@@ -99,16 +100,19 @@ QString TestInvoiceHead::writeReport(const QString& report, const QString& invoi
 {
     const QString pdf = m_shop->folder() + QStringLiteral("/out.pdf");
     QFile::remove(pdf);
-    const int status = kvt::reports::writeReportFiles(m_shop->config(),
-                                                      QStringLiteral(KVT_SOURCE_RESOURCES_DIR),
-                                                      report,
-                                                      {},
-                                                      {},
-                                                      invoice,
-                                                      pdf,
-                                                      {},
-                                                      message,
-                                                      m_shop->folder());
+    const kvt::Done written
+        = kvt::reports::writeReportFiles(m_shop->config(),
+                                         QStringLiteral(KVT_SOURCE_RESOURCES_DIR),
+                                         report,
+                                         {},
+                                         {},
+                                         invoice,
+                                         pdf,
+                                         {},
+                                         kvt::reports::shopTexts(kvt::environment::Settings(),
+                                                                 m_shop->folder()));
+    const int status = written ? int(kvt::reports::Written) : written.failure().code();
+    message = written.reason();
     return status == kvt::reports::Written ? pdf : QString();
 }
 

@@ -1,5 +1,6 @@
 #include "data/currency.h"
 #include "data/storedvalue.h"
+#include "environment/settings.h"
 #include "reports/reportsstore.h"
 #include "selling/returnsstore.h"
 #include "selling/sellingstore.h"
@@ -214,16 +215,19 @@ void TestReportsWithReturns::figures()
                       && report.contains(
                           QRegularExpression(QStringLiteral("Statement|Seller|Returns")));
     QString message;
-    const int status = kvt::reports::writeReportFiles(m_shop->config(),
-                                                      QStringLiteral(KVT_SOURCE_RESOURCES_DIR),
-                                                      report,
-                                                      days ? QDate(2026, 3, 1) : QDate(),
-                                                      days ? QDate(2026, 3, 2) : QDate(),
-                                                      invoice,
-                                                      pdf,
-                                                      csv,
-                                                      message,
-                                                      m_shop->folder());
+    const kvt::Done written
+        = kvt::reports::writeReportFiles(m_shop->config(),
+                                         QStringLiteral(KVT_SOURCE_RESOURCES_DIR),
+                                         report,
+                                         days ? QDate(2026, 3, 1) : QDate(),
+                                         days ? QDate(2026, 3, 2) : QDate(),
+                                         invoice,
+                                         pdf,
+                                         csv,
+                                         kvt::reports::shopTexts(kvt::environment::Settings(),
+                                                                 m_shop->folder()));
+    const int status = written ? int(kvt::reports::Written) : written.failure().code();
+    message = written.reason();
     QVERIFY2(status == kvt::reports::Written, qPrintable(message));
 
     QFile file(csv);

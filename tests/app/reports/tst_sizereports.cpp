@@ -1,5 +1,6 @@
 #include "data/currency.h"
 #include "data/storedvalue.h"
+#include "environment/settings.h"
 #include "reportengine/reportrun.h"
 #include "reports/reportsstore.h"
 #include "selling/returnsstore.h"
@@ -257,18 +258,19 @@ void TestSizeReports::figures()
     const kvt::reports::ReportsEnvironment environment
         = kvt::reports::shopReportsEnvironment(m_shop->config(),
                                                QStringLiteral(KVT_SOURCE_RESOURCES_DIR),
+                                               kvt::environment::Settings(),
                                                m_shop->folder());
     const bool days = report == u"Sales By Size";
-    const RunResult result = runReport({environment.reportFolder + report + QStringLiteral(".rpt"),
-                                        days ? kvt::reports::dateRangeFormula(QDate(2026, 3, 1),
-                                                                              QDate(2026, 3, 2))
-                                             : QString(),
-                                        true,
-                                        environment.password},
-                                       environment.database,
-                                       environment.texts);
-    QVERIFY2(result.ok, qPrintable(result.error));
-    QCOMPARE(gridFigures(result.document), figures);
+    const kvt::Result<ReportRun> result
+        = runReport({environment.reportFolder + report + QStringLiteral(".rpt"),
+                     days ? kvt::reports::dateRangeFormula(QDate(2026, 3, 1), QDate(2026, 3, 2))
+                          : QString(),
+                     true,
+                     environment.password},
+                    environment.database,
+                    environment.texts);
+    QVERIFY2(result.ok(), qPrintable(result.reason()));
+    QCOMPARE(gridFigures(result->document), figures);
 }
 
 // The CSV lines of `report` written as `KVT report` writes it, over the days given (and as a PDF
@@ -279,18 +281,16 @@ QStringList TestSizeReports::writtenRows(const char* report,
                                          const QString& pdf)
 {
     const QString csv = m_shop->folder() + QStringLiteral("/rows.csv");
-    QString message;
-    if (kvt::reports::writeReportFiles(m_shop->config(),
-                                       QStringLiteral(KVT_SOURCE_RESOURCES_DIR),
-                                       report,
-                                       from,
-                                       to,
-                                       {},
-                                       pdf,
-                                       csv,
-                                       message,
-                                       m_shop->folder())
-        != kvt::reports::Written)
+    if (!kvt::reports::writeReportFiles(m_shop->config(),
+                                        QStringLiteral(KVT_SOURCE_RESOURCES_DIR),
+                                        report,
+                                        from,
+                                        to,
+                                        {},
+                                        pdf,
+                                        csv,
+                                        kvt::reports::shopTexts(kvt::environment::Settings(),
+                                                                m_shop->folder())))
         return {};
     QFile file(csv);
     if (!file.open(QIODevice::ReadOnly))

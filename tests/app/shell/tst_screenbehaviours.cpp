@@ -14,12 +14,14 @@
 #include "shell/screenbase.h"
 #include "shell/scrollingtitle.h"
 #include "shell/typedlabel.h"
+#include "sqltext/sqlerrortext.h"
 
 #include <QCloseEvent>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSqlError>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -94,6 +96,7 @@ private slots:
     void entryCheckRefusesEmptyThenInvalid();
     void aFailureIsRefusedUnlessAlreadyTold_data();
     void aFailureIsRefusedUnlessAlreadyTold();
+    void aDatabaseFailureWithoutWordsReachesTheKeeper();
     void shrinkStopsAtTheMinimumHeight();
     void helpDocumentOpensOrSaysSo_data();
     void helpDocumentOpensOrSaysSo();
@@ -425,6 +428,25 @@ void TestScreenBehaviours::aFailureIsRefusedUnlessAlreadyTold()
     QCOMPARE(messages.unanswered(), QString());
     QCOMPARE(messages.shown().size(), reason.isEmpty() ? 0 : 1);
     QCOMPARE(QApplication::focusWidget(), reason.isEmpty() ? boxes.other : boxes.box);
+}
+
+void TestScreenBehaviours::aDatabaseFailureWithoutWordsReachesTheKeeper()
+{
+    TwoBoxes boxes;
+    QVERIFY(boxes.show());
+    MessageRecorder messages;
+    const QString said = QStringLiteral("The database failed without saying why (error 7).");
+    messages.expect({said, Icon::Critical, Buttons::Ok, QStringLiteral("KVT")});
+
+    // A driver that fails with neither text, as a store reads it into its failure.
+    const QSqlError error(QString(), QString(), QSqlError::StatementError, QStringLiteral("7"));
+    const kvt::Result<int> step = kvt::Failure(kvt::sqltext::errorText(error));
+    QVERIFY(!step.told());
+    refuse(messages, kvt::Result<QString>(step.failure()).failure(), *boxes.box);
+
+    QCOMPARE(messages.unanswered(), QString());
+    QCOMPARE(messages.shown().size(), 1);
+    QCOMPARE(QApplication::focusWidget(), boxes.box);
 }
 
 void TestScreenBehaviours::shrinkStopsAtTheMinimumHeight()
