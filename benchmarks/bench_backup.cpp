@@ -6,6 +6,7 @@
 // when the backup fails or does not hold every sale line, never on a time.
 #include "data/databaseconfig.h"
 #include "data/schema.h"
+#include "data/tablecatalogue.h"
 #include "filecopy/filecopy.h"
 #include "maintenance/backupdata.h"
 
@@ -121,7 +122,7 @@ int main(int argc, char** argv)
     const QString error = kvt::filecopy::copyCheckedDatabaseOver(
                               config.filePath,
                               kvt::maintenance::backupFile(config),
-                              kvt::maintenance::shopTables(),
+                              kvt::data::shopTables(),
                               [&](int) { ++reports; },
                               &phases)
                               .reason();

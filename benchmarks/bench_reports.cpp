@@ -14,6 +14,7 @@
 #include "reportengine/reportpreview.h"
 #include "reportengine/reportrun.h"
 #include "reports/reportsstore.h"
+#include "rows.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -91,13 +92,15 @@ bool fillShop(const kvt::data::DatabaseConfig& config, int lines)
             insert.addBindValue(false);
             run();
         }
-        insert.prepare(QStringLiteral("insert into customer values (?, ?, ?, ?, ?)"));
+        rows::prepare(insert, rows::insert(rows::Customer{}));
         for (int customer = 1; customer <= 60; ++customer) {
-            insert.addBindValue(QStringLiteral("%1").arg(customer, 6, 10, QLatin1Char('0')));
-            insert.addBindValue(QStringLiteral("Customer %1").arg(customer));
-            insert.addBindValue(QStringLiteral("%1 Market Street").arg(customer));
-            insert.addBindValue(QStringLiteral("555%1").arg(customer, 4, 10, QLatin1Char('0')));
-            insert.addBindValue(qint64(0));
+            rows::bind(insert,
+                       rows::insert(rows::Customer{
+                           .customerid = QStringLiteral("%1").arg(customer, 6, 10, QLatin1Char('0')),
+                           .name = QStringLiteral("Customer %1").arg(customer),
+                           .address = QStringLiteral("%1 Market Street").arg(customer),
+                           .phones = QStringLiteral("555%1").arg(customer, 4, 10, QLatin1Char('0')),
+                           .dues = qint64(0)}));
             run();
         }
         insert.prepare(

@@ -11,6 +11,7 @@
 #include "data/storedvalue.h"
 #include "dialogs/messageboxes.h"
 #include "process/programend.h"
+#include "rows.h"
 #include "selling/sellingstore.h"
 #include "testserver.h"
 
@@ -123,8 +124,8 @@ int main(int argc, char** argv)
                                "isstiched) values ('0000000001', 'Coat', "
                                "'Wool', ?, ?, true)"),
                            {lines * 2, data::storedValue(*data::Currency::fromWhole(50))})
-                || !scope.run(QStringLiteral("insert into customer values ('000001', 'Ann', "
-                                             "'Road', '1', 0)")))
+                || !scope.run(rows::insert(rows::Customer{}).statement,
+                              rows::insert(rows::Customer{}).values))
                 return 1;
         }
 

@@ -112,9 +112,9 @@ int generate(const Arguments& arguments)
           << " clothes, " << made.customers << " customers (" << made.customersWithDues
           << " owing), " << made.lines << " sale lines in " << made.invoices << " invoices, "
           << made.returns << " of them returned on " << made.creditNotes << " credit notes, "
-          << made.closes << " days closed; accounts " << kvt::bench::kBenchAdministrator << '/'
-          << kvt::bench::kBenchAdministrator << " and " << kvt::bench::kBenchSeller << '/'
-          << kvt::bench::kBenchSeller << Qt::endl;
+          << made.incomes << " other incomes, " << made.closes << " days closed; accounts "
+          << kvt::bench::kBenchAdministrator << '/' << kvt::bench::kBenchAdministrator << " and "
+          << kvt::bench::kBenchSeller << '/' << kvt::bench::kBenchSeller << Qt::endl;
     return 0;
 }
 

@@ -372,6 +372,20 @@ Generated generateShop(const QString& folder,
         last = invoice;
         ++made.invoices;
 
+        // One customer in ten of the invoices also hands over money outside the sale that day,
+        // of an amount following from the invoice's number: no draw of the random numbers, so
+        // the rest of the shop is as it was before other income was made.
+        if (made.invoices % 10 == 0) {
+            const data::Currency amount = data::Currency::fromUnits(qint64(made.invoices % 7 + 1)
+                                                                    * 500 * data::Currency::kScale);
+            if (!selling::sellingstore::addIncome(customer, amount, day, &connection)) {
+                made.error = failed(
+                    QStringLiteral("Other income on %1").arg(day.toString(Qt::ISODate)));
+                return made;
+            }
+            ++made.incomes;
+        }
+
         // About 3 % of the lines come back, on one credit note for the invoice. A cloth sold
         // twice on the invoice is left alone: its lines are returned as one.
         QString creditnote;

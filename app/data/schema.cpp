@@ -2,6 +2,7 @@
 
 #include "data/dialect.h"
 #include "data/scopedconnection.h"
+#include "data/tablecatalogue.h"
 #include "environment/paths.h"
 #include "filecopy/filecopy.h"
 #include "sqltext/sqlerrortext.h"
@@ -20,96 +21,28 @@ namespace kvt::data {
 
 namespace {
 
-// What came back of a sale: line `lineno` of credit note `creditnote` gave back `qty` of the
-// cloth sold under `invoice`. The money went back as cash or off the customer's dues.
-QString returnsTable(const Dialect& dialect)
-{
-    return QStringLiteral("create table if not exists returns ("
-                          "creditnote varchar(8) not null, lineno integer not null, "
-                          "invoice varchar(8) not null, serialno varchar(10) not null, "
-                          "qty integer not null, refund varchar(6) not null "
-                          "check (refund in ('Cash', 'Credit')), reason varchar(40), "
-                          "loginid varchar(80), Dated %1, primary key (creditnote, lineno))")
-        .arg(dialect.dateType());
-}
-
-// The closed days: one row per close, its figures as they were shown and printed, never
-// recomputed. closedat is the moment of the close as 'yyyy-MM-dd hh:mm:ss'.
-QString dayCloseTable(const Dialect& dialect)
-{
-    return QStringLiteral("create table if not exists dayclose ("
-                          "closeno integer not null primary key, closeday %2 not null unique, "
-                          "loginid varchar(80), invoices integer not null, sold %1 not null, "
-                          "cashrefunds %1 not null, creditrefunds %1 not null, "
-                          "income %1 not null, expected %1 not null, counted %1 not null, "
-                          "difference %1 not null, closedat varchar(19) not null)")
-        .arg(dialect.currencyType(), dialect.dateType());
-}
-
-// A closed day's figures per seller; loginid is empty for lines saved before sellers were kept.
-QString dayCloseSellerTable(const Dialect& dialect)
-{
-    return QStringLiteral("create table if not exists daycloseseller ("
-                          "closeno integer not null, loginid varchar(80) not null, "
-                          "invoices integer not null, sold %1 not null, "
-                          "cashrefunds %1 not null, creditrefunds %1 not null, "
-                          "primary key (closeno, loginid))")
-        .arg(dialect.currencyType());
-}
-
-// A day's close reads the day's returns and other income.
-const QString dayCloseIndexes[] = {
-    QStringLiteral("create index if not exists returns_dated on returns (Dated)"),
-    QStringLiteral("create index if not exists income_dated on income (Dated)")};
-
-// Column order matters: rows are written with positional inserts.
+// The tables as their catalogue makes them. The indexes and views come with the upgrade that
+// follows, once the columns they are on are there.
 QStringList tableStatements(const Dialect& dialect)
 {
-    const QString currency = dialect.currencyType();
-    const QString flag = dialect.flagType();
-    const QString date = dialect.dateType();
-    return {
-        // listprice: the price on the cloth's tag, null while none is set; dated: the day the
-        // cloth was added (null for clothes added before it was kept). style, size and colour:
-        // the cloth's place in a style entered as a grid; null for a cloth entered alone.
-        QStringLiteral("create table if not exists clothes ("
-                       "serialno varchar(10) not null primary key, name varchar(40), "
-                       "description varchar(40), qty integer, costprice %1, isstiched %2, "
-                       "listprice %1, dated %3, style varchar(40), size varchar(10), "
-                       "colour varchar(20))")
-            .arg(currency, flag, date),
-        // costprice: the cloth's cost when it was sold, so profits do not follow later edits.
-        // loginid: the account that saved the line. A credit note's lines are sale lines of
-        // negative quantity under a number of their own.
-        QStringLiteral("create table if not exists selling ("
-                       "invoice varchar(8), serialno varchar(10), customerid varchar(6), "
-                       "qty integer, price %1, Dated %2, costprice %1, loginid varchar(80))")
-            .arg(currency, date),
-        QStringLiteral("create index if not exists selling_invoice on selling (invoice)"),
-        // The statements select the sale lines by a range of days.
-        QStringLiteral("create index if not exists selling_dated on selling (Dated)"),
-        QStringLiteral("create table if not exists invoicenumber (faktur varchar(8), Dated %1)")
-            .arg(date),
-        QStringLiteral("create index if not exists invoicenumber_faktur on invoicenumber (faktur)"),
-        QStringLiteral("create table if not exists income ("
-                       "customerid varchar(6), amount %1, Dated %2)")
-            .arg(currency, date),
-        QStringLiteral("create table if not exists customer ("
-                       "customerid varchar(6) not null primary key, name varchar(40), "
-                       "Address varchar(40), Phones varchar(20), dues %1)")
-            .arg(currency),
-        // pass holds a salted Argon2id hash, never the password or its encoded form.
-        returnsTable(dialect),
-        QStringLiteral("create index if not exists returns_invoice on returns (invoice)"),
-        dayCloseIndexes[0],
-        dayCloseIndexes[1],
-        dayCloseTable(dialect),
-        dayCloseSellerTable(dialect),
-        QStringLiteral("create table if not exists users ("
-                       "loginid varchar(80) not null primary key, pass varchar(160) not null, "
-                       "isadmin %1 not null)")
-            .arg(flag),
-    };
+    QStringList statements;
+    for (const CatalogueTable& table : catalogueTables())
+        statements << table.create(dialect);
+    return statements;
+}
+
+// What every upgrade ends with: the tables added since (made new), every index, and the views
+// newer than the database.
+QStringList catalogueStatements(const Dialect& dialect, int fromVersion)
+{
+    QStringList statements = tableStatements(dialect);
+    for (const CatalogueTable& table : catalogueTables())
+        statements << table.indexes;
+    for (const CatalogueView& view : catalogueViews())
+        if (view.sinceVersion > fromVersion)
+            statements << QStringLiteral("drop view if exists %1").arg(view.name)
+                       << view.create(dialect);
+    return statements;
 }
 
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
@@ -213,17 +146,11 @@ Done upgradeOpenDatabase(QSqlDatabase& database, const Dialect& dialect)
         && !database.record(QStringLiteral("selling")).contains(QStringLiteral("costprice")))
         statements << QStringLiteral("alter table selling add column costprice %1")
                           .arg(dialect.currencyType());
-    // Version 2: the sale lines found by their day.
-    if (*version < 2)
-        statements << QStringLiteral("create index if not exists selling_dated on selling (Dated)");
-    // Version 3: the seller of each sale line (empty on earlier lines), and the returns.
-    if (*version < 3) {
-        if (!database.record(QStringLiteral("selling")).contains(QStringLiteral("loginid")))
-            statements << QStringLiteral("alter table selling add column loginid varchar(80)");
-        statements << returnsTable(dialect)
-                   << QStringLiteral(
-                          "create index if not exists returns_invoice on returns (invoice)");
-    }
+    // Version 2: the sale lines found by their day (an index of the catalogue's).
+    // Version 3: the seller of each sale line (empty on earlier lines); the returns came too.
+    if (*version < 3
+        && !database.record(QStringLiteral("selling")).contains(QStringLiteral("loginid")))
+        statements << QStringLiteral("alter table selling add column loginid varchar(80)");
     // Version 4: the price on a cloth's tag and the day a cloth was added, both empty on the
     // clothes there before.
     if (*version < 4) {
@@ -234,12 +161,9 @@ Done upgradeOpenDatabase(QSqlDatabase& database, const Dialect& dialect)
         if (!clothes.contains(QStringLiteral("dated")))
             statements << QStringLiteral("alter table clothes add column dated %1")
                               .arg(dialect.dateType());
-        // The price tags of the clothes added on one day. Made here for a new table too: on
-        // a table of an earlier version the column exists only once the step above ran.
-        statements << QStringLiteral("create index if not exists clothes_dated on clothes (dated)");
     }
-    // Version 5: a cloth's style, size and colour (empty on the clothes there before), and the
-    // closed days with the indexes their figures are read by.
+    // Version 5: a cloth's style, size and colour (empty on the clothes there before); the
+    // closed days came too.
     if (*version < 5) {
         const QSqlRecord clothes = database.record(QStringLiteral("clothes"));
         for (const auto& [column, type] : {std::pair{"style", "varchar(40)"},
@@ -249,10 +173,9 @@ Done upgradeOpenDatabase(QSqlDatabase& database, const Dialect& dialect)
                 statements << QStringLiteral("alter table clothes add column %1 %2")
                                   .arg(QLatin1StringView(column), QLatin1StringView(type));
         }
-        statements << QStringLiteral("create index if not exists clothes_style on clothes (style)")
-                   << dayCloseTable(dialect) << dayCloseSellerTable(dialect)
-                   << dayCloseIndexes[0] << dayCloseIndexes[1];
     }
+    // The tables a version added, and the indexes on the columns added above.
+    statements << catalogueStatements(dialect, *version);
     statements << versionStatements(dialect, kSchemaVersion);
     return runStatements(database, statements);
 }

@@ -96,6 +96,11 @@ bool SessionScope::fail(const QSqlError& error)
     return reportFatal(error, source, !m_own);
 }
 
+bool SessionScope::refuse(const QString& why)
+{
+    return fail(QSqlError(why, QString(), QSqlError::StatementError));
+}
+
 bool SessionScope::stillOpen() const
 {
     // The program's session may have been closed under the scope by a fatal report.

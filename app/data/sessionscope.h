@@ -36,6 +36,9 @@ public:
     [[nodiscard]] bool control(const QString& statement);
     // For a rollback, whose failure the scope's end makes harmless.
     void controlQuietly(const QString& statement);
+    // A request the program should never make, refused before any statement as a failing
+    // statement is: the fatal report. Always false.
+    bool refuse(const QString& why);
 
 private:
     bool fail(const QSqlError& error);

@@ -1,6 +1,7 @@
 #include "data/transaction.h"
 
 #include "data/sessionscope.h"
+#include "data/tablecatalogue.h"
 
 #include <mutex>
 
@@ -27,10 +28,16 @@ void notifyLocked()
 Transaction::Transaction(SessionScope& scope, const QStringList& writeLockedTables)
     : m_scope(scope)
 {
+    // Sorted into the one order every transaction locks in, so no two wait for each other.
+    const Result<QStringList> ordered = inLockOrder(writeLockedTables);
+    if (!ordered) {
+        m_scope.refuse(ordered.reason());
+        return;
+    }
     if (!m_scope.control(m_scope.dialect().beginStatement()))
         return;
     m_active = true;
-    const QString lock = m_scope.dialect().writeLockStatement(writeLockedTables);
+    const QString lock = m_scope.dialect().writeLockStatement(*ordered);
     if (!lock.isEmpty() && !m_scope.control(lock)) {
         m_active = false;
         return;

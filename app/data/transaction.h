@@ -12,7 +12,9 @@ class SessionScope;
 // One transaction on a scope's connection. It begins when made, commits only by commit(), and
 // rolls back when it ends uncommitted, whatever way the caller leaves. Tables named at the
 // start cannot be written by any other till until it ends, so a check and the change it
-// decides stay true together. A failing begin or commit is fatal as any statement is.
+// decides stay true together; they are locked in the order of their lock ranks in the table
+// catalogue, whatever order they are named in. A table the catalogue does not know, a failing
+// begin or a failing commit is fatal as any failing statement is.
 class Transaction final
 {
 public:

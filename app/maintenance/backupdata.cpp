@@ -3,6 +3,7 @@
 #include "data/schema.h"
 #include "data/session.h"
 #include "data/sessionscope.h"
+#include "data/tablecatalogue.h"
 #include "data/transaction.h"
 #include "filecopy/filecopy.h"
 #include "maintenance/shopcopy.h"
@@ -56,56 +57,6 @@ Done refuseNewerVersion(const QString& backup)
 
 } // namespace
 
-const QStringList& shopTables()
-{
-    static const QStringList tables = {QStringLiteral("clothes"),
-                                       QStringLiteral("customer"),
-                                       QStringLiteral("users"),
-                                       QStringLiteral("selling"),
-                                       QStringLiteral("returns"),
-                                       QStringLiteral("income"),
-                                       QStringLiteral("invoicenumber"),
-                                       QStringLiteral("dayclose"),
-                                       QStringLiteral("daycloseseller")};
-    return tables;
-}
-
-const QStringList& shopTablesOfEveryVersion()
-{
-    static const QStringList tables = [] {
-        QStringList all = shopTables();
-        for (const char* added : {"returns", "dayclose", "daycloseseller"})
-            all.removeOne(QLatin1StringView(added));
-        return all;
-    }();
-    return tables;
-}
-
-const QStringList& yearTables()
-{
-    static const QStringList tables = {QStringLiteral("selling"),
-                                       QStringLiteral("returns"),
-                                       QStringLiteral("income"),
-                                       QStringLiteral("invoicenumber"),
-                                       QStringLiteral("dayclose"),
-                                       QStringLiteral("daycloseseller")};
-    return tables;
-}
-
-const QStringList& shopTablesInLockOrder()
-{
-    static const QStringList tables = {QStringLiteral("dayclose"),
-                                       QStringLiteral("daycloseseller"),
-                                       QStringLiteral("invoicenumber"),
-                                       QStringLiteral("selling"),
-                                       QStringLiteral("returns"),
-                                       QStringLiteral("income"),
-                                       QStringLiteral("clothes"),
-                                       QStringLiteral("customer"),
-                                       QStringLiteral("users")};
-    return tables;
-}
-
 QString backupFolder(const data::DatabaseConfig& config)
 {
     return QFileInfo(config.filePath).absolutePath() + QStringLiteral("/Backup");
@@ -143,7 +94,7 @@ Done BackupDatabase(const data::DatabaseConfig& config, const filecopy::Progress
         return backupServer(config, backupFile(config), progress);
     return filecopy::copyCheckedDatabaseOver(config.filePath,
                                              backupFile(config),
-                                             shopTables(),
+                                             data::shopTables(),
                                              progress);
 }
 
@@ -172,7 +123,7 @@ Done restoreBackup(const data::DatabaseConfig& config, const filecopy::Progress&
     if (config.backend != data::Backend::Sqlite)
         return fillServer(config, backup, ServerRows::Replace, beforeRestoreFile(config), progress);
     // A backup of an earlier version lacks the tables added since: the upgrade below makes them.
-    if (Done checked = filecopy::checkDatabase(backup, shopTablesOfEveryVersion()); !checked)
+    if (Done checked = filecopy::checkDatabase(backup, data::shopTablesOfEveryVersion()); !checked)
         return checked;
     // The backup is copied beside the database and brought up to date there, before anything
     // of the shop is touched: the restored database is of this program's version from the
@@ -180,7 +131,7 @@ Done restoreBackup(const data::DatabaseConfig& config, const filecopy::Progress&
     const QString incoming = config.filePath + QStringLiteral(".restoring");
     Done restored = filecopy::copyCheckedDatabaseOver(backup,
                                                       incoming,
-                                                      shopTablesOfEveryVersion(),
+                                                      data::shopTablesOfEveryVersion(),
                                                       partOf(progress, 0, 30));
     if (restored) {
         data::DatabaseConfig copy;
@@ -195,7 +146,7 @@ Done restoreBackup(const data::DatabaseConfig& config, const filecopy::Progress&
         restored = filecopy::restoreDatabaseInPlace(incoming,
                                                     config.filePath,
                                                     beforeRestoreFile(config),
-                                                    shopTables(),
+                                                    data::shopTables(),
                                                     partOf(progress, 30, 100));
     QFile::remove(incoming);
     return restored;
@@ -206,13 +157,10 @@ Done clearYear(data::Connection& connection,
                const QString& archive)
 {
     data::SessionScope scope(connection);
-    // Locked in the order a sale locks them, so that a year-end and a sale at another till
-    // wait for each other instead of each holding what the other needs.
-    QStringList locked;
-    for (const QString& table : shopTablesInLockOrder())
-        if (yearTables().contains(table))
-            locked << table;
-    data::Transaction transaction(scope, locked);
+    // Locked in the order a sale locks them (the transaction sorts them), so that a year-end
+    // and a sale at another till wait for each other instead of each holding what the other
+    // needs.
+    data::Transaction transaction(scope, data::yearEndTables());
     if (!transaction.isActive())
         return Failure::told();
     // The deleted tables are locked from here on, so the archive holds exactly the rows deleted
@@ -220,11 +168,11 @@ Done clearYear(data::Connection& connection,
     if (Done archived = config.backend == data::Backend::Sqlite
                             ? filecopy::copyCheckedDatabaseOver(config.filePath,
                                                                 archive,
-                                                                shopTables())
+                                                                data::shopTables())
                             : writeShopFile(connection.database(), archive);
         !archived)
         return archived;
-    for (const QString& table : yearTables())
+    for (const QString& table : data::yearEndTables())
         if (!scope.run(QStringLiteral("delete from %1").arg(table)))
             return Failure::told();
     if (!transaction.commit())

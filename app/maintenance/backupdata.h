@@ -16,22 +16,6 @@ namespace kvt::maintenance {
 using kvt::Done;
 using kvt::Failure;
 
-// The tables a file must hold to count as a shop database.
-const QStringList& shopTables();
-
-// The shop tables a database of any version holds: what a backup or shop file of an earlier
-// version must hold before it is brought up to date (the tables added since are made then).
-const QStringList& shopTablesOfEveryVersion();
-
-// The tables the year-end archives and then empties: the year's sale lines, returns, other
-// income, invoice numbers and closed days. The cloths, customers and accounts stay.
-const QStringList& yearTables();
-
-// The shop tables in the order a transaction that locks several of them takes the locks: a
-// sale line's first, in its order (invoice numbers, then sale lines). Taken in one order, no two
-// transactions on a server each hold a lock the other waits for.
-const QStringList& shopTablesInLockOrder();
-
 // Where the copies of an embedded shop database lie: the `Backup` folder beside it.
 QString backupFolder(const data::DatabaseConfig& config);
 QString backupFile(const data::DatabaseConfig& config);
@@ -69,7 +53,7 @@ Done restoreBackup(const data::DatabaseConfig& config, const filecopy::Progress&
 
 // The year-end's clear-out on the screen's own connection: in one transaction that keeps
 // other tills from writing, the shop's data is first archived to `archive` (checked) and then
-// the tables of yearTables() are emptied. Nothing is deleted when the
+// the tables the catalogue marks for the year-end are emptied. Nothing is deleted when the
 // archive cannot be written, and the result says why. A failing statement is fatal, as every
 // statement is (Failure::told()).
 Done clearYear(data::Connection& connection,

@@ -1,6 +1,7 @@
 #include "maintenance/serverprobe.h"
 
 #include "data/scopedconnection.h"
+#include "data/tablecatalogue.h"
 #include "filecopy/filecopy.h"
 #include "maintenance/backupdata.h"
 #include "serverlink/serverlogin.h"
@@ -43,7 +44,7 @@ ProbeResult countShop(const QSqlDatabase& database)
 {
     QStringList present;
     for (const QString& table : database.tables())
-        if (shopTables().contains(table, Qt::CaseInsensitive))
+        if (data::catalogueTable(table))
             present << table.toLower();
     if (present.isEmpty())
         return {ProbeFinding::NoShop, 0, 0, {}};

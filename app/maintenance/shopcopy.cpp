@@ -2,6 +2,7 @@
 
 #include "data/dialect.h"
 #include "data/schema.h"
+#include "data/tablecatalogue.h"
 #include "maintenance/backupdata.h"
 #include "sqltext/sqlerrortext.h"
 
@@ -210,19 +211,22 @@ Done copyShopRows(const QSqlDatabase& from,
 {
     QList<TablePlan> plans;
     qint64 total = 0;
-    for (const QString& table : shopTables()) {
+    for (const data::CatalogueTable& catalogued : data::catalogueTables()) {
+        const QString& table = catalogued.name;
         const QSqlRecord target = to.record(table);
         const QSqlRecord source = from.record(table);
         // A shop of an earlier version lacks the tables added since: it has no rows for them.
-        if (source.isEmpty() && !target.isEmpty() && !shopTablesOfEveryVersion().contains(table))
+        if (source.isEmpty() && !target.isEmpty() && catalogued.sinceVersion > 0)
             continue;
         if (target.isEmpty() || source.isEmpty())
             return Failure{QStringLiteral("The table %1 is missing").arg(table)};
         TablePlan plan;
         plan.table = table;
         for (int i = 0; i < target.count(); ++i) {
-            // Field names match without regard to case: the server folds them to lower case.
-            if (source.indexOf(target.fieldName(i)) < 0)
+            // The catalogue's columns both sides have. Field names match without regard to
+            // case: the server folds them to lower case.
+            if (source.indexOf(target.fieldName(i)) < 0
+                || !catalogued.columns.contains(target.fieldName(i), Qt::CaseInsensitive))
                 continue;
             plan.columns << target.fieldName(i);
             plan.types << target.field(i).metaType();
@@ -276,7 +280,7 @@ Done writeShopFile(const QSqlDatabase& from,
         QFile::remove(partial);
         return Done::fromReason(error);
     }
-    return filecopy::finishPartial(partial, destination, shopTables());
+    return filecopy::finishPartial(partial, destination, data::shopTables());
 }
 
 Done backupServer(const data::DatabaseConfig& server,
@@ -306,7 +310,7 @@ Done fillServer(const data::DatabaseConfig& server,
 {
     if (refused)
         *refused = false;
-    if (QString error = filecopy::checkDatabase(file, shopTablesOfEveryVersion()).reason();
+    if (QString error = filecopy::checkDatabase(file, data::shopTablesOfEveryVersion()).reason();
         !error.isEmpty())
         return Done::fromReason(error);
     OwnDatabase source(QStringLiteral("QSQLITE"));
@@ -321,12 +325,12 @@ Done fillServer(const data::DatabaseConfig& server,
         return Done::fromReason(error);
     // In the tills' order: a till saving a sale line meanwhile waits for the first lock, or
     // the first lock waits for it, and neither holds what the other needs.
-    if (!run(target.database(), dialect.writeLockStatement(shopTablesInLockOrder()), error)) {
+    if (!run(target.database(), dialect.writeLockStatement(data::shopTablesInLockOrder()), error)) {
         rollback(target.database());
         return Done::fromReason(error);
     }
     if (existing == ServerRows::MustBeEmpty)
-        for (const QString& table : shopTables()) {
+        for (const QString& table : data::shopTables()) {
             const std::optional<qint64> rows = countRows(target.database(), table, error);
             if (rows && *rows == 0)
                 continue;
@@ -352,7 +356,7 @@ Done fillServer(const data::DatabaseConfig& server,
         copyFrom = 50;
     }
     if (existing == ServerRows::Replace)
-        for (const QString& table : shopTables())
+        for (const QString& table : data::shopTables())
             if (!run(target.database(), QStringLiteral("delete from %1").arg(table), error)) {
                 rollback(target.database());
                 return Done::fromReason(error);
@@ -367,7 +371,9 @@ Done fillServer(const data::DatabaseConfig& server,
     // is planned on them rather than on an empty table's; the rows are in whether or not this
     // runs.
     QString ignored;
-    run(target.database(), QStringLiteral("analyze %1").arg(shopTables().join(u", ")), ignored);
+    run(target.database(),
+        QStringLiteral("analyze %1").arg(data::shopTables().join(u", ")),
+        ignored);
     return {};
 }
 
@@ -396,17 +402,17 @@ MoveOutcome moveToFile(const data::DatabaseConfig& server, const QString& file)
 {
     if (QFileInfo::exists(file)) {
         QString refusal = filecopy::checkDatabase(file,
-                                                  shopTablesOfEveryVersion(),
+                                                  data::shopTablesOfEveryVersion(),
                                                   filecopy::Check::Quick)
                               .reason();
         if (refusal.isEmpty()) {
             OwnDatabase existing(QStringLiteral("QSQLITE"));
             if (!openFileReadOnly(existing, file, refusal))
                 refusal = QStringLiteral("%1 cannot be read").arg(file);
-            for (const QString& table : shopTables()) {
+            for (const QString& table : data::shopTables()) {
                 if (!refusal.isEmpty())
                     break;
-                if (!shopTablesOfEveryVersion().contains(table)
+                if (!data::shopTablesOfEveryVersion().contains(table)
                     && !existing.database().tables().contains(table))
                     continue;
                 QString error;

@@ -71,9 +71,12 @@ Result<QString> saveLine(const SaleLine& line, bool firstOfInvoice, data::Connec
     return invoice;
 }
 
-Done addIncome(const QString& customerid, data::Currency amount, const QDate& dated)
+Done addIncome(const QString& customerid,
+               data::Currency amount,
+               const QDate& dated,
+               data::Connection* connection)
 {
-    SessionScope scope;
+    SessionScope scope = connection ? SessionScope(*connection) : SessionScope();
     Transaction transaction(scope, {QStringLiteral("dayclose"), QStringLiteral("income")});
     if (!transaction.isActive())
         return Failure::told();

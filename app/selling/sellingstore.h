@@ -49,7 +49,11 @@ Result<QString> saveLine(const SaleLine& line,
                          data::Connection* connection = nullptr);
 
 // Records an amount a customer handed over outside a sale; refused on a closed day.
-Done addIncome(const QString& customerid, data::Currency amount, const QDate& dated);
+// `connection`: another till's own, instead of the program's session.
+Done addIncome(const QString& customerid,
+               data::Currency amount,
+               const QDate& dated,
+               data::Connection* connection = nullptr);
 
 } // namespace sellingstore
 

@@ -196,7 +196,7 @@ void TestFileCopy::checksFindDamage()
         QSqlQuery query(database);
         query.exec(QStringLiteral("create table names (name text)"));
         query.exec(QStringLiteral("create index names_name on names (name)"));
-        query.exec(QStringLiteral("insert into names values ('Marker-Alpha-Row')"));
+        query.exec(QStringLiteral("insert into names (name) values ('Marker-Alpha-Row')"));
     });
     const QStringList tables = {QStringLiteral("content"), QStringLiteral("names")};
     QCOMPARE(checkDatabase(path, tables, Check::Quick).reason(), QString());

@@ -11,6 +11,7 @@
 #include "filesizelimit.h"
 #include "memorysecretstore.h"
 #include "reports/reportsstore.h"
+#include "rows.h"
 #include "testserver.h"
 #include "testshop.h"
 
@@ -1206,12 +1207,12 @@ void TestReportEngine::fillShop()
                                  const char* address,
                                  const char* phone,
                                  qint64 dues) {
-        exec(QStringLiteral("insert into customer values (?, ?, ?, ?, ?)"),
-             {QString::fromLatin1(id),
-              QString::fromLatin1(name),
-              QString::fromLatin1(address),
-              QString::fromLatin1(phone),
-              dues});
+        const rows::Insert row = rows::insert(rows::Customer{.customerid = QString::fromLatin1(id),
+                                                             .name = QString::fromLatin1(name),
+                                                             .address = QString::fromLatin1(address),
+                                                             .phones = QString::fromLatin1(phone),
+                                                             .dues = dues});
+        exec(row.statement, row.values);
     };
     customer("000001", "Asha", "1 Hill Road", "5550101", 1200000);
     customer("000002", "Bilal", "2 Mill Lane", "5550202", 0);
@@ -1240,10 +1241,15 @@ void TestReportEngine::fillShop()
     sale("00000120", "0000000002", "000002", 1, 800000, QDate(2008, 1, 5), qint64(700000));
     sale("00000001", "0000000001", "000001", 1, 600000, QDate(2008, 1, 31), noCost);
     sale("00000002", "0000000001", "000003", 1, 600000, QDate(2008, 2, 1), noCost);
-    exec(QStringLiteral("insert into income values (?, ?, ?)"),
-         {QStringLiteral("000001"), qint64(125000), QDate(2008, 1, 7)});
-    exec(QStringLiteral("insert into income values (?, ?, ?)"),
-         {QStringLiteral("000002"), qint64(250000), QDate(2008, 1, 3)});
+    for (const rows::Income& income : {rows::Income{.customerid = QStringLiteral("000001"),
+                                      .amount = qint64(125000),
+                                      .dated = QDate(2008, 1, 7)},
+                                       rows::Income{.customerid = QStringLiteral("000002"),
+                                       .amount = qint64(250000),
+                                       .dated = QDate(2008, 1, 3)}}) {
+        const rows::Insert row = rows::insert(income);
+        exec(row.statement, row.values);
+    }
 }
 
 void TestReportEngine::shopReports()

@@ -5,7 +5,8 @@
 // change, all or none; a return's credit-note line, returns row and stock put back too), no
 // stock differs from its start by other than what was sold and returned, nothing is returned
 // beyond what was sold, every day close keeps the figures of its day (nothing was saved on the
-// day after it), no line or close the worker said was committed is missing, and a new process
+// day after it), the rows the shop was made with in the tables no worker writes are still there,
+// no line or close the worker said was committed is missing, and a new process
 // opens the shop and saves one more line. Now and then the worker saves a style's range of
 // clothes too, and says so once committed: a range is there whole, under consecutive serial
 // numbers, or not at all. Then the same for a backup killed while it copies
@@ -17,12 +18,15 @@
 //
 // The worker commands (make, sell, backup, restore) are what the driver starts.
 
+#include "crashchecks.h"
 #include "data/schema.h"
 #include "data/session.h"
+#include "data/tablecatalogue.h"
 #include "dayclose/dayclosestore.h"
 #include "dialogs/messageboxes.h"
 #include "maintenance/backupdata.h"
 #include "process/programend.h"
+#include "rows.h"
 #include "selling/returnsstore.h"
 #include "selling/sellingstore.h"
 #include "stock/clothesstore.h"
@@ -130,6 +134,12 @@ int makeShop(const QString& folder)
             query.addBindValue(0);
             ok = ok && query.exec();
         }
+        // Rows no worker changes: every check finds them as they were made.
+        for (const rows::Insert& row :
+             {rows::insert(rows::Customer{}),
+              rows::insert(rows::User{}),
+              rows::insert(rows::Income{.dated = QStringLiteral("2026-01-02")})})
+            ok = ok && rows::exec(query, row);
         for (int line = 1; ok && line <= kPaddingLines; ++line) {
             const QString invoice = QStringLiteral("%1").arg(line, 8, 10, QLatin1Char('0'));
             query.prepare(QStringLiteral("insert into selling (invoice, serialno, customerid, qty, "
@@ -349,6 +359,24 @@ ShopCheck checkShop(const QString& file, const Ledger* ledger)
             check.problem = QStringLiteral("integrity check: ")
                             + QStringList(integrity.keys()).join(u'\n');
         } else {
+            // Every table is there and reads by the columns the program knows it by.
+            for (const QString& table : kCrashCheckedTables) {
+                const data::CatalogueTable* catalogued = data::catalogueTable(table);
+                if (!catalogued)
+                    check.problem = QStringLiteral("%1 is no table of the shop").arg(table);
+                else
+                    rows(QStringLiteral("select %1 from %2 limit 1")
+                             .arg(catalogued->columns.join(QStringLiteral(", ")), table));
+            }
+            const auto made = rows(QStringLiteral(
+                "select 'customer', count(*) from customer union all select 'users', count(*) "
+                "from users union all select 'income', count(*) from income"));
+            for (const char* table : {"customer", "users", "income"})
+                if (made.value(QLatin1StringView(table)) != 1)
+                    check.problem = QStringLiteral("the table %1 has %2 rows, not the one it was "
+                                                   "made with")
+                                        .arg(QLatin1StringView(table))
+                                        .arg(made.value(QLatin1StringView(table)));
             const auto stock = rows(QStringLiteral(
                 "select c.serialno, c.qty + coalesce((select sum(s.qty) from selling s "
                 "where s.serialno = c.serialno), 0) from clothes c where c.style is null"));

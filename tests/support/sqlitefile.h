@@ -39,7 +39,7 @@ inline bool write(const QString& path, const QString& text)
         QSqlQuery query(database);
         query.exec(QStringLiteral("create table if not exists content (text varchar(80))"));
         query.exec(QStringLiteral("delete from content"));
-        query.prepare(QStringLiteral("insert into content values (?)"));
+        query.prepare(QStringLiteral("insert into content (text) values (?)"));
         query.addBindValue(text);
         written = query.exec();
     });

@@ -2,6 +2,7 @@
 
 #include "data/schema.h"
 #include "data/session.h"
+#include "data/tablecatalogue.h"
 #include "testserver.h"
 
 #include <sqlite3.h>
@@ -51,11 +52,12 @@ QString TestShop::setUp(Backend backend)
             return QStringLiteral("the test program's PostgreSQL database was not made");
         m_config = testserver::database(database);
         m_config.filePath = folder() + QStringLiteral("/KVT.db");
-        if (!testserver::run(m_config,
-                             {QStringLiteral(
-                                 "drop table if exists clothes, selling, invoicenumber, "
-                                 "schemaversion, income, customer, users, returns, dayclose, "
-                                 "daycloseseller")}))
+        QStringList drops;
+        for (const CatalogueView& view : catalogueViews())
+            drops << QStringLiteral("drop view if exists %1").arg(view.name);
+        drops << QStringLiteral("drop table if exists schemaversion, %1")
+                     .arg(shopTables().join(QStringLiteral(", ")));
+        if (!testserver::run(m_config, drops))
             return QStringLiteral("the tables of the last test were not dropped");
         if (const kvt::Done made = createShopTables(m_config, false); !made)
             return QStringLiteral("the shop tables were not made: ") + made.reason();
@@ -203,9 +205,10 @@ QStringList beforeVersionFive()
 // The clothes as versions before 4 kept them: no tag price and no day added. The rows stay.
 QStringList clothesBeforeVersionFour()
 {
-    return beforeVersionFive() + QStringList{QStringLiteral("drop index clothes_dated"),
-            QStringLiteral("alter table clothes drop column listprice"),
-            QStringLiteral("alter table clothes drop column dated")};
+    return beforeVersionFive()
+           + QStringList{QStringLiteral("drop index clothes_dated"),
+                         QStringLiteral("alter table clothes drop column listprice"),
+                         QStringLiteral("alter table clothes drop column dated")};
 }
 
 } // namespace
@@ -219,8 +222,9 @@ QStringList earlierVersionTables(Backend backend)
                              "create table selling (invoice varchar(8), serialno varchar(10), "
                              "customerid varchar(6), qty integer, price bigint, Dated date)"),
                          QStringLiteral(
-                             "insert into selling values ('00000001', '0000000001', '000001', 2, "
-                             "550000, '2025-03-04')"),
+                             "insert into selling (invoice, serialno, customerid, qty, price, "
+                             "Dated) values ('00000001', '0000000001', '000001', 2, 550000, "
+                             "'2025-03-04')"),
                          backend == Backend::Sqlite ? QStringLiteral("pragma user_version = 0")
                                                     : QStringLiteral("drop table schemaversion")};
 }
@@ -236,7 +240,8 @@ QStringList versionTwoTables(Backend backend)
                              "costprice bigint)"),
                          QStringLiteral("create index selling_dated on selling (Dated)"),
                          QStringLiteral(
-                             "insert into selling values ('00000001', '0000000001', '000001', 2, "
+                             "insert into selling (invoice, serialno, customerid, qty, price, "
+                             "Dated, costprice) values ('00000001', '0000000001', '000001', 2, "
                              "550000, '2025-03-04', 400000)"),
                          backend == Backend::Sqlite
                              ? QStringLiteral("pragma user_version = 2")

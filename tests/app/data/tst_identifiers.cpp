@@ -1,5 +1,6 @@
 #include "data/identifiers.h"
 #include "resultvalue.h"
+#include "rows.h"
 #include "testshop.h"
 
 #include <QTest>
@@ -88,10 +89,13 @@ void TestIdentifiers::nextFollowsTheHighestStored()
         shop->column(QStringLiteral("insert into invoicenumber (faktur, Dated) values (?, ?)"),
                      {},
                      {QString::fromLatin1(faktur), QDate(2026, 12, 16)});
-    for (const char* code : {"000010", "000003"})
-        shop->column(QStringLiteral("insert into customer values (?, ?, ?, ?, ?)"),
-                     {},
-                     {QString::fromLatin1(code), "Name", "Address", "123", 0});
+    for (const char* code : {"000010", "000003"}) {
+        const rows::Insert row = rows::insert(rows::Customer{.customerid = QString::fromLatin1(code),
+                                                             .name = "Name",
+                                                             .address = "Address",
+                                                             .phones = "123"});
+        shop->column(row.statement, {}, row.values);
+    }
 
     QCOMPARE(*NextIdentifier(IdentifierKind::InvoiceNumber), QStringLiteral("00000010"));
     QCOMPARE(*NextIdentifier(IdentifierKind::CustomerCode), QStringLiteral("000011"));
@@ -103,9 +107,9 @@ void TestIdentifiers::exhaustedRangeIsRefusedInsteadOfWrapping()
     QFETCH_GLOBAL(Backend, backend);
     const auto shop = TestShop::make(backend);
     QVERIFY(shop);
-    shop->column(QStringLiteral("insert into customer values (?, ?, ?, ?, ?)"),
-                 {},
-                 {"999999", "Last", "Street", "1", 0});
+    const rows::Insert row = rows::insert(
+        rows::Customer{.customerid = "999999", .name = "Last", .address = "Street"});
+    shop->column(row.statement, {}, row.values);
 
     const kvt::Result<QString> next = NextIdentifier(IdentifierKind::CustomerCode);
     QVERIFY(!next);
@@ -134,9 +138,9 @@ void TestIdentifiers::aTakenNumberMovesOnUntilNoneIsLeft()
     QFETCH(bool, refused);
     const auto shop = TestShop::make(backend);
     QVERIFY(shop);
-    shop->column(QStringLiteral("insert into customer values (?, ?, ?, ?, ?)"),
-                 {},
-                 {highest, "Other till", "Street", "1", 0});
+    const rows::Insert row = rows::insert(
+        rows::Customer{.customerid = highest, .name = "Other till", .address = "Street"});
+    shop->column(row.statement, {}, row.values);
 
     QStringList triedNumbers;
     // The key refuses the first number tried, as it would one another till holds.

@@ -2,6 +2,7 @@
 #include "data/sessionscope.h"
 #include "data/storedvalue.h"
 #include "data/transaction.h"
+#include "rows.h"
 #include "selling/sellingstore.h"
 #include "testserver.h"
 #include "testshop.h"
@@ -184,13 +185,17 @@ void TestServerDrop::init()
     m_throughLine = m_shop->config();
     m_throughLine.port = m_line->port();
     configureSession({m_throughLine, &m_shop->messages(), &m_shop->programEnd()});
-    testserver::run(m_shop->config(),
-                    {QStringLiteral(
-                         "insert into clothes (serialno, name, description, qty, costprice, "
-                         "isstiched) values ('0000000001', 'Coat', 'Wool', 10, 500000, "
-                         "true)"),
-                     QStringLiteral(
-                         "insert into customer values ('000001', 'Ann', 'Road', '1', 0)")});
+    testserver::withConnection(m_shop->config(), [](QSqlDatabase& database) {
+        QSqlQuery query(database);
+        QVERIFY(rows::exec(query,
+                           rows::insert(rows::Cloth{.serialno = "0000000001",
+                                                    .name = "Coat",
+                                                    .description = "Wool",
+                                                    .qty = 10,
+                                                    .costprice = qint64(500000),
+                                                    .isstiched = true})));
+        QVERIFY(rows::exec(query, rows::insert(rows::Customer{})));
+    });
 }
 
 void TestServerDrop::cleanup()

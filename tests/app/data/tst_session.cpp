@@ -4,6 +4,7 @@
 #include "data/sessionscope.h"
 #include "data/storedvalue.h"
 #include "data/transaction.h"
+#include "rows.h"
 #include "testshop.h"
 
 #include <QDir>
@@ -54,8 +55,9 @@ int countOf(TestShop& shop, const QString& table)
 
 void addCustomer(SessionScope& scope, const QString& code)
 {
-    QVERIFY(scope.run(QStringLiteral("insert into customer values (?, ?, ?, ?, ?)"),
-                      {code, "N", "A", "1", 0}));
+    const rows::Insert row = rows::insert(
+        rows::Customer{.customerid = code, .name = "N", .address = "A", .phones = "1"});
+    QVERIFY(scope.run(row.statement, row.values));
 }
 
 } // namespace
@@ -160,10 +162,13 @@ void TestSession::sessionReadsRowsAndCloses()
     QFETCH_GLOBAL(Backend, backend);
     const auto shop = TestShop::make(backend);
     QVERIFY(shop);
-    for (const char* code : {"000001", "000002", "000003"})
-        shop->column(QStringLiteral("insert into customer values (?, ?, ?, ?, ?)"),
-                     {},
-                     {QString::fromLatin1(code), "N", "A", "1", 0});
+    for (const char* code : {"000001", "000002", "000003"}) {
+        const rows::Insert row = rows::insert(rows::Customer{.customerid = QString::fromLatin1(code),
+                                                             .name = "N",
+                                                             .address = "A",
+                                                             .phones = "1"});
+        shop->column(row.statement, {}, row.values);
+    }
 
     QVERIFY(OpenConnection());
     QVERIFY(OpenRecordset(QStringLiteral("select CUSTOMERID from customer order by customerid")));
@@ -197,10 +202,14 @@ void TestSession::hostileTextReachesTheDatabaseVerbatim()
                             QStringLiteral("back\\slash %_ ?"),
                             QStringLiteral("Çelik – 綿")};
     int code = 0;
-    for (const QString& name : names)
-        shop->column(QStringLiteral("insert into customer values (?, ?, ?, ?, ?)"),
-                     {},
-                     {QStringLiteral("%1").arg(++code, 6, 10, QLatin1Char('0')), name, name, "1", 0});
+    for (const QString& name : names) {
+        const rows::Insert row = rows::insert(
+            rows::Customer{.customerid = QStringLiteral("%1").arg(++code, 6, 10, QLatin1Char('0')),
+                           .name = name,
+                           .address = name,
+                           .phones = "1"});
+        shop->column(row.statement, {}, row.values);
+    }
 
     QVariantList stored = shop->column(QStringLiteral(
                                            "select name from customer order by customerid"),
@@ -505,10 +514,9 @@ void TestSession::lockingTransactionHoldsOffAnotherTill()
             Transaction otherTransaction(other, {QStringLiteral("customer")});
             if (other.run(QStringLiteral("select count(*) as n from customer")))
                 seenByTheOther = other.rows().field("n").toInt();
-            otherCommitted = other.run(QStringLiteral(
-                                           "insert into customer values (?, ?, ?, ?, ?)"),
-                                       {"000002", "N", "A", "1", 0})
-                             && otherTransaction.commit();
+            const rows::Insert row = rows::insert(
+                rows::Customer{.customerid = "000002", .name = "N", .address = "A", .phones = "1"});
+            otherCommitted = other.run(row.statement, row.values) && otherTransaction.commit();
         });
         QVERIFY(till.waitUntilBlockedOrDone());
         QVERIFY(transaction.commit());

@@ -1,5 +1,6 @@
 #include "data/schema.h"
 #include "filemodes.h"
+#include "rows.h"
 #include "sqlitefile.h"
 #include "testshop.h"
 
@@ -88,7 +89,8 @@ void TestShopFolder::aNewShopIsPrivateAndMarked()
     const bool opened = sqlitefile::withDatabase(config.filePath, [&](QSqlDatabase& database) {
         QSqlQuery query(database);
         QVERIFY(database.transaction());
-        QVERIFY(query.exec(QStringLiteral("insert into users values ('a', 'b', 1)")));
+        QVERIFY(
+            rows::exec(query, rows::insert(rows::User{.loginid = "a", .pass = "b", .isadmin = 1})));
         QCOMPARE(modeOf(config.filePath + QStringLiteral("-journal")), mode_t(0600));
         QVERIFY(database.rollback());
     });

@@ -1,5 +1,6 @@
 #include "data/session.h"
 #include "maintenance/backupdata.h"
+#include "rows.h"
 #include "testshop.h"
 
 #include <QDir>
@@ -261,10 +262,14 @@ void TestBackupData::yearEndClearsTheYearAndArchivesIt()
                        "insert into customer (customerid, name) values ('000001', 'Ana')"),
                    {});
     // The year's day close goes with its sales.
-    m_shop->column(QStringLiteral("insert into dayclose values (1, '2026-03-01', 'admin', 1, 0, 0, "
-                                  "0, 0, 0, 0, 0, '2026-03-01 18:00:00')"),
-                   {});
-    m_shop->column(QStringLiteral("insert into daycloseseller values (1, 'admin', 1, 0, 0, 0)"), {});
+    for (const rows::Insert& row :
+         {rows::insert(rows::DayClose{.closeno = 1,
+         .closeday = "2026-03-01",
+         .loginid = "admin",
+         .invoices = 1,
+         .closedat = "2026-03-01 18:00:00"}),
+          rows::insert(rows::DayCloseSeller{.closeno = 1, .loginid = "admin", .invoices = 1})})
+        m_shop->column(row.statement, {}, row.values);
     const QString kept = QStringLiteral(
         "select (select count(*) from clothes) || '/' || (select count(*) from customer) || '/' "
         "|| (select count(*) from users) || '/' || (select sum(qty) from clothes) as kept");

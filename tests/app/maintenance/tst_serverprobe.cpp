@@ -1,4 +1,5 @@
 #include "data/schema.h"
+#include "data/tablecatalogue.h"
 #include "maintenance/backupdata.h"
 #include "maintenance/serverprobe.h"
 #include "testserver.h"
@@ -22,6 +23,7 @@ using namespace kvt::maintenance;
 using namespace std::chrono_literals;
 using kvt::data::Backend;
 using kvt::data::DatabaseConfig;
+using kvt::data::shopTables;
 
 namespace {
 

@@ -1,8 +1,10 @@
 #include "data/schema.h"
 #include "data/session.h"
+#include "data/tablecatalogue.h"
 #include "filecopy/filecopy.h"
 #include "maintenance/backupdata.h"
 #include "maintenance/shopcopy.h"
+#include "rows.h"
 #include "testserver.h"
 #include "testshop.h"
 
@@ -22,6 +24,7 @@
 using namespace kvt::maintenance;
 using kvt::data::Backend;
 using kvt::data::DatabaseConfig;
+using kvt::data::shopTables;
 
 namespace {
 
@@ -88,32 +91,56 @@ bool fillShop(const DatabaseConfig& config)
                        "'Shirt', 'XL', 'Blue, ünïcode')"),
         QStringLiteral("insert into clothes (serialno, name, description, qty, costprice, "
                        "isstiched) values ('0000000002', 'Skirt', NULL, -2, NULL, false)"),
-        QStringLiteral("insert into customer values ('000001', 'Ana', 'Main St 1', '555', 50000)"),
-        QStringLiteral("insert into users values ('admin', 'hash$of$a$password', true)"),
-        QStringLiteral("insert into income values ('000001', 20000, '2026-03-02')"),
-        QStringLiteral("insert into invoicenumber values ('00000001', '2026-03-01')"),
-        QStringLiteral("insert into returns values ('00000701', 1, '00000001', '0000000001', 1, "
-                       "'Cash', 'Torn seam', 'admin', '2026-03-03')"),
-        QStringLiteral("insert into returns values ('00000701', 2, '00000002', '0000000001', 2, "
-                       "'Credit', NULL, NULL, '2026-03-03')"),
     };
     for (const QString& statement : statements)
         if (!run(config, statement))
+            return false;
+    const QList<rows::Insert> named = {
+        rows::insert(rows::Customer{.customerid = "000001",
+                                    .name = "Ana",
+                                    .address = "Main St 1",
+                                    .phones = "555",
+                                    .dues = qint64(50000)}),
+        rows::insert(rows::User{.loginid = "admin", .pass = "hash$of$a$password", .isadmin = true}),
+        rows::insert(
+            rows::Income{.customerid = "000001", .amount = qint64(20000), .dated = "2026-03-02"}),
+        rows::insert(rows::InvoiceNumber{.faktur = "00000001", .dated = "2026-03-01"}),
+        rows::insert(rows::Return{.creditnote = "00000701",
+                                  .lineno = 1,
+                                  .invoice = "00000001",
+                                  .serialno = "0000000001",
+                                  .qty = 1,
+                                  .refund = "Cash",
+                                  .reason = "Torn seam",
+                                  .loginid = "admin",
+                                  .dated = "2026-03-03"}),
+        rows::insert(rows::Return{.creditnote = "00000701",
+                                  .lineno = 2,
+                                  .invoice = "00000002",
+                                  .serialno = "0000000001",
+                                  .qty = 2,
+                                  .refund = "Credit",
+                                  .dated = "2026-03-03"}),
+    };
+    for (const rows::Insert& row : named)
+        if (!run(config, row.statement, row.values))
             return false;
     bool ok = true;
     testserver::withConnection(config, [&](QSqlDatabase& database) {
         database.transaction();
         QSqlQuery insert(database);
-        insert.prepare(QStringLiteral("insert into selling values (?, ?, ?, ?, ?, ?, ?, ?)"));
+        rows::prepare(insert, rows::insert(rows::SaleLine{}));
         for (int line = 0; line < 2100 && ok; ++line) {
-            insert.addBindValue(QStringLiteral("%1").arg(line / 3 + 1, 8, 10, QLatin1Char('0')));
-            insert.addBindValue(QStringLiteral("0000000001"));
-            insert.addBindValue(QStringLiteral("000001"));
-            insert.addBindValue(line % 5);
-            insert.addBindValue(qint64(130000) + line);
-            insert.addBindValue(QDate(2026, 1, 1).addDays(line % 300));
-            insert.addBindValue(line % 7 ? QVariant(qint64(125000)) : QVariant());
-            insert.addBindValue(line % 2 ? QVariant(QStringLiteral("admin")) : QVariant());
+            rows::bind(insert,
+                       rows::insert(rows::SaleLine{
+                           .invoice = QStringLiteral("%1").arg(line / 3 + 1, 8, 10, QLatin1Char('0')),
+                           .serialno = QStringLiteral("0000000001"),
+                           .customerid = QStringLiteral("000001"),
+                           .qty = line % 5,
+                           .price = qint64(130000) + line,
+                           .dated = QDate(2026, 1, 1).addDays(line % 300),
+                           .costprice = line % 7 ? QVariant(qint64(125000)) : QVariant(),
+                           .loginid = line % 2 ? QVariant(QStringLiteral("admin")) : QVariant()}));
             ok = insert.exec();
         }
         ok = database.commit() && ok;

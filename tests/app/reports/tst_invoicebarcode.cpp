@@ -1,6 +1,7 @@
 #include "environment/settings.h"
 #include "labelreader.h"
 #include "reports/reportsstore.h"
+#include "rows.h"
 #include "testshop.h"
 
 #include <QDate>
@@ -66,9 +67,11 @@ void TestInvoiceBarcode::init()
                                   "costprice, isstiched) values ('0000000001', 'Kurta', "
                                   "'Cotton, white', 40, 2500000, true)"),
                    {});
-    m_shop->column(QStringLiteral("insert into customer values ('000001', 'Asha', "
-                                  "'Hill Road 2', '555', 0)"),
-                   {});
+    const rows::Insert customer = rows::insert(rows::Customer{.customerid = "000001",
+                                                              .name = "Asha",
+                                                              .address = "Hill Road 2",
+                                                              .phones = "555"});
+    m_shop->column(customer.statement, {}, customer.values);
     sell("00000007", "0000000001", 2, QDate(2026, 12, 1));
     sell("00000007", "0000000002", 1, QDate(2026, 12, 1));
     sell("00000008", "0000000001", 3, QDate(2026, 12, 2));

@@ -2,6 +2,7 @@
 #include "reportengine/reportdefinition.h"
 #include "reports/reportsstore.h"
 #include "reports/shoplogo.h"
+#include "rows.h"
 #include "testshop.h"
 
 #include <QDir>
@@ -81,12 +82,21 @@ void TestInvoiceHead::init()
         QStringLiteral("insert into clothes (serialno, name, description, qty, costprice, "
                        "isstiched) values ('0000000001', 'Kurta', 'Cotton, white', 4, "
                        "2500000, true)"),
-        QStringLiteral("insert into customer values ('000001', 'Asha', 'Hill Road 2', '555', 0)"),
-        QStringLiteral("insert into selling values ('00000007', '0000000001', '000001', 2, "
-                       "3000000, '2026-12-01', 2500000, NULL)"),
     };
     for (const QString& statement : statements)
         m_shop->column(statement, {});
+    for (const rows::Insert& row : {rows::insert(rows::Customer{.customerid = "000001",
+                                   .name = "Asha",
+                                   .address = "Hill Road 2",
+                                   .phones = "555"}),
+                                    rows::insert(rows::SaleLine{.invoice = "00000007",
+                                    .serialno = "0000000001",
+                                    .customerid = "000001",
+                                    .qty = 2,
+                                    .price = qint64(3000000),
+                                    .dated = "2026-12-01",
+                                    .costprice = qint64(2500000)})})
+        m_shop->column(row.statement, {}, row.values);
 }
 
 void TestInvoiceHead::writeSettings(const QByteArray& shopSection)

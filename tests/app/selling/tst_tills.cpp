@@ -208,7 +208,8 @@ void TestTills::aNumberTakenWhileWaitingGoesToTheNextFree_data()
         << "0000000002" << AddUnder([](const QString& serial) {
                return kvt::stock::clothesstore::addCloth({serial, "Shirt", "Blue", 3, {}, false});
            });
-    QTest::newRow("customer") << "insert into customer values (?, 'Ann', 'Road', '1', 0)"
+    QTest::newRow("customer") << "insert into customer (customerid, name, Address, Phones, dues) "
+                                 "values (?, 'Ann', 'Road', '1', 0)"
                               << "000001"
                               << "000002" << AddUnder([](const QString& code) {
                                      return kvt::customers::customerstore::addCustomer(code,
