@@ -5,7 +5,7 @@
 #include "data/transaction.h"
 #include "environment/dayformat.h"
 
-#include <QMap>
+#include <algorithm>
 
 namespace kvt::dayclose::dayclosestore {
 
@@ -22,81 +22,55 @@ Currency money(const QVariant& value)
     return data::currencyFromStored(value).value_or(Currency());
 }
 
-Currency operator+(Currency a, Currency b)
-{
-    return Currency::fromUnits(a.units() + b.units());
-}
-
 Currency operator-(Currency a, Currency b)
 {
     return Currency::fromUnits(a.units() - b.units());
 }
 
-// A return's amount is its quantity at the price the credit note's line took: the lowest the
-// cloth was sold for on the invoice, as the returns store gives back.
-const QString kRefunds = QStringLiteral(
-    "select coalesce(returns.loginid, '') as seller, returns.refund, "
-    "cast(sum(returns.qty * (select min(sold.price) from selling sold where sold.invoice = "
-    "returns.invoice and sold.serialno = returns.serialno and sold.qty > 0)) as bigint) as amount "
-    "from returns where returns.Dated = ? group by coalesce(returns.loginid, ''), returns.refund");
-
-// Sums are cast back to whole numbers: a server sums bigints as numeric, which its driver
-// hands over as a floating-point number.
-// The figures from the day's rows as they stand, on a scope that may hold a transaction.
+// The figures from the day's rows as they stand, on a scope that may hold a transaction: the
+// views dayseller and dayfigures, which the X report reads too.
 Result<DayFigures> computeFigures(SessionScope& scope, const QDate& day)
 {
     const QVariant stored = data::storedValue(day);
-    QMap<QString, SellerFigures> sellers;
-    const auto seller = [&sellers](const QString& loginid) -> SellerFigures& {
-        SellerFigures& figures = sellers[loginid];
-        figures.loginid = loginid;
-        return figures;
-    };
-
-    if (!scope.run(QStringLiteral("select coalesce(loginid, '') as seller, "
-                                  "count(distinct invoice) as invoices, "
-                                  "cast(sum(qty * price) as bigint) as sold from selling "
-                                  "where Dated = ? and qty > 0 group by coalesce(loginid, '')"),
-                   {stored}))
-        return Failure::told();
-    for (data::Recordset& rows = scope.rows(); !rows.eof(); rows.moveNext()) {
-        SellerFigures& figures = seller(rows.field(QStringLiteral("seller")).toString());
-        figures.invoices = rows.field(QStringLiteral("invoices")).toInt();
-        figures.sold = money(rows.field(QStringLiteral("sold")));
-    }
-
-    if (!scope.run(kRefunds, {stored}))
-        return Failure::told();
-    for (data::Recordset& rows = scope.rows(); !rows.eof(); rows.moveNext()) {
-        SellerFigures& figures = seller(rows.field(QStringLiteral("seller")).toString());
-        const Currency amount = money(rows.field(QStringLiteral("amount")));
-        if (rows.field(QStringLiteral("refund")).toString() == QLatin1String("Cash"))
-            figures.cashRefunds = figures.cashRefunds + amount;
-        else
-            figures.creditRefunds = figures.creditRefunds + amount;
-    }
-
     DayFigures total{};
     total.day = day;
-    // An invoice whose lines two accounts saved counts once in the total.
-    if (!scope.run(QStringLiteral("select count(distinct invoice) as invoices from selling "
-                                  "where Dated = ? and qty > 0"),
+    // Sums are cast back to whole numbers: a server sums bigints as numeric, which its driver
+    // hands over as a floating-point number.
+    if (!scope.run(QStringLiteral("select loginid, cast(sum(invoices) as integer) as invoices, "
+                                  "cast(sum(sold) as bigint) as sold, "
+                                  "cast(sum(cashrefunds) as bigint) as cashrefunds, "
+                                  "cast(sum(creditrefunds) as bigint) as creditrefunds "
+                                  "from dayseller where Dated = ? group by loginid"),
                    {stored}))
         return Failure::told();
-    total.invoices = scope.rows().field(QStringLiteral("invoices")).toInt();
-    if (!scope.run(QStringLiteral("select cast(sum(amount) as bigint) as income from income "
-                                  "where Dated = ?"),
-                   {stored}))
-        return Failure::told();
-    total.income = money(scope.rows().field(QStringLiteral("income")));
+    for (data::Recordset& rows = scope.rows(); !rows.eof(); rows.moveNext())
+        total.sellers.append({rows.field(QStringLiteral("loginid")).toString(),
+                              rows.field(QStringLiteral("invoices")).toInt(),
+                              money(rows.field(QStringLiteral("sold"))),
+                              money(rows.field(QStringLiteral("cashrefunds"))),
+                              money(rows.field(QStringLiteral("creditrefunds")))});
+    // In the order of the accounts' names as the program compares them, whatever the server's
+    // collation.
+    std::sort(total.sellers.begin(),
+              total.sellers.end(),
+              [](const SellerFigures& a, const SellerFigures& b) { return a.loginid < b.loginid; });
 
-    for (const SellerFigures& figures : std::as_const(sellers)) {
-        total.sellers.append(figures);
-        total.sold = total.sold + figures.sold;
-        total.cashRefunds = total.cashRefunds + figures.cashRefunds;
-        total.creditRefunds = total.creditRefunds + figures.creditRefunds;
-    }
-    total.expected = total.sold - total.cashRefunds + total.income;
+    if (!scope.run(QStringLiteral("select cast(sum(invoices) as integer) as invoices, "
+                                  "cast(sum(sold) as bigint) as sold, "
+                                  "cast(sum(cashrefunds) as bigint) as cashrefunds, "
+                                  "cast(sum(creditrefunds) as bigint) as creditrefunds, "
+                                  "cast(sum(income) as bigint) as income, "
+                                  "cast(sum(expected) as bigint) as expected "
+                                  "from dayfigures where Dated = ?"),
+                   {stored}))
+        return Failure::told();
+    data::Recordset& rows = scope.rows();
+    total.invoices = rows.field(QStringLiteral("invoices")).toInt();
+    total.sold = money(rows.field(QStringLiteral("sold")));
+    total.cashRefunds = money(rows.field(QStringLiteral("cashrefunds")));
+    total.creditRefunds = money(rows.field(QStringLiteral("creditrefunds")));
+    total.income = money(rows.field(QStringLiteral("income")));
+    total.expected = money(rows.field(QStringLiteral("expected")));
     return total;
 }
 
