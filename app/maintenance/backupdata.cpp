@@ -65,6 +65,7 @@ const QStringList& shopTables()
                                        QStringLiteral("returns"),
                                        QStringLiteral("income"),
                                        QStringLiteral("invoicenumber"),
+                                       QStringLiteral("invoice"),
                                        QStringLiteral("dayclose"),
                                        QStringLiteral("daycloseseller")};
     return tables;
@@ -74,7 +75,7 @@ const QStringList& shopTablesOfEveryVersion()
 {
     static const QStringList tables = [] {
         QStringList all = shopTables();
-        for (const char* added : {"returns", "dayclose", "daycloseseller"})
+        for (const char* added : {"returns", "dayclose", "daycloseseller", "invoice"})
             all.removeOne(QLatin1StringView(added));
         return all;
     }();
@@ -87,6 +88,7 @@ const QStringList& yearTables()
                                        QStringLiteral("returns"),
                                        QStringLiteral("income"),
                                        QStringLiteral("invoicenumber"),
+                                       QStringLiteral("invoice"),
                                        QStringLiteral("dayclose"),
                                        QStringLiteral("daycloseseller")};
     return tables;
@@ -97,6 +99,7 @@ const QStringList& shopTablesInLockOrder()
     static const QStringList tables = {QStringLiteral("dayclose"),
                                        QStringLiteral("daycloseseller"),
                                        QStringLiteral("invoicenumber"),
+                                       QStringLiteral("invoice"),
                                        QStringLiteral("selling"),
                                        QStringLiteral("returns"),
                                        QStringLiteral("income"),
