@@ -433,6 +433,7 @@ Measure measureSaleLine(const data::DatabaseConfig& config, const QString& datab
     if (!runOwn(config,
                 {{QStringLiteral("delete from selling where invoice = ?"), {sale->invoice}},
                  {QStringLiteral("delete from invoicenumber where faktur = ?"), {sale->invoice}},
+                 {QStringLiteral("delete from invoice where invoice = ?"), {sale->invoice}},
                  {QStringLiteral("update clothes set qty = ? where serialno = ?"),
                   {qtyBefore, sale->serialno}}}))
         measure.error += QStringLiteral(" (the shop could not be put back)");
@@ -532,6 +533,8 @@ Measure measureReturn(const data::DatabaseConfig& config, const QString& databas
                  {QStringLiteral("delete from selling where invoice in (?, ?, ?)"),
                   {*sold, *creditnote, *compared}},
                  {QStringLiteral("delete from invoicenumber where faktur in (?, ?, ?)"),
+                  {*sold, *creditnote, *compared}},
+                 {QStringLiteral("delete from invoice where invoice in (?, ?, ?)"),
                   {*sold, *creditnote, *compared}},
                  {QStringLiteral("update clothes set qty = ? where serialno = ?"),
                   {qtyBefore, sale->serialno}}}))
@@ -705,6 +708,7 @@ Measure measureDayClose(const data::DatabaseConfig& config, const QString& datab
     if (!runOwn(config,
                 {{QStringLiteral("delete from selling where Dated = ?"), {dated}},
                  {QStringLiteral("delete from invoicenumber where Dated = ?"), {dated}},
+                 {QStringLiteral("delete from invoice where Dated = ?"), {dated}},
                  {QStringLiteral("delete from returns where Dated = ?"), {dated}},
                  {QStringLiteral("delete from income where Dated = ?"), {dated}}}))
         measure.error += QStringLiteral(" (the shop could not be put back)");

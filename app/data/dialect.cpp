@@ -39,6 +39,15 @@ QString Dialect::beginStatement() const
                                             : QStringLiteral("begin immediate");
 }
 
+QString Dialect::createViewStatement(const QString& name, const QString& select) const
+{
+    return QStringLiteral("%1 %2 as %3")
+        .arg(m_backend == Backend::PostgreSql ? QStringLiteral("create or replace view")
+                                              : QStringLiteral("create view if not exists"),
+             name,
+             select);
+}
+
 QString Dialect::writeLockStatement(const QStringList& tables) const
 {
     // Share row exclusive conflicts with itself and with every writer, not with readers.

@@ -38,6 +38,10 @@ public:
         return QStringLiteral(" on conflict (%1) do nothing").arg(keyColumn);
     }
 
+    // Makes the view, or replaces it with this definition where the engine can (a server);
+    // the embedded database leaves a view already there as it is.
+    QString createViewStatement(const QString& name, const QString& select) const;
+
     // SQLite takes the write lock at the begin, so two tills wait for each other there instead
     // of one failing at its commit.
     QString beginStatement() const;

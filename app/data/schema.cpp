@@ -38,10 +38,14 @@ QStringList catalogueStatements(const Dialect& dialect, int fromVersion)
     QStringList statements = tableStatements(dialect);
     for (const CatalogueTable& table : catalogueTables())
         statements << table.indexes;
-    for (const CatalogueView& view : catalogueViews())
+    // A view is dropped after the views that read it and made after those it reads.
+    const QList<CatalogueView>& views = catalogueViews();
+    for (auto view = views.crbegin(); view != views.crend(); ++view)
+        if (view->sinceVersion > fromVersion)
+            statements << QStringLiteral("drop view if exists %1").arg(view->name);
+    for (const CatalogueView& view : views)
         if (view.sinceVersion > fromVersion)
-            statements << QStringLiteral("drop view if exists %1").arg(view.name)
-                       << view.create(dialect);
+            statements << view.create(dialect);
     return statements;
 }
 
@@ -176,6 +180,10 @@ Done upgradeOpenDatabase(QSqlDatabase& database, const Dialect& dialect)
     }
     // The tables a version added, and the indexes on the columns added above.
     statements << catalogueStatements(dialect, *version);
+    // Version 6: the invoices' headers; those of the invoices already there made from their
+    // lines.
+    if (*version < 6)
+        statements << headersFromLines();
     statements << versionStatements(dialect, kSchemaVersion);
     return runStatements(database, statements);
 }
@@ -204,6 +212,19 @@ Done upgradeShop(const DatabaseConfig& config, bool needsOpen)
 }
 
 } // namespace
+
+QString headersFromLines()
+{
+    return QStringLiteral(
+        "insert into invoice (invoice, kind, original, Dated, customerid, loginid, state, qty, "
+        "amount, cost) select saleline.invoice, case when min(saleline.qty) < 0 then 'Credit' "
+        "else 'Sale' end, (select min(returns.invoice) from returns where returns.creditnote = "
+        "saleline.invoice), min(saleline.Dated), min(saleline.customerid), "
+        "min(saleline.loginid), 'Complete', cast(sum(saleline.qty) as integer), "
+        "cast(sum(saleline.amount) as bigint), cast(sum(saleline.cost) as bigint) from saleline "
+        "where saleline.invoice is not null and not exists (select 1 from invoice where "
+        "invoice.invoice = saleline.invoice) group by saleline.invoice");
+}
 
 std::optional<int> schemaVersion(const DatabaseConfig& config)
 {

@@ -33,7 +33,11 @@ Done prepareShopFolder(const QString& folder,
 // The version of the tables this program writes. A database keeps the version of its tables
 // (SQLite: user_version; a server: a one-row table), and an older one is brought up to date
 // when the shop folder is prepared and when the server's tables are made.
-inline constexpr int kSchemaVersion = 5;
+inline constexpr int kSchemaVersion = 6;
+
+// Fills the header of every invoice and credit note that has lines and no header, its totals
+// from its lines: for the tables of a shop written before headers were kept.
+QString headersFromLines();
 
 // The version a database's tables have; 0 for a database made before versions were kept,
 // nothing when it cannot be opened or read.

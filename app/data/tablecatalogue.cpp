@@ -104,6 +104,101 @@ QString usersTable(const Dialect& dialect)
         .arg(dialect.flagType());
 }
 
+// The invoice as a record, and the figures derived from the rows, defined once. Every
+// invoice and credit note has a header: its kind (a credit note names the invoice its first
+// line returns), day, customer, the account that saved its first line, its state and its
+// totals, kept by the stores as its lines are written. Every invoice written so far is
+// complete: none stays open for a later step (there is none yet).
+// The views are what the reports and the stores read a figure from:
+// - saleline: a sale line with its amount, its cost (the cost kept with the line, else the
+//   cloth's own) and its profit;
+// - returnline: a return with its price (the lowest its cloth was sold for on the invoice, as
+//   the credit note's line took it) and its refund amount;
+// - dayseller, dayfigures: a day's figures per seller and in total, as the X report shows
+//   them and a close saves them, in parts the reader adds up.
+QString invoiceTable(const Dialect& dialect)
+{
+    return QStringLiteral("create table if not exists invoice ("
+                          "invoice varchar(8) not null primary key, kind varchar(6) not null "
+                          "check (kind in ('Sale', 'Credit')), original varchar(8), Dated %2, "
+                          "customerid varchar(6), loginid varchar(80), state varchar(8) not null "
+                          "check (state in ('Open', 'Complete')), qty integer not null, "
+                          "amount %1 not null, cost %1 not null)")
+        .arg(dialect.currencyType(), dialect.dateType());
+}
+
+const QString kSaleLine = QStringLiteral(
+    "select selling.invoice, selling.serialno, selling.customerid, selling.qty, selling.price, "
+    "selling.Dated, selling.costprice, selling.loginid, selling.qty * selling.price as amount, "
+    "coalesce(selling.costprice, clothes.costprice, 0) as unitcost, "
+    "selling.qty * coalesce(selling.costprice, clothes.costprice, 0) as cost, "
+    "selling.qty * (selling.price - coalesce(selling.costprice, clothes.costprice, 0)) as profit "
+    "from selling left join clothes on clothes.serialno = selling.serialno");
+
+const QString kSoldPrice = QStringLiteral(
+    "(select min(sold.price) from selling sold where sold.invoice = returns.invoice "
+    "and sold.serialno = returns.serialno and sold.qty > 0)");
+
+// A return's refund, and the same again under the way it went back (0 under the other).
+const QString kReturnLine
+    = QStringLiteral(
+          "select returns.creditnote, returns.lineno, returns.invoice, returns.serialno, "
+          "returns.qty, "
+          "returns.refund, returns.reason, returns.loginid, returns.Dated, %1 as price, "
+          "returns.qty * %1 as amount, "
+          "case when returns.refund = 'Cash' then returns.qty * %1 else 0 end as cashamount, "
+          "case when returns.refund = 'Credit' then returns.qty * %1 else 0 end as creditamount "
+          "from returns")
+          .arg(kSoldPrice);
+
+// The day views are unions of sums, one row per part (a seller's sales, a seller's refunds,
+// the other income), which the reader adds up: a condition on the day then reaches each part
+// and its day index on both engines, where a sum over a union would read every row.
+// Credit notes are not invoices sold: only lines of a positive quantity count as sales.
+const QString kDaySeller = QStringLiteral(
+    "select saleline.Dated, coalesce(saleline.loginid, '') as loginid, "
+    "count(distinct saleline.invoice) as invoices, sum(saleline.amount) as sold, "
+    "0 as cashrefunds, 0 as creditrefunds from saleline where saleline.qty > 0 "
+    "group by saleline.Dated, coalesce(saleline.loginid, '') "
+    "union all select returnline.Dated, coalesce(returnline.loginid, ''), 0, 0, "
+    "sum(returnline.cashamount), sum(returnline.creditamount) from returnline "
+    "group by returnline.Dated, coalesce(returnline.loginid, '')");
+
+// An invoice whose lines two accounts saved counts once in the day's total. expected: the
+// part's share of the cash that should be in the drawer (what was sold, less the cash given
+// back, plus the other income); lines: the sale lines and returns of the part; incomes: its
+// rows of other income.
+const QString kDayFigures = QStringLiteral(
+    "select saleline.Dated, count(distinct saleline.invoice) as invoices, "
+    "sum(saleline.amount) as sold, 0 as cashrefunds, 0 as creditrefunds, 0 as income, "
+    "sum(saleline.amount) as expected, count(*) as lines, 0 as incomes "
+    "from saleline where saleline.qty > 0 group by saleline.Dated "
+    "union all select returnline.Dated, 0, 0, sum(returnline.cashamount), "
+    "sum(returnline.creditamount), 0, -sum(returnline.cashamount), count(*), 0 "
+    "from returnline group by returnline.Dated "
+    "union all select income.Dated, 0, 0, 0, 0, sum(income.amount), sum(income.amount), 0, "
+    "count(*) from income group by income.Dated");
+
+QString saleLineView(const Dialect& dialect)
+{
+    return dialect.createViewStatement(QStringLiteral("saleline"), kSaleLine);
+}
+
+QString returnLineView(const Dialect& dialect)
+{
+    return dialect.createViewStatement(QStringLiteral("returnline"), kReturnLine);
+}
+
+QString daySellerView(const Dialect& dialect)
+{
+    return dialect.createViewStatement(QStringLiteral("dayseller"), kDaySeller);
+}
+
+QString dayFiguresView(const Dialect& dialect)
+{
+    return dialect.createViewStatement(QStringLiteral("dayfigures"), kDayFigures);
+}
+
 } // namespace
 
 const QList<CatalogueTable>& catalogueTables()
@@ -184,13 +279,26 @@ const QList<CatalogueTable>& catalogueTables()
          columns("closeno loginid invoices sold cashrefunds creditrefunds"),
          dayCloseSellerTable,
          {}},
+        {QStringLiteral("invoice"),
+         6,
+         YearEnd::ArchivedAndCleared,
+         35,
+         columns("invoice kind original Dated customerid loginid state qty amount cost"),
+         invoiceTable,
+         {}},
     };
     return tables;
 }
 
 const QList<CatalogueView>& catalogueViews()
 {
-    static const QList<CatalogueView> views = {};
+    // In the order they are made: each reads only those before it.
+    static const QList<CatalogueView> views = {
+        {QStringLiteral("saleline"), 6, saleLineView},
+        {QStringLiteral("returnline"), 6, returnLineView},
+        {QStringLiteral("dayseller"), 6, daySellerView},
+        {QStringLiteral("dayfigures"), 6, dayFiguresView},
+    };
     return views;
 }
 

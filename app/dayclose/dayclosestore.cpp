@@ -5,7 +5,7 @@
 #include "data/transaction.h"
 #include "environment/dayformat.h"
 
-#include <QMap>
+#include <algorithm>
 
 namespace kvt::dayclose::dayclosestore {
 
@@ -25,83 +25,50 @@ Currency money(const QVariant& value)
 const QString kTooLarge = QStringLiteral(
     "The day's figures add up to more than an amount can hold. Nothing was closed.");
 
-// Adds `amount` to `to`; false, leaving `to` as it was, when the sum does not fit.
-bool add(Currency& to, Currency amount)
-{
-    const std::optional<Currency> sum = to.plus(amount);
-    if (sum)
-        to = *sum;
-    return sum.has_value();
-}
-
-// A return's amount is its quantity at the price the credit note's line took: the lowest the
-// cloth was sold for on the invoice, as the returns store gives back.
-const QString kRefunds = QStringLiteral(
-    "select coalesce(returns.loginid, '') as seller, returns.refund, "
-    "cast(sum(returns.qty * (select min(sold.price) from selling sold where sold.invoice = "
-    "returns.invoice and sold.serialno = returns.serialno and sold.qty > 0)) as bigint) as amount "
-    "from returns where returns.Dated = ? group by coalesce(returns.loginid, ''), returns.refund");
-
-// Sums are cast back to whole numbers: a server sums bigints as numeric, which its driver
-// hands over as a floating-point number.
-// The figures from the day's rows as they stand, on a scope that may hold a transaction.
+// The figures from the day's rows as they stand, on a scope that may hold a transaction: the
+// views dayseller and dayfigures, which the X report reads too.
 Result<DayFigures> computeFigures(SessionScope& scope, const QDate& day)
 {
     const QVariant stored = data::storedValue(day);
-    QMap<QString, SellerFigures> sellers;
-    const auto seller = [&sellers](const QString& loginid) -> SellerFigures& {
-        SellerFigures& figures = sellers[loginid];
-        figures.loginid = loginid;
-        return figures;
-    };
-
-    if (!scope.run(QStringLiteral("select coalesce(loginid, '') as seller, "
-                                  "count(distinct invoice) as invoices, "
-                                  "cast(sum(qty * price) as bigint) as sold from selling "
-                                  "where Dated = ? and qty > 0 group by coalesce(loginid, '')"),
-                   {stored}))
-        return Failure::told();
-    for (data::Recordset& rows = scope.rows(); !rows.eof(); rows.moveNext()) {
-        SellerFigures& figures = seller(rows.field(QStringLiteral("seller")).toString());
-        figures.invoices = rows.field(QStringLiteral("invoices")).toInt();
-        figures.sold = money(rows.field(QStringLiteral("sold")));
-    }
-
-    if (!scope.run(kRefunds, {stored}))
-        return Failure::told();
-    for (data::Recordset& rows = scope.rows(); !rows.eof(); rows.moveNext()) {
-        SellerFigures& figures = seller(rows.field(QStringLiteral("seller")).toString());
-        const Currency amount = money(rows.field(QStringLiteral("amount")));
-        const bool cash = rows.field(QStringLiteral("refund")).toString() == QLatin1String("Cash");
-        if (!add(cash ? figures.cashRefunds : figures.creditRefunds, amount))
-            return Failure{kTooLarge};
-    }
-
     DayFigures total{};
     total.day = day;
-    // An invoice whose lines two accounts saved counts once in the total.
-    if (!scope.run(QStringLiteral("select count(distinct invoice) as invoices from selling "
-                                  "where Dated = ? and qty > 0"),
+    // Sums are cast back to whole numbers: a server sums bigints as numeric, which its driver
+    // hands over as a floating-point number.
+    if (!scope.run(QStringLiteral("select loginid, cast(sum(invoices) as integer) as invoices, "
+                                  "cast(sum(sold) as bigint) as sold, "
+                                  "cast(sum(cashrefunds) as bigint) as cashrefunds, "
+                                  "cast(sum(creditrefunds) as bigint) as creditrefunds "
+                                  "from dayseller where Dated = ? group by loginid"),
                    {stored}))
         return Failure::told();
-    total.invoices = scope.rows().field(QStringLiteral("invoices")).toInt();
-    if (!scope.run(QStringLiteral("select cast(sum(amount) as bigint) as income from income "
-                                  "where Dated = ?"),
-                   {stored}))
-        return Failure::told();
-    total.income = money(scope.rows().field(QStringLiteral("income")));
+    for (data::Recordset& rows = scope.rows(); !rows.eof(); rows.moveNext())
+        total.sellers.append({rows.field(QStringLiteral("loginid")).toString(),
+                              rows.field(QStringLiteral("invoices")).toInt(),
+                              money(rows.field(QStringLiteral("sold"))),
+                              money(rows.field(QStringLiteral("cashrefunds"))),
+                              money(rows.field(QStringLiteral("creditrefunds")))});
+    // In the order of the accounts' names as the program compares them, whatever the server's
+    // collation.
+    std::sort(total.sellers.begin(),
+              total.sellers.end(),
+              [](const SellerFigures& a, const SellerFigures& b) { return a.loginid < b.loginid; });
 
-    for (const SellerFigures& figures : std::as_const(sellers)) {
-        total.sellers.append(figures);
-        if (!add(total.sold, figures.sold) || !add(total.cashRefunds, figures.cashRefunds)
-            || !add(total.creditRefunds, figures.creditRefunds))
-            return Failure{kTooLarge};
-    }
-    const std::optional<Currency> drawn = total.sold.minus(total.cashRefunds);
-    const std::optional<Currency> expected = drawn ? drawn->plus(total.income) : std::nullopt;
-    if (!expected)
-        return Failure{kTooLarge};
-    total.expected = *expected;
+    if (!scope.run(QStringLiteral("select cast(sum(invoices) as integer) as invoices, "
+                                  "cast(sum(sold) as bigint) as sold, "
+                                  "cast(sum(cashrefunds) as bigint) as cashrefunds, "
+                                  "cast(sum(creditrefunds) as bigint) as creditrefunds, "
+                                  "cast(sum(income) as bigint) as income, "
+                                  "cast(sum(expected) as bigint) as expected "
+                                  "from dayfigures where Dated = ?"),
+                   {stored}))
+        return Failure::told();
+    data::Recordset& rows = scope.rows();
+    total.invoices = rows.field(QStringLiteral("invoices")).toInt();
+    total.sold = money(rows.field(QStringLiteral("sold")));
+    total.cashRefunds = money(rows.field(QStringLiteral("cashrefunds")));
+    total.creditRefunds = money(rows.field(QStringLiteral("creditrefunds")));
+    total.income = money(rows.field(QStringLiteral("income")));
+    total.expected = money(rows.field(QStringLiteral("expected")));
     return total;
 }
 

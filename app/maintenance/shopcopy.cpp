@@ -363,6 +363,11 @@ Done fillServer(const data::DatabaseConfig& server,
             }
     error = copyShopRows(source.database(), target.database(), partOf(progress, copyFrom, 100))
                 .reason();
+    // A file of an earlier version kept no invoice headers: they are made from its lines, as
+    // its upgrade would.
+    if (error.isEmpty()
+        && !source.database().tables().contains(QStringLiteral("invoice"), Qt::CaseInsensitive))
+        run(target.database(), data::headersFromLines(), error);
     if (!error.isEmpty() || !run(target.database(), QStringLiteral("commit"), error)) {
         rollback(target.database());
         return Done::fromReason(error);

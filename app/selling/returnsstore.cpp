@@ -1,6 +1,7 @@
 #include "selling/returnsstore.h"
 
 #include "selling/closedday.h"
+#include "selling/invoiceheader.h"
 
 #include "data/identifiers.h"
 #include "data/sessionscope.h"
@@ -134,6 +135,7 @@ Result<QString> saveReturn(const ReturnLine& line, data::Connection* connection)
     Transaction transaction(scope,
                             {QStringLiteral("dayclose"),
                              QStringLiteral("invoicenumber"),
+                             QStringLiteral("invoice"),
                              QStringLiteral("selling"),
                              QStringLiteral("returns")});
     if (!transaction.isActive())
@@ -168,8 +170,7 @@ Result<QString> saveReturn(const ReturnLine& line, data::Connection* connection)
             QStringLiteral("Only %1 of the cloth %2 on invoice %3 can still be returned.")
                 .arg(sold->returnable())
                 .arg(line.serialno, line.invoice)};
-    const std::optional<data::Currency> amount = sold->price.times(line.qty);
-    if (!amount)
+    if (!sold->price.times(line.qty))
         return Failure{QStringLiteral("The amount of %1 of the cloth %2 is too large to pay back.")
                            .arg(line.qty)
                            .arg(line.serialno)};
@@ -221,11 +222,25 @@ Result<QString> saveReturn(const ReturnLine& line, data::Connection* connection)
     if (!scope.run(QStringLiteral("update clothes set qty = qty + ? where serialno = ?"),
                    {line.qty, line.serialno}))
         return Failure::told();
-    if (line.refund == Refund::Credit) {
-        if (!scope.run(QStringLiteral("update customer set dues = dues - ? where customerid = ?"),
-                       {data::storedValue(*amount), invoice->customerid}))
-            return Failure::told();
-    }
+    // The refund as every report reads it.
+    if (line.refund == Refund::Credit
+        && !scope.run(QStringLiteral("update customer set dues = dues - (select returnline.amount "
+                                     "from returnline where returnline.creditnote = ? and "
+                                     "returnline.lineno = ?) where customerid = ?"),
+                      {creditnote, lineno, invoice->customerid}))
+        return Failure::told();
+    if (!addToHeader(scope,
+                     {creditnote,
+                      HeaderLine::Kind::Credit,
+                      line.invoice,
+                      line.dated,
+                      invoice->customerid,
+                      line.loginid,
+                      line.serialno,
+                      -line.qty,
+                      sold->price,
+                      cost}))
+        return Failure::told();
     if (lineno == 1
         && !scope.run(QStringLiteral("insert into invoicenumber (faktur, Dated) values (?, ?)"),
                       {creditnote, day}))

@@ -61,9 +61,10 @@ Result<ReturnableInvoice> invoiceForReturn(const QString& invoice);
 
 // Writes the credit note's sale line (the quantity negative, at the original price and cost,
 // for the original customer), the return, the stock raised by the quantity and, for a credit
-// refund, the customer's dues lowered by the amount, all or nothing. The quantity is checked
-// against what is left to return under the same lock, so two tills cannot return the same
-// unit. A return on a closed day is refused. The credit note's number, or the words that say
+// refund, the customer's dues lowered by the amount, and the credit note's header (made by its
+// first line, its totals negative), all or nothing. The quantity is checked against what is
+// left to return under the same lock, so two tills cannot return the same unit. A return on a
+// closed day is refused. The credit note's number, or the words that say
 // why nothing was written.
 Result<QString> saveReturn(const ReturnLine& line, data::Connection* connection = nullptr);
 

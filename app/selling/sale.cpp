@@ -59,6 +59,8 @@ const shell::FieldGrid kIncomeGrid{.labelWidth = 2640,
                                    .controlWidth = 4500,
                                    .firstTop = 480,
                                    .rowHeight = 600};
+// Past the numbers of the specified captions.
+constexpr int kTotalLabel = 40;
 constexpr int kButtonTop = 3480;
 constexpr int kButtonWidth = 1500;
 constexpr int kButtonHeight = 420;
@@ -188,6 +190,17 @@ void sale::buildSellingTab(QWidget& page)
                         kSaleGrid,
                         shell::colours::kLinkDesigned,
                         9);
+    // The running total of the invoice in front, under the sale's own boxes.
+    m_txttotal = makeShownBox(QStringLiteral("txttotal"));
+    shell::FieldGrid totalRow = kSaleGrid;
+    totalRow.firstTop = kSaleGrid.rowTop(4);
+    shell::layOutFields(page,
+                        {{QStringLiteral("Invoice Total"), m_txttotal}},
+                        totalRow,
+                        shell::colours::kLinkDesigned,
+                        kTotalLabel)
+        .first()
+        ->setObjectName(QStringLiteral("LabelTotal"));
     shell::installNumericKeys(*m_txtqty2, [this] { m_txtprice->setFocus(); });
     shell::installNumericKeys(*m_txtprice, [this] { cmdsave2_Click(); });
 
@@ -412,6 +425,7 @@ void sale::cmdsave2_Click()
     if (!saved)
         return shell::refuse(m_messages, saved.failure(), *m_cmdsave2);
     m_TxtInvoice->setText(*saved);
+    showInvoiceTotal(*saved);
 
     QString notice = kSavedNotice;
     if (overStock)
@@ -439,9 +453,16 @@ void sale::cmdsave2_Click()
     setLinesSaved(true);
 }
 
+void sale::showInvoiceTotal(const QString& invoice)
+{
+    const Result<std::optional<InvoiceTotals>> totals = sellingstore::invoiceTotals(invoice);
+    m_txttotal->setText(totals && *totals ? (*totals)->amount.toBoxText() : QString());
+}
+
 void sale::Command5_Click()
 {
     m_TxtInvoice->clear();
+    m_txttotal->clear();
     m_customers2->clear();
     fillCustomers(true);
     showCurrentInvoice();

@@ -86,6 +86,8 @@ private:
     void printReceipt(const QString& invoice, bool openDrawer);
     void buildIncomeTab(QWidget& page);
     void showCurrentInvoice();
+    // The stored total of `invoice` in the Invoice Total box; empty while it has no line.
+    void showInvoiceTotal(const QString& invoice);
     void fillCustomers(bool sellingLists);
     void clothChosen();
     void clothScanned();
@@ -121,6 +123,7 @@ private:
     QLineEdit* m_txtqty2 = nullptr;
     QLineEdit* m_txtprice = nullptr;
     QLineEdit* m_TxtInvoice = nullptr;
+    QLineEdit* m_txttotal = nullptr;
     std::unique_ptr<reportengine::ReportEngine> m_Cr1;
     QString m_reportFolder;
     QString m_password;

@@ -1,6 +1,7 @@
 #include "selling/sellingstore.h"
 
 #include "selling/closedday.h"
+#include "selling/invoiceheader.h"
 
 #include "data/identifiers.h"
 #include "data/sessionscope.h"
@@ -25,6 +26,7 @@ Result<QString> saveLine(const SaleLine& line, bool firstOfInvoice, data::Connec
     Transaction transaction(scope,
                             {QStringLiteral("dayclose"),
                              QStringLiteral("invoicenumber"),
+                             QStringLiteral("invoice"),
                              QStringLiteral("selling")});
     if (!transaction.isActive())
         return Failure::told();
@@ -58,6 +60,18 @@ Result<QString> saveLine(const SaleLine& line, bool firstOfInvoice, data::Connec
                     data::storedValue(line.costprice),
                     line.loginid.isEmpty() ? QVariant() : QVariant(line.loginid)}))
         return Failure::told();
+    if (!addToHeader(scope,
+                     {invoice,
+                      HeaderLine::Kind::Sale,
+                      {},
+                      line.dated,
+                      line.customerid,
+                      line.loginid,
+                      line.serialno,
+                      line.qty,
+                      line.price,
+                      data::storedValue(line.costprice)}))
+        return Failure::told();
     // Lowered from what is stored, not set from what was shown: another till's sale of the
     // same cloth since then is not lost.
     if (!scope.run(QStringLiteral("update clothes set qty = qty - ? where serialno = ?"),
@@ -69,6 +83,23 @@ Result<QString> saveLine(const SaleLine& line, bool firstOfInvoice, data::Connec
     if (!transaction.commit())
         return Failure::told();
     return invoice;
+}
+
+Result<std::optional<InvoiceTotals>> invoiceTotals(const QString& invoice)
+{
+    SessionScope scope;
+    if (!scope.run(QStringLiteral("select qty, amount, cost from invoice where invoice = ?"),
+                   {invoice}))
+        return Failure::told();
+    data::Recordset& rows = scope.rows();
+    if (rows.eof())
+        return std::optional<InvoiceTotals>();
+    const auto money = [&rows](const char* field) {
+        return data::currencyFromStored(rows.field(QLatin1StringView(field)))
+            .value_or(data::Currency());
+    };
+    return std::optional(
+        InvoiceTotals{rows.field(QStringLiteral("qty")).toInt(), money("amount"), money("cost")});
 }
 
 Done addIncome(const QString& customerid,

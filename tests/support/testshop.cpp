@@ -53,8 +53,9 @@ QString TestShop::setUp(Backend backend)
         m_config = testserver::database(database);
         m_config.filePath = folder() + QStringLiteral("/KVT.db");
         QStringList drops;
-        for (const CatalogueView& view : catalogueViews())
-            drops << QStringLiteral("drop view if exists %1").arg(view.name);
+        // A view goes before those it reads.
+        for (auto view = catalogueViews().crbegin(); view != catalogueViews().crend(); ++view)
+            drops << QStringLiteral("drop view if exists %1").arg(view->name);
         drops << QStringLiteral("drop table if exists schemaversion, %1")
                      .arg(shopTables().join(QStringLiteral(", ")));
         if (!testserver::run(m_config, drops))
@@ -190,16 +191,27 @@ QString fatalReport(const QString& number, const QString& description, const QSt
 
 namespace {
 
+// The tables as version 5 kept them: no invoice headers and no views. The rows stay.
+QStringList beforeVersionSix()
+{
+    return {QStringLiteral("drop view dayfigures"),
+            QStringLiteral("drop view dayseller"),
+            QStringLiteral("drop view returnline"),
+            QStringLiteral("drop view saleline"),
+            QStringLiteral("drop table invoice")};
+}
+
 // The tables as version 4 kept them: clothes without a style, size or colour, and no closed
 // days. The rows stay.
 QStringList beforeVersionFive()
 {
-    return {QStringLiteral("drop index clothes_style"),
-            QStringLiteral("alter table clothes drop column style"),
-            QStringLiteral("alter table clothes drop column size"),
-            QStringLiteral("alter table clothes drop column colour"),
-            QStringLiteral("drop table dayclose"),
-            QStringLiteral("drop table daycloseseller")};
+    return beforeVersionSix()
+           + QStringList{QStringLiteral("drop index clothes_style"),
+                         QStringLiteral("alter table clothes drop column style"),
+                         QStringLiteral("alter table clothes drop column size"),
+                         QStringLiteral("alter table clothes drop column colour"),
+                         QStringLiteral("drop table dayclose"),
+                         QStringLiteral("drop table daycloseseller")};
 }
 
 // The clothes as versions before 4 kept them: no tag price and no day added. The rows stay.
@@ -261,6 +273,49 @@ QStringList versionThreeTables(Backend backend)
                          backend == Backend::Sqlite
                              ? QStringLiteral("pragma user_version = 3")
                              : QStringLiteral("update schemaversion set version = 3")};
+}
+
+QStringList versionFiveTables(Backend backend)
+{
+    // Invoice 00000001: two lines by kasir1 on 4 March, one of them without its cost (the
+    // cloth's own stands in); 00000002 returns one coat of it for cash on 5 March, 00000003
+    // one shirt off the dues; 00000004, a sale before sellers were kept. 4 March is closed.
+    const auto sale = [](const char* values) {
+        return QStringLiteral("insert into selling (invoice, serialno, customerid, qty, price, "
+                              "Dated, costprice, loginid) values (%1)")
+            .arg(QLatin1StringView(values));
+    };
+    const auto returned = [](const char* values) {
+        return QStringLiteral("insert into returns (creditnote, lineno, invoice, serialno, qty, "
+                              "refund, reason, loginid, Dated) values (%1)")
+            .arg(QLatin1StringView(values));
+    };
+    return beforeVersionSix()
+           + QStringList{
+               QStringLiteral("insert into clothes (serialno, name, description, qty, costprice, "
+                              "isstiched) values ('0000000009', 'Coat', 'Wool', 4, 300000, true), "
+                              "('0000000010', 'Shirt', 'Linen', 9, 150000, true)"),
+               sale("'00000001', '0000000009', '000001', 2, 550000, '2025-03-04', 400000, "
+                    "'kasir1'"),
+               sale("'00000001', '0000000010', '000001', 3, 250000, '2025-03-04', null, 'kasir1'"),
+               sale("'00000002', '0000000009', '000001', -1, 550000, '2025-03-05', 400000, "
+                    "'kasir2'"),
+               sale("'00000003', '0000000010', '000001', -1, 250000, '2025-03-05', null, 'kasir2'"),
+               sale("'00000004', '0000000010', '000002', 1, 260000, '2025-03-05', 150000, null"),
+               returned("'00000002', 1, '00000001', '0000000009', 1, 'Cash', '', 'kasir2', "
+                        "'2025-03-05'"),
+               returned("'00000003', 1, '00000001', '0000000010', 1, 'Credit', '', 'kasir2', "
+                        "'2025-03-05'"),
+               QStringLiteral("insert into invoicenumber (faktur, Dated) values ('00000001', "
+                              "'2025-03-04'), ('00000001', '2025-03-04'), ('00000002', "
+                              "'2025-03-05'), ('00000003', '2025-03-05'), ('00000004', "
+                              "'2025-03-05')"),
+               QStringLiteral("insert into dayclose (closeno, closeday, loginid, invoices, sold, "
+                              "cashrefunds, creditrefunds, income, expected, counted, "
+                              "difference, closedat) values (1, '2025-03-04', 'kasir1', 1, "
+                              "1850000, 0, 0, 0, 1850000, 1850000, 0, '2025-03-04 19:00:00')"),
+               backend == Backend::Sqlite ? QStringLiteral("pragma user_version = 5")
+                                          : QStringLiteral("update schemaversion set version = 5")};
 }
 
 QStringList versionFourTables(Backend backend)

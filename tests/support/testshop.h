@@ -95,3 +95,6 @@ QStringList versionTwoTables(kvt::data::Backend backend);
 // with one cloth in them (0000000009) and one sale line of it.
 QStringList versionThreeTables(kvt::data::Backend backend);
 QStringList versionFourTables(kvt::data::Backend backend);
+// The tables of version 5, without invoice headers, with two invoices, two credit notes of one
+// of them and a closed day (the lines and headers are described where they are made).
+QStringList versionFiveTables(kvt::data::Backend backend);

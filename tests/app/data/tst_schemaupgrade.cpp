@@ -2,6 +2,7 @@
 #include "testserver.h"
 #include "testshop.h"
 
+#include <QDate>
 #include <QSqlRecord>
 #include <QTest>
 
@@ -45,7 +46,16 @@ bool hasTheCurrentTables(const DatabaseConfig& config)
         closes = database.tables().contains(QStringLiteral("dayclose"))
                  && database.tables().contains(QStringLiteral("daycloseseller"));
     });
-    return returns && clothes && closes && sellingHasCost(config)
+    bool invoices = false;
+    testserver::withConnection(config, [&](QSqlDatabase& database) {
+        const QStringList views = database.tables(QSql::Views);
+        invoices = database.tables().contains(QStringLiteral("invoice"))
+                   && views.contains(QStringLiteral("saleline"))
+                   && views.contains(QStringLiteral("returnline"))
+                   && views.contains(QStringLiteral("dayseller"))
+                   && views.contains(QStringLiteral("dayfigures"));
+    });
+    return returns && clothes && closes && invoices && sellingHasCost(config)
            && sellingHas(config, QStringLiteral("loginid"));
 }
 
@@ -67,6 +77,7 @@ private slots:
     void aNewShopHasTheCurrentTables();
     void anEarlierShopIsBroughtUpToDateAndKeepsItsSales_data();
     void anEarlierShopIsBroughtUpToDateAndKeepsItsSales();
+    void aVersionFiveShopGetsAHeaderPerInvoiceAndCreditNote();
 };
 
 void TestSchemaUpgrade::aNewShopHasTheCurrentTables()
@@ -167,6 +178,11 @@ void TestSchemaUpgrade::anEarlierShopIsBroughtUpToDateAndKeepsItsSales()
     // Sold before the cost or the seller was kept: empty.
     QCOMPARE(shop->column(select, QStringLiteral("costprice")).value(0).isNull(), !hadCost);
     QVERIFY(shop->column(select, QStringLiteral("loginid")).value(0).isNull());
+    // Its invoice has a header now, with the line's totals.
+    const QString header = QStringLiteral("select kind, qty, amount from invoice");
+    QCOMPARE(shop->column(header, QStringLiteral("kind")), QVariantList({"Sale"}));
+    QCOMPARE(shop->column(header, QStringLiteral("qty")).value(0).toInt(), 2);
+    QCOMPARE(shop->column(header, QStringLiteral("amount")).value(0).toLongLong(), 1100000);
     // The returns table takes a return of that sale; its refund is Cash or Credit only.
     const QString insert = QStringLiteral(
         "insert into returns (creditnote, lineno, invoice, serialno, qty, refund, reason, "
@@ -176,6 +192,60 @@ void TestSchemaUpgrade::anEarlierShopIsBroughtUpToDateAndKeepsItsSales()
     QVERIFY(!testserver::run(shop->config(), {QString(insert).replace(u'?', "'Cheque'")}));
     QCOMPARE(shop->column(QStringLiteral("select refund from returns"), QStringLiteral("refund")),
              QVariantList({QStringLiteral("Credit")}));
+}
+
+void TestSchemaUpgrade::aVersionFiveShopGetsAHeaderPerInvoiceAndCreditNote()
+{
+    QFETCH_GLOBAL(Backend, backend);
+    const auto shop = TestShop::make(backend);
+    QVERIFY(shop);
+    QVERIFY(testserver::run(shop->config(), versionFiveTables(backend)));
+    QCOMPARE(schemaVersion(shop->config()), std::optional<int>(5));
+    QVERIFY(!hasTheCurrentTables(shop->config()));
+
+    for (int round = 0; round < 2; ++round)
+        QCOMPARE(prepareShopFolder(shop->folder(), shop->config()).reason(), QString());
+    QCOMPARE(schemaVersion(shop->config()), std::optional<int>(kSchemaVersion));
+    QVERIFY(hasTheCurrentTables(shop->config()));
+
+    // One header per number, its totals from its lines: a credit note's negative, naming the
+    // invoice it returns; a line without its cost counts at the cloth's.
+    const QString headers = QStringLiteral(
+        "select invoice || ' ' || kind || ' ' || coalesce(original, '-') || ' ' || "
+        "coalesce(customerid, '-') || ' ' || coalesce(loginid, '-') || ' ' || state || ' ' || "
+        "cast(qty as varchar(12)) || ' ' || cast(amount as varchar(24)) || ' ' || "
+        "cast(cost as varchar(24)) as header, Dated from invoice order by invoice");
+    QCOMPARE(shop->column(headers, QStringLiteral("header")),
+             QVariantList({"00000001 Sale - 000001 kasir1 Complete 5 1850000 1250000",
+                           "00000002 Credit 00000001 000001 kasir2 Complete -1 -550000 -400000",
+                           "00000003 Credit 00000001 000001 kasir2 Complete -1 -250000 -150000",
+                           "00000004 Sale - 000002 - Complete 1 260000 150000"}));
+    QVariantList days;
+    for (const QVariant& day : shop->column(headers, QStringLiteral("Dated")))
+        days << day.toDate();
+    QCOMPARE(days,
+             QVariantList(
+                 {QDate(2025, 3, 4), QDate(2025, 3, 5), QDate(2025, 3, 5), QDate(2025, 3, 5)}));
+    // The rows of before stay as they were.
+    QCOMPARE(shop->column(QStringLiteral("select count(*) as n from invoicenumber"),
+                          QStringLiteral("n"))
+                 .value(0)
+                 .toInt(),
+             5);
+    QCOMPARE(shop->column(QStringLiteral("select sold from dayclose"), QStringLiteral("sold"))
+                 .value(0)
+                 .toLongLong(),
+             1850000);
+    // The open day's figures, from the views: the sale of 00000004 less the cash refund.
+    const QString day = QStringLiteral(
+        "select cast(cast(sum(invoices) as integer) as varchar(12)) || ' ' || "
+        "cast(cast(sum(sold) as bigint) as varchar(24)) || ' ' || "
+        "cast(cast(sum(cashrefunds) as bigint) as varchar(24)) || ' ' || "
+        "cast(cast(sum(creditrefunds) as bigint) as varchar(24)) || ' ' || "
+        "cast(cast(sum(expected) as bigint) as varchar(24)) as figures from dayfigures "
+        "where Dated = '2025-03-05'");
+    QCOMPARE(shop->column(day, QStringLiteral("figures")),
+             QVariantList({"1 260000 550000 250000 -290000"}));
 }
 
 QTEST_GUILESS_MAIN(TestSchemaUpgrade)

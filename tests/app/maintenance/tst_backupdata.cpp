@@ -258,6 +258,9 @@ void TestBackupData::yearEndClearsTheYearAndArchivesIt()
                    {});
     m_shop->column(QStringLiteral("insert into income (customerid) values ('000001')"), {});
     m_shop->column(QStringLiteral("insert into invoicenumber (faktur) values ('00000001')"), {});
+    m_shop->column(QStringLiteral("insert into invoice (invoice, kind, state, qty, amount, cost) "
+                                  "values ('00000001', 'Sale', 'Complete', 2, 0, 0)"),
+                   {});
     m_shop->column(QStringLiteral(
                        "insert into customer (customerid, name) values ('000001', 'Ana')"),
                    {});
@@ -286,7 +289,7 @@ void TestBackupData::yearEndClearsTheYearAndArchivesIt()
     const QString cleared = QStringLiteral(
         "select (select count(*) from selling) + (select count(*) from income) "
         "+ (select count(*) from invoicenumber) + (select count(*) from dayclose) "
-        "+ (select count(*) from daycloseseller) as n");
+        "+ (select count(*) from daycloseseller) + (select count(*) from invoice) as n");
     QCOMPARE(m_shop->column(cleared, QStringLiteral("n")), QVariantList{0});
     QCOMPARE(m_shop->column(kept, QStringLiteral("kept")), before);
 
@@ -297,7 +300,7 @@ void TestBackupData::yearEndClearsTheYearAndArchivesIt()
     QVERIFY(reader.open(archived));
     QSqlQuery query(cleared, reader.database());
     QVERIFY(query.next());
-    QCOMPARE(query.value(0).toInt(), 5);
+    QCOMPARE(query.value(0).toInt(), 6);
     query.finish();
 
     // Already empty tables clear again without complaint.

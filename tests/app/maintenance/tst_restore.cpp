@@ -187,6 +187,11 @@ void TestRestore::aBackupOfAnEarlierVersionIsBroughtUpToDate()
     QCOMPARE(costs.value(0).isNull(), firstCost.isNull());
     QCOMPARE(costs.value(0).toLongLong(), firstCost.toLongLong());
     QCOMPARE(costs.value(1).toLongLong(), 10000);
+    // The restored invoice got its header from its line, on a file by its upgrade, on a server
+    // as its rows went in; the next sale's header is the store's.
+    QCOMPARE(m_shop->column(QStringLiteral("select qty from invoice order by invoice"),
+                            QStringLiteral("qty")),
+             QVariantList({2, 1}));
     // The restored clothes have the columns of the tag price and the day added, empty.
     QCOMPARE(m_shop->column(QStringLiteral("select count(*) as n from clothes where listprice is "
                                            "not null or dated is not null"),

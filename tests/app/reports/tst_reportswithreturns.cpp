@@ -1,5 +1,6 @@
 #include "data/currency.h"
 #include "data/storedvalue.h"
+#include "dayclose/dayclosestore.h"
 #include "environment/settings.h"
 #include "reports/reportsstore.h"
 #include "selling/returnsstore.h"
@@ -58,7 +59,8 @@ QString pdfText(const QString& path)
 } // namespace
 
 // Every shipped report over a shop where goods came back: a sale, part of it returned for cash,
-// another part for credit, and an exchange sale on the day of the returns.
+// another part for credit, an exchange sale and other income on the day of the returns, and
+// the first day closed.
 class TestReportsWithReturns final : public QObject
 {
     Q_OBJECT
@@ -71,8 +73,15 @@ private slots:
 
     void figures_data();
     void figures();
+    void theReportsShowTheStoresFigures();
 
 private:
+    // The report's CSV lines, its captions first.
+    QStringList exported(const QString& report,
+                         const QDate& from,
+                         const QDate& to,
+                         const QString& invoice = {});
+
     QTemporaryDir m_config;
     std::unique_ptr<TestShop> m_shop;
 };
@@ -121,6 +130,7 @@ void TestReportsWithReturns::init()
     QVERIFY(sellingstore::saveLine(
         {"00000004", "0000000003", "000001", 2, whole(25), second, whole(10), "kasir2"}, true));
     QVERIFY(sellingstore::addIncome("000002", whole(30), second));
+    QVERIFY(kvt::dayclose::dayclosestore::closeDay(first, whole(280), "kasir1"));
 }
 
 void TestReportsWithReturns::figures_data()
@@ -196,6 +206,24 @@ void TestReportsWithReturns::figures_data()
                        "2026-03-02,00000003,00000001,0000000002,Coat,Credit,Torn seam,kasir2,1,"
                        "120.00"}
         << QStringList{"Returns", "Day "} << QStringList{};
+    // The closed day as it was saved; the open one's X from its rows.
+    QTest::newRow("Day Close")
+        << "Day Close" << QString() << 11 << QStringList{}
+        << QStringList{"Day Close No. 1,2026-03-01,Sales And Refunds,(not recorded),1,285.00,"
+                       "0.00,0.00,,",
+                       "Day Close No. 1,2026-03-01,Cash In The Drawer,Difference,,,,,-5.00,",
+                       "X Report,2026-03-02,Sales And Refunds,kasir2,1,50.00,55.00,120.00,,",
+                       "X Report,2026-03-02,Sales And Refunds,Total,1,50.00,55.00,120.00,,",
+                       "X Report,2026-03-02,Cash In The Drawer,Other Income,,,,,30.00,",
+                       "X Report,2026-03-02,Cash In The Drawer,Expected Cash,,,,,25.00,"}
+        << QStringList{} << QStringList{};
+    QTest::newRow("Day Closes") << "Day Closes" << QString() << 1
+                                << QStringList{"Invoices=1",
+                                               "Sold=285.00",
+                                               "Expected=285.00",
+                                               "Counted=280.00",
+                                               "Difference=-5.00"}
+                                << QStringList{} << QStringList{} << QStringList{};
 }
 
 void TestReportsWithReturns::figures()
@@ -213,7 +241,7 @@ void TestReportsWithReturns::figures()
     // The days only where the report is a statement of days; the others keep their selection.
     const bool days = invoice.isEmpty()
                       && report.contains(
-                          QRegularExpression(QStringLiteral("Statement|Seller|Returns")));
+                          QRegularExpression(QStringLiteral("Statement|Seller|Returns|Day Close")));
     QString message;
     const kvt::Done written
         = kvt::reports::writeReportFiles(m_shop->config(),
@@ -254,6 +282,103 @@ void TestReportsWithReturns::figures()
         QVERIFY2(text.contains(shown), qPrintable(shown + " in\n" + text));
     for (const QString& left : notPrinted)
         QVERIFY2(!text.contains(left), qPrintable(left + " in\n" + text));
+}
+
+QStringList TestReportsWithReturns::exported(const QString& report,
+                                             const QDate& from,
+                                             const QDate& to,
+                                             const QString& invoice)
+{
+    const QString csv = m_shop->folder() + QStringLiteral("/rows.csv");
+    QString message;
+    const int status = kvt::reports::writeReportFiles(m_shop->config(),
+                                                      QStringLiteral(KVT_SOURCE_RESOURCES_DIR),
+                                                      report,
+                                                      from,
+                                                      to,
+                                                      invoice,
+                                                      m_shop->folder() + QStringLiteral("/r.pdf"),
+                                                      csv,
+                                                      message,
+                                                      m_shop->folder());
+    if (status != kvt::reports::Written) {
+        qWarning() << report << message;
+        return {};
+    }
+    QFile file(csv);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+// The figures a report prints are those the stores keep and compute: the day's figures of the
+// X and the Z, and each invoice's and credit note's totals in its header.
+void TestReportsWithReturns::theReportsShowTheStoresFigures()
+{
+    using namespace kvt::dayclose;
+    const auto money = [](Currency amount) { return figure(amount.units() / 100, true); };
+    const auto dayLines = [&](const QString& title, const DayFigures& day) {
+        const QString head = title + u',' + day.day.toString(Qt::ISODate) + u',';
+        const auto sales =
+            [&](const QString& line, qint32 invoices, Currency sold, Currency cash, Currency credit) {
+                return head
+                       + QStringLiteral("Sales And Refunds,%1,%2,%3,%4,%5,,")
+                             .arg(line)
+                             .arg(invoices)
+                             .arg(money(sold), money(cash), money(credit));
+            };
+        QStringList lines;
+        for (const SellerFigures& seller : day.sellers)
+            lines << sales(seller.loginid.isEmpty() ? QStringLiteral("(not recorded)")
+                                                    : seller.loginid,
+                           seller.invoices,
+                           seller.sold,
+                           seller.cashRefunds,
+                           seller.creditRefunds);
+        lines << sales(QStringLiteral("Total"),
+                       day.invoices,
+                       day.sold,
+                       day.cashRefunds,
+                       day.creditRefunds);
+        for (const auto& [caption, amount] :
+             {std::pair{"Other Income", day.income}, std::pair{"Expected Cash", day.expected}})
+            if (caption != QLatin1String("Other Income") || day.income != Currency())
+                lines << head
+                             + QStringLiteral("Cash In The Drawer,%1,,,,,%2,")
+                                   .arg(QLatin1String(caption), money(amount));
+        return lines;
+    };
+
+    const QDate first(2026, 3, 1);
+    const QDate second(2026, 3, 2);
+    const kvt::Result<DayFigures> open = dayclosestore::dayFigures(second);
+    QVERIFY(open);
+    QCOMPARE(exported(QStringLiteral("Day Close"), second, second).mid(1),
+             dayLines(QStringLiteral("X Report"), *open));
+    const kvt::Result<std::optional<ClosedDay>> closed = dayclosestore::closedDay(first);
+    QVERIFY(closed && *closed);
+    // The Z's sales and refunds; its drawer lines are the close's own (counted, difference).
+    const qsizetype sales = (*closed)->figures.sellers.size() + 1;
+    QCOMPARE(exported(QStringLiteral("Day Close"), first, first).mid(1, sales),
+             dayLines(QStringLiteral("Day Close No. 1"), (*closed)->figures).mid(0, sales));
+
+    // Each number's lines in the invoice report add up to its header.
+    for (const char* number : {"00000001", "00000002", "00000003", "00000004"}) {
+        const QStringList rows = exported(QStringLiteral("Invoice"), {}, {}, number);
+        QVERIFY2(rows.size() > 1, number);
+        const QStringList captions = rows.first().split(u',');
+        qint64 qty = 0;
+        qint64 amount = 0;
+        for (const QString& row : rows.mid(1)) {
+            qty += row.split(u',').value(captions.indexOf(QStringLiteral("Qty"))).toLongLong();
+            amount += cents(row.split(u',').value(captions.indexOf(QStringLiteral("Amount"))));
+        }
+        const kvt::Result<std::optional<InvoiceTotals>> header = sellingstore::invoiceTotals(
+            QString::fromLatin1(number));
+        QVERIFY2(header && *header, number);
+        QCOMPARE(qty, qint64((*header)->qty));
+        QCOMPARE(amount * 100, (*header)->amount.units());
+    }
 }
 
 QTEST_MAIN(TestReportsWithReturns)

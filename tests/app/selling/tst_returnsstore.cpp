@@ -221,6 +221,17 @@ void TestReturnsStore::twoLinesGoUnderOneCreditNote()
     QCOMPARE(count("invoicenumber"), 4); // three sale lines and one credit note
     QCOMPARE(stock(QStringLiteral("0000000002")), 5);
     QCOMPARE(dues(), units(20 - 120));
+    // One header each, the credit note's naming the invoice, its totals negative; the
+    // invoice's totals stay as sold.
+    const QString headers = QStringLiteral("select invoice, kind, original, loginid, qty, amount, "
+                                           "cost from invoice order by invoice");
+    QCOMPARE(m_shop->column(headers, "kind"), QVariantList({"Sale", "Credit"}));
+    QCOMPARE(m_shop->column(headers, "original").value(1).toString(), QStringLiteral("00000001"));
+    QCOMPARE(m_shop->column(headers, "loginid"), QVariantList({"kasir1", "kasir2"}));
+    QCOMPARE(m_shop->column(headers, "qty"), QVariantList({4, -2}));
+    QCOMPARE(m_shop->column(headers, "amount"),
+             QVariantList({units(3 * 55 + 120), units(-55 - 120)}));
+    QCOMPARE(m_shop->column(headers, "cost"), QVariantList({units(3 * 40 + 90), units(-40 - 90)}));
 }
 
 void TestReturnsStore::twoTillsReturningTheLastUnitGetOneReturn()

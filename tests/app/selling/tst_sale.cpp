@@ -45,6 +45,12 @@ QVariant money(qint64 whole)
     return kvt::data::storedValue(*Currency::fromWhole(whole));
 }
 
+// An amount as a shown box reads it.
+QString shownMoney(qint64 whole)
+{
+    return kvt::data::Currency::fromWhole(whole)->toBoxText();
+}
+
 QString units(qint64 whole)
 {
     return QString::number(whole * Currency::kScale);
@@ -96,6 +102,7 @@ private:
     QStringList sellingRows() const;
     QStringList invoiceRows() const;
     int stock(const QString& serial) const;
+    QString invoiceTotal() const { return m_driver->box(QStringLiteral("txttotal"))->text(); }
     // Chooses the cloth, the customer (when the lists can be changed), and types quantity and
     // price.
     // Where the cloth stands in the lists now: a server gives changed rows back elsewhere.
@@ -444,6 +451,9 @@ void TestSale::threeLinesMakeOneInvoiceOfOneCustomerAndNewInvoiceStartsTheNext()
     QVERIFY(!m_driver->list(QStringLiteral("cmbaccount2"))->isEnabled());
     QVERIFY(!m_driver->list(QStringLiteral("cmbname2"))->isEnabled());
     QCOMPARE(m_driver->list(QStringLiteral("cmbaccount2"))->currentText(), customer);
+    // The invoice's running total, as its header keeps it, beside the lines.
+    QCOMPARE(invoiceTotal(), shownMoney(300));
+    QVERIFY(!m_driver->box(QStringLiteral("txttotal"))->isEnabled());
     QVERIFY(m_driver->button(QStringLiteral("Command5"))->isEnabled());
     QVERIFY(m_driver->button(QStringLiteral("Command6"))->isEnabled());
     QCOMPARE(m_driver->list(QStringLiteral("cmbaccount"))->count(), 0);
@@ -456,6 +466,7 @@ void TestSale::threeLinesMakeOneInvoiceOfOneCustomerAndNewInvoiceStartsTheNext()
     fillLine(-1, -1, QStringLiteral("1"), QStringLiteral("100"));
     m_shop->messages().expect({kSaved, Icon::Information, Buttons::Ok});
     m_driver->click(QStringLiteral("cmdsave2"));
+    QCOMPARE(invoiceTotal(), shownMoney(400));
 
     // The third, on a day that is not today; the cost changed since it was fetched.
     m_driver->chooseRow(QStringLiteral("cmbserial"), clothRow("0000000001"));
@@ -467,6 +478,7 @@ void TestSale::threeLinesMakeOneInvoiceOfOneCustomerAndNewInvoiceStartsTheNext()
     m_shop->messages().expect({kSaved, Icon::Information, Buttons::Ok});
     m_driver->click(QStringLiteral("cmdsave2"));
     QCOMPARE(m_driver->picker(QStringLiteral("dt2"))->date(), QDate::currentDate());
+    QCOMPARE(invoiceTotal(), shownMoney(460));
 
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     QCOMPARE(sellingRows(),
@@ -509,12 +521,14 @@ void TestSale::threeLinesMakeOneInvoiceOfOneCustomerAndNewInvoiceStartsTheNext()
     QVERIFY(!m_driver->button(QStringLiteral("Command5"))->isEnabled());
     QVERIFY(!m_driver->button(QStringLiteral("Command6"))->isEnabled());
     QCOMPARE(m_driver->list(QStringLiteral("cmbaccount"))->count(), 2);
+    QCOMPARE(invoiceTotal(), QString());
 
     // The next invoice is another customer's.
     fillLine(clothRow("0000000001"), 0, QStringLiteral("1"), QStringLiteral("45"));
     m_shop->messages().expect({kSaved, Icon::Information, Buttons::Ok});
     m_driver->click(QStringLiteral("cmdsave2"));
     QCOMPARE(invoiceRows().last(), QStringLiteral("00000002"));
+    QCOMPARE(invoiceTotal(), shownMoney(45));
     // Every line is recorded as sold by the account logged in.
     QCOMPARE(m_shop->column(QStringLiteral("select distinct loginid from selling"),
                             QStringLiteral("loginid")),

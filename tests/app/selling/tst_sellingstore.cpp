@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 using namespace kvt::selling;
 using kvt::data::Backend;
@@ -62,6 +63,24 @@ QStringList invoiceRows(TestShop& shop)
                  {"faktur", "Dated"});
 }
 
+// The invoices' headers, as the sale lines kept them.
+QStringList headerRows(TestShop& shop)
+{
+    return lines(shop,
+                 QStringLiteral("select invoice, kind, original, Dated, customerid, loginid, "
+                                "state, qty, amount, cost from invoice order by invoice"),
+                 {"invoice",
+                  "kind",
+                  "original",
+                  "Dated",
+                  "customerid",
+                  "loginid",
+                  "state",
+                  "qty",
+                  "amount",
+                  "cost"});
+}
+
 QVariant stock(TestShop& shop, const QString& serial)
 {
     return shop
@@ -91,6 +110,7 @@ private slots:
     void aLineWritesItsRowLowersTheStoredStockAndRegistersTheNumber();
     void aTakenNumberMovesTheFirstLineOnAndLaterLinesKeepTheirs();
     void twoTillsAtOnceMakeTwoInvoices();
+    void twoTillsAddingToOneInvoiceLoseNeitherLine();
     void noNumberLeftWritesNothing();
     void aFailureBetweenTheWritesLeavesNothingOfTheLine();
     void anIncomeIsStoredWithItsDayAndLeavesTheDuesAlone();
@@ -155,6 +175,14 @@ void TestSellingStore::aLineWritesItsRowLowersTheStoredStockAndRegistersTheNumbe
                  {row.arg(3).arg(units(55), units(40)), row.arg(5).arg(units(55), units(40))}));
     QCOMPARE(invoiceRows(*m_shop), QStringList({"00000001|2025-12-31", "00000001|2025-12-31"}));
     QCOMPARE(*sellingstore::currentInvoice(), QStringLiteral("00000002"));
+    // The first line made the header, the second added to it.
+    QCOMPARE(headerRows(*m_shop),
+             QStringList({"00000001|Sale|null|2025-12-31|000001|null|Complete|8|" + units(8 * 55)
+                          + "|" + units(8 * 40)}));
+    QCOMPARE(*sellingstore::invoiceTotals(QStringLiteral("00000001")),
+             std::optional(InvoiceTotals{8, whole(8 * 55), whole(8 * 40)}));
+    QCOMPARE(*sellingstore::invoiceTotals(QStringLiteral("00000002")),
+             std::optional<InvoiceTotals>());
 }
 
 void TestSellingStore::aTakenNumberMovesTheFirstLineOnAndLaterLinesKeepTheirs()
@@ -206,6 +234,34 @@ void TestSellingStore::twoTillsAtOnceMakeTwoInvoices()
                    {"invoice", "customerid"}),
              QStringList({"00000001|000001", "00000002|000002"}));
     QCOMPARE(stock(*m_shop, "0000000001").toInt(), 8);
+    QCOMPARE(headerRows(*m_shop).size(), 2);
+}
+
+void TestSellingStore::twoTillsAddingToOneInvoiceLoseNeitherLine()
+{
+    // One invoice, served at two tills: the other till saves a line of it while this one
+    // holds its lock with a line of its own.
+    QVERIFY(sellingstore::saveLine(line("00000001", "000001", 1), true));
+    std::unique_ptr<OtherTill> till;
+    std::optional<kvt::Result<QString>> theirs;
+    std::atomic<bool> met = false;
+    kvt::data::Transaction::setLockedObserver([&] {
+        if (met.exchange(true))
+            return;
+        till = std::make_unique<OtherTill>(m_shop->config(), [&](kvt::data::Connection& connection) {
+            theirs = sellingstore::saveLine(line("00000001", "000001", 2), false, &connection);
+        });
+        till->waitUntilBlockedOrDone();
+    });
+    QVERIFY(sellingstore::saveLine(line("00000001", "000001", 4), false));
+    kvt::data::Transaction::setLockedObserver({});
+    QVERIFY(till);
+    till->finish();
+    QVERIFY(till->wasBlocked());
+    QVERIFY(theirs && *theirs);
+
+    QCOMPARE(*sellingstore::invoiceTotals(QStringLiteral("00000001")),
+             std::optional(InvoiceTotals{7, whole(7 * 55), whole(7 * 40)}));
 }
 
 void TestSellingStore::noNumberLeftWritesNothing()
@@ -233,6 +289,7 @@ void TestSellingStore::aFailureBetweenTheWritesLeavesNothingOfTheLine()
                             {QStringLiteral("alter table clothes_away rename to clothes")}));
     QCOMPARE(sellingRows(*m_shop), QStringList());
     QCOMPARE(invoiceRows(*m_shop), QStringList());
+    QCOMPARE(headerRows(*m_shop), QStringList());
     QCOMPARE(stock(*m_shop, "0000000001").toInt(), 10);
 }
 
