@@ -26,11 +26,11 @@ struct Cloth
     QVariant qty = 1;
     QVariant costprice = qint64(100000);
     QVariant isstiched = false;
-    QVariant listprice;
-    QVariant dated;
-    QVariant style;
-    QVariant size;
-    QVariant colour;
+    QVariant listprice = QVariant();
+    QVariant dated = QVariant();
+    QVariant style = QVariant();
+    QVariant size = QVariant();
+    QVariant colour = QVariant();
 };
 
 struct Customer
@@ -57,8 +57,8 @@ struct SaleLine
     QVariant qty = 1;
     QVariant price = qint64(100000);
     QVariant dated = QStringLiteral("2026-01-02");
-    QVariant costprice;
-    QVariant loginid;
+    QVariant costprice = QVariant();
+    QVariant loginid = QVariant();
 };
 
 struct Return
@@ -69,8 +69,8 @@ struct Return
     QVariant serialno = QStringLiteral("0000000001");
     QVariant qty = 1;
     QVariant refund = QStringLiteral("Cash");
-    QVariant reason;
-    QVariant loginid;
+    QVariant reason = QVariant();
+    QVariant loginid = QVariant();
     QVariant dated = QStringLiteral("2026-01-02");
 };
 
