@@ -153,6 +153,11 @@ int makeShop(const QString& folder)
                 "insert into invoicenumber (faktur, Dated) values (?, '2026-01-02')"));
             query.addBindValue(invoice);
             ok = ok && query.exec();
+            ok = ok
+                 && rows::exec(query,
+                               rows::insert(rows::Invoice{.invoice = invoice,
+                                                          .amount = qint64(150000),
+                                                          .cost = qint64(100000)}));
         }
         if (!ok)
             std::fprintf(stderr,
@@ -408,6 +413,16 @@ ShopCheck checkShop(const QString& file, const Ledger* ledger)
                 QStringLiteral("select faktur, count(*) from invoicenumber group by faktur"));
             if (sold != numbered)
                 check.problem = QStringLiteral("the invoice numbers do not match the lines");
+            // Each invoice's header holds what its lines add up to, and none is without lines.
+            const auto wrongHeaders = rows(QStringLiteral(
+                "select coalesce(h.invoice, l.invoice), 1 from invoice h full outer join (select "
+                "invoice, sum(qty) as qty, sum(qty * price) as amount from selling group by "
+                "invoice) l on l.invoice = h.invoice where h.invoice is null or l.invoice is null "
+                "or h.qty <> l.qty or h.amount <> l.amount"));
+            if (!wrongHeaders.isEmpty())
+                check.problem = QStringLiteral("the header of invoice %1 does not add up to its "
+                                               "lines")
+                                    .arg(wrongHeaders.firstKey());
             // Stock above counts the credit notes' lines, which give back what was returned.
             // Each has its returns row, and no sold line has more returned than was sold on it.
             const auto credited = rows(

@@ -125,6 +125,21 @@ Insert insert(const DayCloseSeller& row)
                   {"creditrefunds", row.creditrefunds}});
 }
 
+Insert insert(const Invoice& row)
+{
+    return named("invoice",
+                 {{"invoice", row.invoice},
+                  {"kind", row.kind},
+                  {"original", row.original},
+                  {"Dated", row.dated},
+                  {"customerid", row.customerid},
+                  {"loginid", row.loginid},
+                  {"state", row.state},
+                  {"qty", row.qty},
+                  {"amount", row.amount},
+                  {"cost", row.cost}});
+}
+
 bool prepare(QSqlQuery& query, const Insert& insert)
 {
     return query.prepare(insert.statement);

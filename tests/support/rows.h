@@ -113,6 +113,21 @@ struct DayCloseSeller
     QVariant creditrefunds = qint64(0);
 };
 
+// An invoice's header: its totals are what its lines add up to, which the caller keeps true.
+struct Invoice
+{
+    QVariant invoice = QStringLiteral("00000001");
+    QVariant kind = QStringLiteral("Sale");
+    QVariant original = QVariant();
+    QVariant dated = QStringLiteral("2026-01-02");
+    QVariant customerid = QStringLiteral("000001");
+    QVariant loginid = QVariant();
+    QVariant state = QStringLiteral("Complete");
+    QVariant qty = 1;
+    QVariant amount = qint64(100000);
+    QVariant cost = qint64(0);
+};
+
 Insert insert(const Cloth& row);
 Insert insert(const Customer& row);
 Insert insert(const User& row);
@@ -122,6 +137,7 @@ Insert insert(const Income& row);
 Insert insert(const InvoiceNumber& row);
 Insert insert(const DayClose& row);
 Insert insert(const DayCloseSeller& row);
+Insert insert(const Invoice& row);
 
 // Prepares the insert on the query and binds its values: for a loop that writes many rows,
 // prepare once and bind() each row.
