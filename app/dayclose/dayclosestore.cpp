@@ -23,7 +23,7 @@ Currency money(const QVariant& value)
 }
 
 const QString kTooLarge = QStringLiteral(
-    "The day's figures add up to more than an amount can hold. Nothing was closed.");
+    "The day's figures add up to more than an amount can hold.");
 
 // Adds `amount` to `to`; false, leaving `to` as it was, when the sum does not fit.
 bool add(Currency& to, Currency amount)
