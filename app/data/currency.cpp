@@ -23,13 +23,16 @@ bool isDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
+// Holds any product of two amounts or counts; GCC's and Clang's own type.
+__extension__ typedef __int128 Wide;
+
 // value / divisor (divisor > 0) in whole minor units, rounded as told, back in ten-thousandths;
 // nothing when that does not fit.
-std::optional<Currency> inMinorUnits(__int128 value, __int128 divisor, Rounding rounding)
+std::optional<Currency> inMinorUnits(Wide value, Wide divisor, Rounding rounding)
 {
-    __int128 quotient = value / divisor;
-    const __int128 remainder = value % divisor; // the sign of value, or zero
-    const __int128 twice = 2 * (remainder < 0 ? -remainder : remainder);
+    Wide quotient = value / divisor;
+    const Wide remainder = value % divisor; // the sign of value, or zero
+    const Wide twice = 2 * (remainder < 0 ? -remainder : remainder);
     bool away = false;
     switch (rounding) {
     case Rounding::HalfUp:
@@ -43,7 +46,7 @@ std::optional<Currency> inMinorUnits(__int128 value, __int128 divisor, Rounding 
     }
     if (away)
         quotient += value < 0 ? -1 : 1;
-    const __int128 units = quotient * moneytext::kMinorUnit;
+    const Wide units = quotient * moneytext::kMinorUnit;
     if (units < std::numeric_limits<std::int64_t>::min()
         || units > std::numeric_limits<std::int64_t>::max())
         return std::nullopt;
@@ -97,8 +100,8 @@ std::optional<Currency> Currency::applyRate(std::int64_t numerator,
         return std::nullopt;
     // 128 bits hold any product of two 64-bit numbers, so the fraction is applied exactly and
     // only the one division rounds.
-    return inMinorUnits(__int128(m_units) * numerator,
-                        __int128(denominator) * moneytext::kMinorUnit,
+    return inMinorUnits(Wide(m_units) * numerator,
+                        Wide(denominator) * moneytext::kMinorUnit,
                         rounding);
 }
 

@@ -21,8 +21,8 @@ enum class Rounding {
 
 // A money amount: a 64-bit count of ten-thousandths, as prices, amounts and dues are kept.
 // Sums and products are exact and checked: an amount that does not fit is no amount
-// (nullopt), never a wrapped one. Only a rate rounds, to the shop's minor unit, in the
-// rounding it is told.
+// (nullopt), never a wrapped one. Only rounded() and a rate round, to the shop's minor unit,
+// in the rounding they are told.
 class Currency final
 {
 public:

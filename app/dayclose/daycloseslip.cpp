@@ -48,9 +48,13 @@ Result<CloseSlip> closeSlip(const QDate& day, const receipts::ReceiptHead& head,
 
     QList<receipts::SlipBlock> blocks;
     for (const SellerFigures& seller : figures.sellers)
-        blocks.append(
-            {seller.loginid.isEmpty() ? QStringLiteral("(not recorded)") : seller.loginid,
-             sales(head, seller.invoices, seller.sold, seller.cashRefunds, seller.creditRefunds)});
+        blocks.append({seller.loginid.isEmpty() ? QStringLiteral("(not recorded)")
+                                                : seller.loginid,
+                       sales(head,
+                             seller.invoices,
+                             seller.sold,
+                             seller.cashRefunds,
+                             seller.creditRefunds)});
     blocks.append(
         {QStringLiteral("Total"),
          sales(head, figures.invoices, figures.sold, figures.cashRefunds, figures.creditRefunds)});

@@ -23,7 +23,7 @@ Currency money(const QVariant& value)
 }
 
 const QString kTooLarge = QStringLiteral(
-    "The day's figures add up to more than an amount can hold. Nothing was closed.");
+    "The day's figures add up to more than an amount can hold.");
 
 // The figures from the day's rows as they stand, on a scope that may hold a transaction: the
 // views dayseller and dayfigures, which the X report reads too.

@@ -111,8 +111,8 @@ public:
         if (!head.logoFile.isEmpty())
             m_logo = reportengine::readLogo(head.logoFile);
         if (!m_logo.isNull()) {
-            const QSizeF fitted = QSizeF(m_logo.size())
-                                      .scaled(QSizeF(inner(), kLogoHeight), Qt::KeepAspectRatio);
+            const QSizeF fitted = QSizeF(m_logo.size()).scaled(QSizeF(inner(), kLogoHeight),
+                                                               Qt::KeepAspectRatio);
             m_logoRect = QRectF(QPointF((m_width - fitted.width()) / 2, m_y), fitted);
             m_y += fitted.height() + 4;
         }

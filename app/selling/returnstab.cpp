@@ -77,9 +77,7 @@ ReturnsTab::ReturnsTab(dialogs::MessageBoxes& messages,
     , m_messages(messages)
     , m_user(user)
 {
-    QLabel* caption = shell::makeLabel(this,
-                                       QStringLiteral("Label14"),
-                                       QStringLiteral("Invoice Number"));
+    QLabel* caption = shell::makeLabel(this, QStringLiteral("Label14"), QStringLiteral("Invoice Number"));
     caption->setFrameStyle(QFrame::Box | QFrame::Plain);
     shell::HoverHighlight::setTextColour(*caption, shell::colours::kLinkDesigned);
     shell::place(*caption, 120, 255, 1740, 315);
@@ -132,10 +130,7 @@ ReturnsTab::ReturnsTab(dialogs::MessageBoxes& messages,
                         17);
     connect(m_txtreason, &QLineEdit::returnPressed, this, &ReturnsTab::cmdsavereturn_Click);
 
-    m_cmdprintreturn = makeButton(*this,
-                                  QStringLiteral("cmdprintreturn"),
-                                  QStringLiteral("&Print"),
-                                  0);
+    m_cmdprintreturn = makeButton(*this, QStringLiteral("cmdprintreturn"), QStringLiteral("&Print"), 0);
     m_cmdnewreturn = makeButton(*this,
                                 QStringLiteral("cmdnewreturn"),
                                 QStringLiteral("&New Return"),

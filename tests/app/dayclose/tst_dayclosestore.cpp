@@ -99,6 +99,7 @@ private slots:
 
     void theFiguresOfADayPerSellerAndInTotal();
     void aClosedDayTakesNothingMoreAndKeepsItsFigures();
+    void figuresThatDoNotAddUpToAnAmountAreRefused();
     void twoTillsClosingTheSameDayGetOneClose();
     void theReportPrintsTheFiguresThenTheSavedClose();
     void onTheReceiptPrinterOnlyTheZOpensTheDrawer();
@@ -232,6 +233,31 @@ void TestDayCloseStore::aClosedDayTakesNothingMoreAndKeepsItsFigures()
                                  .arg(money(30).units())}));
     QVERIFY(*dayclosestore::dayFigures(kDay) != expectedFigures());
     QCOMPARE((*dayclosestore::closedDay(kDay))->figures, expectedFigures());
+}
+
+// Each seller's sales fit an amount; together they do not, and the day is not closed on a
+// total that wrapped round.
+void TestDayCloseStore::figuresThatDoNotAddUpToAnAmountAreRefused()
+{
+    const QDate day(2026, 3, 9);
+    const Currency half = *Currency::fromWhole(500'000'000'000'000);
+    for (const auto& [invoice, seller] :
+         {std::pair("00000011", "kasir1"), std::pair("00000012", "kasir2")})
+        QVERIFY(sellingstore::saveLine({invoice,
+                                        kShirt,
+                                        QStringLiteral("000001"),
+                                        1,
+                                        half,
+                                        day,
+                                        money(40),
+                                        QString::fromLatin1(seller)},
+                                       true));
+
+    const QString refusal = QStringLiteral(
+        "The day's figures add up to more than an amount can hold.");
+    QCOMPARE(dayclosestore::dayFigures(day).reason(), refusal);
+    QCOMPARE(dayclosestore::closeDay(day, money(10), "kasir1").reason(), refusal);
+    QCOMPARE(count("dayclose"), 0);
 }
 
 void TestDayCloseStore::twoTillsClosingTheSameDayGetOneClose()
