@@ -6,6 +6,7 @@
 #include "environment/dayformat.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kvt::dayclose::dayclosestore {
 
@@ -53,22 +54,32 @@ Result<DayFigures> computeFigures(SessionScope& scope, const QDate& day)
               total.sellers.end(),
               [](const SellerFigures& a, const SellerFigures& b) { return a.loginid < b.loginid; });
 
+    // The money is added up here, each sum checked: the sellers' figures may each be an amount
+    // while their total is not. The invoices are counted and the other income summed by the
+    // day's view, as the X report does.
+    for (const SellerFigures& seller : std::as_const(total.sellers)) {
+        const std::optional<Currency> sold = total.sold.plus(seller.sold);
+        const std::optional<Currency> cash = total.cashRefunds.plus(seller.cashRefunds);
+        const std::optional<Currency> credit = total.creditRefunds.plus(seller.creditRefunds);
+        if (!sold || !cash || !credit)
+            return Failure{kTooLarge};
+        total.sold = *sold;
+        total.cashRefunds = *cash;
+        total.creditRefunds = *credit;
+    }
     if (!scope.run(QStringLiteral("select cast(sum(invoices) as integer) as invoices, "
-                                  "cast(sum(sold) as bigint) as sold, "
-                                  "cast(sum(cashrefunds) as bigint) as cashrefunds, "
-                                  "cast(sum(creditrefunds) as bigint) as creditrefunds, "
-                                  "cast(sum(income) as bigint) as income, "
-                                  "cast(sum(expected) as bigint) as expected "
+                                  "cast(sum(income) as bigint) as income "
                                   "from dayfigures where Dated = ?"),
                    {stored}))
         return Failure::told();
     data::Recordset& rows = scope.rows();
     total.invoices = rows.field(QStringLiteral("invoices")).toInt();
-    total.sold = money(rows.field(QStringLiteral("sold")));
-    total.cashRefunds = money(rows.field(QStringLiteral("cashrefunds")));
-    total.creditRefunds = money(rows.field(QStringLiteral("creditrefunds")));
     total.income = money(rows.field(QStringLiteral("income")));
-    total.expected = money(rows.field(QStringLiteral("expected")));
+    const std::optional<Currency> drawn = total.sold.minus(total.cashRefunds);
+    const std::optional<Currency> expected = drawn ? drawn->plus(total.income) : std::nullopt;
+    if (!expected)
+        return Failure{kTooLarge};
+    total.expected = *expected;
     return total;
 }
 
