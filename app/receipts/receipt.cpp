@@ -113,8 +113,8 @@ public:
         if (!head.logoFile.isEmpty())
             m_logo = reportengine::readLogo(head.logoFile);
         if (!m_logo.isNull()) {
-            const QSizeF fitted = QSizeF(m_logo.size()).scaled(QSizeF(inner(), kLogoHeight),
-                                                               Qt::KeepAspectRatio);
+            const QSizeF fitted = QSizeF(m_logo.size())
+                                      .scaled(QSizeF(inner(), kLogoHeight), Qt::KeepAspectRatio);
             m_logoRect = QRectF(QPointF((m_width - fitted.width()) / 2, m_y), fitted);
             m_y += fitted.height() + 4;
         }
@@ -163,14 +163,6 @@ private:
 };
 
 } // namespace
-
-data::Currency Receipt::total() const
-{
-    qint64 units = 0;
-    for (const ReceiptLine& line : lines)
-        units += line.price.units() * line.qty;
-    return data::Currency::fromUnits(units);
-}
 
 double rollPoints(int dots)
 {

@@ -3,7 +3,17 @@
 #include "data/sessionscope.h"
 #include "data/storedvalue.h"
 
-namespace kvt::receipts::receiptstore {
+namespace kvt::receipts {
+
+data::Currency Receipt::total() const
+{
+    qint64 units = 0;
+    for (const ReceiptLine& line : lines)
+        units += line.price.units() * line.qty;
+    return data::Currency::fromUnits(units);
+}
+
+namespace receiptstore {
 
 Result<std::optional<Receipt>> readReceipt(const QString& invoice)
 {
@@ -32,4 +42,6 @@ Result<std::optional<Receipt>> readReceipt(const QString& invoice)
     return receipt;
 }
 
-} // namespace kvt::receipts::receiptstore
+} // namespace receiptstore
+
+} // namespace kvt::receipts

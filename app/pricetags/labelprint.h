@@ -3,6 +3,7 @@
 #include "environment/settings.h"
 #include "labels/labelsheet.h"
 #include "result/result.h"
+#include "stock/clothesstore.h"
 
 #include <QDate>
 #include <QList>
@@ -18,13 +19,7 @@ inline const QString kDefaultLayout = environment::kDefaultLabelLayout;
 inline constexpr int kMaximumLabels = 10000;
 
 // A number of labels of one cloth.
-struct ClothCount
-{
-    QString serialno;
-    int count = 0;
-
-    bool operator==(const ClothCount&) const = default;
-};
+using ClothCount = stock::ClothCount;
 
 // What to print: the labels of several clothes, `count` of each, in the order given (a range
 // just saved); else the labels of one cloth (`count` of them, or as many as it has in stock when
@@ -54,10 +49,10 @@ enum LabelStatus {
 // Why a request gives no labels; each caller says it in its own words.
 enum class Refusal {
     None,
-    NoSuchLayout, // no file of that name in Labels/, or a name holding a path
-    WrongLayout,  // `reason` says what is wrong with the file
-    BadStart,     // `number`: the places on the layout's page
-    Unreadable,   // a query failed: `failure`, told already when it has no reason
+    NoSuchLayout,        // no file of that name in Labels/, or a name holding a path
+    WrongLayout,         // `reason` says what is wrong with the file
+    BadStart,            // `number`: the places on the layout's page
+    Unreadable,          // a query failed: `failure`, told already when it has no reason
     NoSuchCloth,         // for several clothes: `reason` holds the serial number not found
     NoStock,             // the cloth has no piece in stock and no count was given
     TooMany,             // `number`: the labels asked for, beyond kMaximumLabels
