@@ -2,24 +2,51 @@
 
 #include "customers/customer.h"
 #include "dayclose/daycloseslip.h"
+#include "dayclose/dayclosetab.h"
 #include "dialogs/messageboxes.h"
 #include "environment/settings.h"
 #include "maintenance/backup_restore.h"
 #include "maintenance/yearend.h"
+#include "pricetags/labelsettings.h"
+#include "pricetags/labelstab.h"
 #include "receipts/receipt.h"
 #include "receipts/receiptprint.h"
+#include "receipts/receiptstab.h"
 #include "reports/reports.h"
+#include "selling/returnstab.h"
 #include "selling/sale.h"
 #include "settings/passwordkeeper.h"
+#include "settings/receiptprintertab.h"
 #include "settings/settings.h"
 #include "settings/shopservices.h"
+#include "settings/sizesetstab.h"
 #include "shell/frm_copyright.h"
 #include "shell/mainform2.h"
 #include "shell/menureturn.h"
 #include "stock/purchase.h"
+#include "stock/rangetab.h"
 #include "users/frmlogin.h"
 
 namespace kvt {
+
+// Where each feature's tabs stand: a feature adds a tab to a host here, and the host takes its
+// list whole, in order, after its own tabs.
+Extensions registerExtensions(const StartupEnvironment& environment,
+                              const environment::Settings& settings)
+{
+    Extensions extensions;
+    extensions.clothes = {
+        pricetags::clothesTab(
+            {.installationFolder = environment.menu.installationFolder, .settings = &settings}),
+        stock::rangeTab(&settings),
+    };
+    extensions.selling = {selling::sellingTab()};
+    extensions.reports = {dayclose::reportsTab(), receipts::reportsTab()};
+    extensions.settings = {pricetags::settingsTab(),
+                           settings::receiptPrinterTab(),
+                           settings::sizeSetsTab()};
+    return extensions;
+}
 
 Startup::Startup(StartupEnvironment environment, QObject* parent)
     : QObject(parent)
@@ -28,6 +55,7 @@ Startup::Startup(StartupEnvironment environment, QObject* parent)
     if (!m_environment.shop.settings)
         m_environment.shop.settings = std::make_shared<environment::Settings>();
     m_settings = m_environment.shop.settings.get();
+    m_extensions = registerExtensions(m_environment, *m_settings);
     if (!m_environment.passwords)
         m_environment.passwords = std::make_shared<settings::ServerPasswords>(*m_settings,
                                                                               m_noKeyring);
@@ -96,16 +124,14 @@ void Startup::showAbout()
 
 void Startup::showClothes()
 {
-    auto* clothes = new stock::purchase(m_environment.menu.messages,
-                                        {.installationFolder = m_environment.menu.installationFolder,
-                                         .settings = m_settings});
+    auto* clothes = new stock::purchase(m_environment.menu.messages, m_extensions.clothes);
     clothes->setAttribute(Qt::WA_DeleteOnClose);
     shell::openFromMenu(*m_menu, *clothes, shell::MenuReturn::OnUnload);
 }
 
 void Startup::showSelling()
 {
-    auto* screen = new selling::sale({m_environment.menu.messages, m_user});
+    auto* screen = new selling::sale({m_environment.menu.messages, m_user}, m_extensions.selling);
     const reports::ReportsEnvironment printing = reportsEnvironment();
     screen->setInvoiceEngine(printing.makeEngine(), printing.reportFolder, printing.password);
     screen->setReceipts(
@@ -134,7 +160,9 @@ void Startup::showReports()
     reports::ReportsEnvironment environment = reportsEnvironment();
     environment.loginId = m_user.loginId;
     environment.printCloseOnReceipt = closeOnReceiptPrinter();
-    auto* screen = new reports::reports(m_environment.menu.messages, std::move(environment));
+    auto* screen = new reports::reports(m_environment.menu.messages,
+                                        std::move(environment),
+                                        m_extensions.reports);
     screen->setAttribute(Qt::WA_DeleteOnClose);
     shell::openFromMenu(*m_menu, *screen, shell::MenuReturn::OnUnload);
 }
@@ -190,7 +218,8 @@ void Startup::showSettings()
                                     .user = m_user,
                                     .shopFolder = m_environment.shop.folder,
                                     .database = m_environment.shop.database,
-                                    .installationFolder = m_environment.menu.installationFolder}));
+                                    .installationFolder = m_environment.menu.installationFolder}),
+        m_extensions.settings);
     connect(screen, &settings::settings::saved, this, &Startup::settingsSaved);
     screen->setAttribute(Qt::WA_DeleteOnClose);
     shell::openFromMenu(*m_menu, *screen, shell::MenuReturn::OnUnload);

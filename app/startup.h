@@ -6,6 +6,7 @@
 #include "shell/about.h"
 #include "shell/helpdocument.h"
 #include "shell/mainform2.h"
+#include "shell/tabextension.h"
 #include "users/frmlogin.h"
 
 #include <QObject>
@@ -20,9 +21,17 @@ class Settings;
 }
 namespace kvt::reports {
 struct ReportsEnvironment;
+class reports;
+} // namespace kvt::reports
+namespace kvt::selling {
+class sale;
 }
 namespace kvt::settings {
 class PasswordKeeper;
+class settings;
+} // namespace kvt::settings
+namespace kvt::stock {
+class purchase;
 }
 
 namespace kvt {
@@ -43,6 +52,19 @@ struct StartupEnvironment
     // settings file, no keyring asked.
     std::shared_ptr<settings::PasswordKeeper> passwords = {};
 };
+
+// The tabs the features add to the screens that host them, each list in its tabs' order.
+struct Extensions
+{
+    shell::TabExtensions<stock::purchase> clothes;
+    shell::TabExtensions<selling::sale> selling;
+    shell::TabExtensions<reports::reports> reports;
+    shell::TabExtensions<settings::settings> settings;
+};
+
+// Every feature's tabs on their hosts, made with `environment` and the settings file `settings`.
+Extensions registerExtensions(const StartupEnvironment& environment,
+                              const environment::Settings& settings);
 
 // The order of the screens from the login on: a login loads the main menu the first time and
 // shows it; the menu's lock brings a fresh login screen, whose login shows the same menu again.
@@ -81,6 +103,7 @@ private:
     StartupEnvironment m_environment;
     // The shop's settings (m_environment.shop.settings).
     environment::Settings* m_settings = nullptr;
+    Extensions m_extensions;
     secrets::NoSecretStore m_noKeyring;
     shell::CurrentUser m_user;
     QPointer<users::Frmlogin> m_login;

@@ -7,19 +7,24 @@
 #include "data/sessionscope.h"
 #include "data/storedvalue.h"
 #include "dayclose/dayclosestore.h"
+#include "dayclose/dayclosetab.h"
 #include "dialogs/messageboxes.h"
 #include "labels/labelsheet.h"
 #include "maintenance/backupdata.h"
 #include "maintenance/shopcopy.h"
+#include "pricetags/labelstab.h"
 #include "receipts/receiptprint.h"
+#include "receipts/receiptstab.h"
 #include "reportengine/reportpreview.h"
 #include "reports/reports.h"
 #include "selling/returnsstore.h"
+#include "selling/returnstab.h"
 #include "selling/sale.h"
 #include "selling/sellingstore.h"
 #include "shopgenerator.h"
 #include "stock/clothesstore.h"
 #include "stock/purchase.h"
+#include "stock/rangetab.h"
 #include "testserver.h"
 
 #include <sqlite3.h>
@@ -716,6 +721,29 @@ Measure measureDayClose(const data::DatabaseConfig& config, const QString& datab
     return measure;
 }
 
+// A screen as the program opens it, with the tabs the features add to it.
+template<typename Screen>
+std::unique_ptr<Screen> openScreen(dialogs::MessageBoxes& messages)
+{
+    return std::make_unique<Screen>(messages);
+}
+
+template<>
+std::unique_ptr<selling::sale> openScreen(dialogs::MessageBoxes& messages)
+{
+    return std::make_unique<selling::sale>(selling::SaleEnvironment{messages, {}},
+                                           shell::TabExtensions<selling::sale>{
+                                               selling::sellingTab()});
+}
+
+template<>
+std::unique_ptr<stock::purchase> openScreen(dialogs::MessageBoxes& messages)
+{
+    return std::make_unique<stock::purchase>(
+        messages,
+        shell::TabExtensions<stock::purchase>{pricetags::clothesTab({}), stock::rangeTab(nullptr)});
+}
+
 template<typename Screen>
 Measure measureScreen(const QString& name, const QString& database, int repeats, double targetMs)
 {
@@ -725,7 +753,7 @@ Measure measureScreen(const QString& name, const QString& database, int repeats,
     for (int i = 0; i < repeats; ++i) {
         std::unique_ptr<Screen> screen;
         timeOurs(measure, [&] {
-            screen = std::make_unique<Screen>(messages);
+            screen = openScreen<Screen>(messages);
             screen->show();
             QCoreApplication::processEvents();
         });
@@ -745,7 +773,8 @@ Measure measureScan(const QString& database, int repeats)
     Measure measure{QStringLiteral("scan a serial number: Enter to the details shown"), database};
     measure.target = QStringLiteral("< 30 ms");
     CountingMessages messages;
-    selling::sale screen(messages);
+    selling::sale screen(selling::SaleEnvironment{messages, {}},
+                         shell::TabExtensions<selling::sale>{selling::sellingTab()});
     screen.show();
     QCoreApplication::processEvents();
     auto* serials = screen.findChild<QComboBox*>(QStringLiteral("cmbserial"));
@@ -795,7 +824,8 @@ std::unique_ptr<reports::reports> wholeStatementScreen(dialogs::MessageBoxes& me
                                                                     QStringLiteral(
                                                                         KVT_SOURCE_RESOURCES_DIR),
                                                                     environment::Settings()),
-                                    messages));
+                                    messages),
+        shell::TabExtensions<reports::reports>{dayclose::reportsTab(), receipts::reportsTab()});
     screen->findChild<QDateEdit*>(QStringLiteral("dtfrom"))->setDate(QDate(2000, 1, 1));
     screen->findChild<QDateEdit*>(QStringLiteral("dtto"))->setDate(QDate(2099, 12, 31));
     return screen;

@@ -17,6 +17,7 @@
 #include "desktop/fonts.h"
 #include "dialogs/messageboxes.h"
 #include "selling/returnsstore.h"
+#include "selling/returnstab.h"
 #include "selling/sale.h"
 #include "selling/sellingstore.h"
 #include "stock/clothesstore.h"
@@ -291,7 +292,8 @@ int pictureOfSelling(const QString& folder, const QString& file)
         return fail(QStringLiteral("no shop in %1: make it with kvt-demo shop").arg(folder));
     openSession(folder);
     CountedMessages messages;
-    kvt::selling::sale screen(messages);
+    // As the program opens it, with its Returns tab.
+    kvt::selling::sale screen({messages, {}}, {kvt::selling::sellingTab()});
     screen.show();
     pause(300);
 

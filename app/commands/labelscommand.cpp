@@ -2,7 +2,7 @@
 
 #include "data/session.h"
 #include "dialogs/messageboxes.h"
-#include "labels/labelprint.h"
+#include "pricetags/labelprint.h"
 #include "process/programend.h"
 
 namespace kvt::commands {

@@ -2,6 +2,7 @@
 
 #include "dayclose/dayclosescreen.h"
 #include "reportengine/reportengine.h"
+#include "reports/reports.h"
 #include "shell/reportcontrols.h"
 #include "shell/screen.h"
 
@@ -83,6 +84,13 @@ void DayCloseTab::cmddaycloses_Click()
     engine.prepareRun();
     engine.setAction(kShowInPreview);
     engine.setPreviewZoom(100);
+}
+
+shell::TabExtension<reports::reports> reportsTab()
+{
+    return {QStringLiteral("Day Close"), [](reports::reports& screen) -> QWidget* {
+                return new DayCloseTab(screen.messages(), screen.environment());
+            }};
 }
 
 } // namespace kvt::dayclose

@@ -2,6 +2,7 @@
 
 #include "dayclose/dayclosescreen.h"
 #include "reports/reportsstore.h"
+#include "shell/tabextension.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -12,6 +13,10 @@ class QDateEdit;
 
 namespace kvt::dialogs {
 class MessageBoxes;
+}
+
+namespace kvt::reports {
+class reports;
 }
 
 namespace kvt::dayclose {
@@ -45,5 +50,8 @@ private:
     QDateEdit* m_dtfrom4 = nullptr;
     QDateEdit* m_dtto4 = nullptr;
 };
+
+// The tab as the reports screen takes it, captioned "Day Close".
+shell::TabExtension<reports::reports> reportsTab();
 
 } // namespace kvt::dayclose

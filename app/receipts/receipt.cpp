@@ -111,8 +111,8 @@ public:
         if (!head.logoFile.isEmpty())
             m_logo = reportengine::readLogo(head.logoFile);
         if (!m_logo.isNull()) {
-            const QSizeF fitted = QSizeF(m_logo.size()).scaled(QSizeF(inner(), kLogoHeight),
-                                                               Qt::KeepAspectRatio);
+            const QSizeF fitted = QSizeF(m_logo.size())
+                                      .scaled(QSizeF(inner(), kLogoHeight), Qt::KeepAspectRatio);
             m_logoRect = QRectF(QPointF((m_width - fitted.width()) / 2, m_y), fitted);
             m_y += fitted.height() + 4;
         }
@@ -161,23 +161,6 @@ private:
 };
 
 } // namespace
-
-std::optional<data::Currency> ReceiptLine::amount() const
-{
-    return price.times(qty);
-}
-
-std::optional<data::Currency> Receipt::total() const
-{
-    std::optional<data::Currency> sum = data::Currency();
-    for (const ReceiptLine& line : lines) {
-        const std::optional<data::Currency> amount = line.amount();
-        sum = amount ? sum->plus(*amount) : std::nullopt;
-        if (!sum)
-            break;
-    }
-    return sum;
-}
 
 double rollPoints(int dots)
 {

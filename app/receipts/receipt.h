@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/currency.h"
+#include "receipts/receiptstore.h"
 #include "reportengine/reportdocument.h"
 
 #include <QDate>
@@ -14,32 +15,6 @@
 #include <utility>
 
 namespace kvt::receipts {
-
-struct ReceiptLine
-{
-    QString name;
-    QString description;
-    qint32 qty = 0; // negative on a credit note
-    data::Currency price;
-
-    // Nothing when it does not fit an amount.
-    std::optional<data::Currency> amount() const;
-};
-
-// An invoice, or a credit note, as its receipt shows it.
-struct Receipt
-{
-    QString invoice;
-    // The invoice a credit note returns goods of; empty for a sale.
-    QString originalInvoice = {};
-    QDate dated = {};
-    QString seller = {}; // the account that saved the first line; empty when not recorded
-    QList<ReceiptLine> lines = {};
-
-    bool isCreditNote() const { return !originalInvoice.isEmpty(); }
-    // Nothing when it does not fit an amount.
-    std::optional<data::Currency> total() const;
-};
 
 // What heads and ends every receipt: the shop as the settings give it.
 struct ReceiptHead

@@ -1,6 +1,7 @@
 #include "receipts/receiptstab.h"
 
 #include "dialogs/messageboxes.h"
+#include "reports/reports.h"
 #include "shell/longpastes.h"
 #include "shell/numerickeys.h"
 #include "shell/screen.h"
@@ -86,6 +87,14 @@ void ReceiptsTab::cmdPrintReceipt_Click()
             m_messages.show(done.reason(), Icon::Exclamation, Buttons::Ok);
         emit printed();
     });
+}
+
+shell::TabExtension<reports::reports> reportsTab()
+{
+    return {QStringLiteral("Receipts"), [](reports::reports& screen) -> QWidget* {
+                return new ReceiptsTab(screen.messages(),
+                                       {.shopFolder = screen.environment().shopFolder});
+            }};
 }
 
 } // namespace kvt::receipts

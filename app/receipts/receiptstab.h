@@ -1,6 +1,7 @@
 #pragma once
 
 #include "receipts/receiptprint.h"
+#include "shell/tabextension.h"
 
 #include <QWidget>
 
@@ -9,6 +10,10 @@ class QPushButton;
 
 namespace kvt::dialogs {
 class MessageBoxes;
+}
+
+namespace kvt::reports {
+class reports;
 }
 
 namespace kvt::receipts {
@@ -39,5 +44,9 @@ private:
     QLineEdit* m_txtReceiptInvoice = nullptr;
     QPushButton* m_cmdPrintReceipt = nullptr;
 };
+
+// The tab as the reports screen takes it, captioned "Receipts", its receipts headed from the
+// shop folder the screen reads.
+shell::TabExtension<reports::reports> reportsTab();
 
 } // namespace kvt::receipts

@@ -3,7 +3,26 @@
 #include "data/sessionscope.h"
 #include "data/storedvalue.h"
 
-namespace kvt::receipts::receiptstore {
+namespace kvt::receipts {
+
+std::optional<data::Currency> ReceiptLine::amount() const
+{
+    return price.times(qty);
+}
+
+std::optional<data::Currency> Receipt::total() const
+{
+    std::optional<data::Currency> sum = data::Currency();
+    for (const ReceiptLine& line : lines) {
+        const std::optional<data::Currency> amount = line.amount();
+        sum = amount ? sum->plus(*amount) : std::nullopt;
+        if (!sum)
+            break;
+    }
+    return sum;
+}
+
+namespace receiptstore {
 
 Result<std::optional<Receipt>> readReceipt(const QString& invoice)
 {
@@ -35,4 +54,6 @@ Result<std::optional<Receipt>> readReceipt(const QString& invoice)
     return receipt;
 }
 
-} // namespace kvt::receipts::receiptstore
+} // namespace receiptstore
+
+} // namespace kvt::receipts

@@ -1,9 +1,6 @@
 #include "reports/reports.h"
 
-#include "dayclose/dayclosetab.h"
-
 #include "dialogs/messageboxes.h"
-#include "receipts/receiptstab.h"
 #include "reportengine/previewreportengine.h"
 #include "reportengine/reportengine.h"
 #include "reportengine/reportpreview.h"
@@ -64,7 +61,10 @@ QDateEdit* addPicker(QWidget& parent, const char* name, const QString& caption, 
 
 } // namespace
 
-reports::reports(dialogs::MessageBoxes& messages, ReportsEnvironment environment, QWidget* parent)
+reports::reports(dialogs::MessageBoxes& messages,
+                 ReportsEnvironment environment,
+                 const shell::TabExtensions<reports>& tabs,
+                 QWidget* parent)
     : WorkingScreen(reportsLook(), parent)
     , m_messages(messages)
     , m_environment(std::move(environment))
@@ -86,12 +86,12 @@ reports::reports(dialogs::MessageBoxes& messages, ReportsEnvironment environment
             "QTabWidget#XTab1 QPushButton, QTabWidget#XTab1 QLabel { font: 9.75pt \"Arial\"; }")
             .arg(shell::colours::kGreenOnPaleGreen.name()));
 
-    auto* tabs = new QTabWidget(this);
-    tabs->setObjectName(QStringLiteral("XTab1"));
-    shell::place(*tabs, 120, 900, 8880, 4500);
+    auto* strip = new QTabWidget(this);
+    strip->setObjectName(QStringLiteral("XTab1"));
+    shell::place(*strip, 120, 900, 8880, 4500);
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("printpage"));
-    tabs->addTab(page, QStringLiteral("Print And Print Preview"));
+    strip->addTab(page, QStringLiteral("Print And Print Preview"));
 
     QFrame* left = addGroup(*page, "frame1", 120);
     m_dtfrom = addPicker(*left, "dtfrom", QStringLiteral("Date From:"), 240);
@@ -208,11 +208,10 @@ reports::reports(dialogs::MessageBoxes& messages, ReportsEnvironment environment
     auto* command14 = addButton(*bottom, "Command14", QStringLiteral("&Returns"), 7080, 120, 1320);
     connect(command13, &QPushButton::clicked, this, &reports::Command13_Click);
     connect(command14, &QPushButton::clicked, this, &reports::Command14_Click);
-    // The tabs of the reports added since, each a page of its own.
-    tabs->addTab(new SizesTab(m_environment), QStringLiteral("Sizes"));
-    tabs->addTab(new dayclose::DayCloseTab(m_messages, m_environment), QStringLiteral("Day Close"));
-    tabs->addTab(new receipts::ReceiptsTab(m_messages, {.shopFolder = m_environment.shopFolder}),
-                 QStringLiteral("Receipts"));
+    // The tabs of the reports added since, each a page of its own: the sizes', and those of
+    // the features that add theirs (the day close, the receipts).
+    strip->addTab(new SizesTab(m_environment), QStringLiteral("Sizes"));
+    shell::addExtensionTabs(*strip, *this, tabs);
     // Escape leaves the screen from whichever tab is in front, as Exit does on the first: the
     // tabs need no Exit of their own.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);

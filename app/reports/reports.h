@@ -2,6 +2,7 @@
 
 #include "reports/reportsstore.h"
 #include "shell/screenbase.h"
+#include "shell/tabextension.h"
 
 #include <QDate>
 #include <QString>
@@ -21,7 +22,8 @@ namespace kvt::reports {
 
 // Starts the shop's reports: two statements over a date range, the invoice reprint by its
 // number, seven reports with the file's own selection, and the sales by seller and the returns
-// over a date range of their own. Reads no table itself.
+// over a date range of their own. Reads no table itself. Its Sizes tab is its own; the tabs
+// after it come from `tabs`.
 class reports final : public shell::WorkingScreen
 {
     Q_OBJECT
@@ -30,8 +32,13 @@ class reports final : public shell::WorkingScreen
 public:
     reports(dialogs::MessageBoxes& messages,
             ReportsEnvironment environment,
+            const shell::TabExtensions<reports>& tabs = {},
             QWidget* parent = nullptr);
     ~reports() override;
+
+    // What the tabs added to the screen work with.
+    dialogs::MessageBoxes& messages() const { return m_messages; }
+    const ReportsEnvironment& environment() const { return m_environment; }
 
     void Command4_Click();
     void Command1_Click();

@@ -1,6 +1,7 @@
 #include "selling/returnstab.h"
 
 #include "dialogs/messageboxes.h"
+#include "selling/sale.h"
 #include "shell/colours.h"
 #include "shell/entrycheck.h"
 #include "shell/hoverhighlight.h"
@@ -77,7 +78,9 @@ ReturnsTab::ReturnsTab(dialogs::MessageBoxes& messages,
     , m_messages(messages)
     , m_user(user)
 {
-    QLabel* caption = shell::makeLabel(this, QStringLiteral("Label14"), QStringLiteral("Invoice Number"));
+    QLabel* caption = shell::makeLabel(this,
+                                       QStringLiteral("Label14"),
+                                       QStringLiteral("Invoice Number"));
     caption->setFrameStyle(QFrame::Box | QFrame::Plain);
     shell::HoverHighlight::setTextColour(*caption, shell::colours::kLinkDesigned);
     shell::place(*caption, 120, 255, 1740, 315);
@@ -130,7 +133,10 @@ ReturnsTab::ReturnsTab(dialogs::MessageBoxes& messages,
                         17);
     connect(m_txtreason, &QLineEdit::returnPressed, this, &ReturnsTab::cmdsavereturn_Click);
 
-    m_cmdprintreturn = makeButton(*this, QStringLiteral("cmdprintreturn"), QStringLiteral("&Print"), 0);
+    m_cmdprintreturn = makeButton(*this,
+                                  QStringLiteral("cmdprintreturn"),
+                                  QStringLiteral("&Print"),
+                                  0);
     m_cmdnewreturn = makeButton(*this,
                                 QStringLiteral("cmdnewreturn"),
                                 QStringLiteral("&New Return"),
@@ -329,6 +335,25 @@ void ReturnsTab::cmdnewreturn_Click()
     m_txtreturninvoice->clear();
     setCreditNoteOpen(false);
     m_txtreturninvoice->setFocus();
+}
+
+shell::TabExtension<sale> sellingTab()
+{
+    return {QStringLiteral("Returns"), [](sale& screen) -> QWidget* {
+                auto* tab = new ReturnsTab(screen.messages(), screen.user());
+                tab->setObjectName(QStringLiteral("returnspage"));
+                QObject::connect(tab,
+                                 &ReturnsTab::printRequested,
+                                 &screen,
+                                 [&screen](const QString& creditNote) {
+                                     screen.showInvoiceReport(creditNote,
+                                                              QStringLiteral(" Credit Note"));
+                                 });
+                QObject::connect(tab, &ReturnsTab::exchangeRequested, &screen, &sale::sellTo);
+                QObject::connect(tab, &ReturnsTab::exitRequested, &screen, &QWidget::close);
+                shell::onPageBroughtForward(screen.tabs(), *tab, [tab] { tab->takeFocus(); });
+                return tab;
+            }};
 }
 
 } // namespace kvt::selling

@@ -2,6 +2,7 @@
 
 #include "selling/returnsstore.h"
 #include "shell/currentuser.h"
+#include "shell/tabextension.h"
 
 #include <QWidget>
 
@@ -15,6 +16,8 @@ class MessageBoxes;
 }
 
 namespace kvt::selling {
+
+class sale;
 
 // The selling screen's Returns tab: an invoice found by its number, its lines with what can
 // still be returned, and the lines brought back written under one credit note until New
@@ -72,5 +75,9 @@ private:
     QPushButton* m_cmdexchange = nullptr;
     QPushButton* m_cmdexitreturn = nullptr;
 };
+
+// The tab as the selling screen takes it, captioned "Returns": a credit note printed through the
+// screen's invoice report, and an exchange sold on its selling tab.
+shell::TabExtension<sale> sellingTab();
 
 } // namespace kvt::selling

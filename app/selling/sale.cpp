@@ -4,7 +4,6 @@
 #include "dialogs/messageboxes.h"
 #include "reportengine/reportengine.h"
 #include "selling/linecheck.h"
-#include "selling/returnstab.h"
 #include "selling/sellingstore.h"
 #include "shell/colours.h"
 #include "shell/daypicker.h"
@@ -101,10 +100,12 @@ QLabel* makeCaption(QWidget& page, const QString& name, const QString& text, int
 } // namespace
 
 sale::sale(dialogs::MessageBoxes& messages, QWidget* parent)
-    : sale(SaleEnvironment{messages, {}}, parent)
+    : sale(SaleEnvironment{messages, {}}, {}, parent)
 {}
 
-sale::sale(const SaleEnvironment& environment, QWidget* parent)
+sale::sale(const SaleEnvironment& environment,
+           const shell::TabExtensions<sale>& tabs,
+           QWidget* parent)
     : WorkingScreen({.name = QStringLiteral("sale"),
                      .width = 9135,
                      .height = 5520,
@@ -127,14 +128,7 @@ sale::sale(const SaleEnvironment& environment, QWidget* parent)
     m_XTab1->addTab(incomePage, QStringLiteral("Other Incomes"));
     buildSellingTab(*sellingPage);
     buildIncomeTab(*incomePage);
-    m_returns = new ReturnsTab(m_messages, m_user);
-    m_returns->setObjectName(QStringLiteral("returnspage"));
-    m_XTab1->addTab(m_returns, QStringLiteral("Returns"));
-    connect(m_returns, &ReturnsTab::printRequested, this, [this](const QString& creditNote) {
-        showInvoiceReport(creditNote, QStringLiteral(" Credit Note"));
-    });
-    connect(m_returns, &ReturnsTab::exchangeRequested, this, &sale::sellTo);
-    connect(m_returns, &ReturnsTab::exitRequested, this, &sale::close);
+    shell::addExtensionTabs(*m_XTab1, *this, tabs);
     shell::onTabBroughtForward(*m_XTab1, [this] { XTab1_GotFocus(); });
 
     Form_Load();
@@ -567,8 +561,6 @@ void sale::XTab1_GotFocus()
     } else if (m_XTab1->currentIndex() == 0) {
         m_cmbserial->setFocus();
         m_txtamount->clear();
-    } else if (m_XTab1->currentIndex() == 2) {
-        m_returns->takeFocus();
     }
 }
 

@@ -5,6 +5,7 @@
 #include "reportengine/reportengine.h"
 #include "shell/currentuser.h"
 #include "shell/screenbase.h"
+#include "shell/tabextension.h"
 
 #include <memory>
 #include <optional>
@@ -30,8 +31,6 @@ class ClothPicker;
 
 namespace kvt::selling {
 
-class ReturnsTab;
-
 // What the selling screen works with besides its store.
 struct SaleEnvironment
 {
@@ -40,18 +39,30 @@ struct SaleEnvironment
     shell::CurrentUser user;
 };
 
-// The selling screen: sale lines under the current invoice number on its first tab, amounts
-// handed over by customers on its second, clothes brought back on its third.
+// The selling screen: sale lines under the current invoice number on its first tab, and amounts
+// handed over by customers on its second. The tabs after them come from `tabs` (clothes
+// brought back).
 class sale final : public shell::WorkingScreen
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(sale)
 
 public:
-    explicit sale(const SaleEnvironment& environment, QWidget* parent = nullptr);
+    explicit sale(const SaleEnvironment& environment,
+                  const shell::TabExtensions<sale>& tabs = {},
+                  QWidget* parent = nullptr);
     // Without a known account: the lines are saved without a seller.
     explicit sale(dialogs::MessageBoxes& messages, QWidget* parent = nullptr);
     ~sale() override;
+
+    // What the tabs added to the screen work with.
+    dialogs::MessageBoxes& messages() const { return m_messages; }
+    const shell::CurrentUser& user() const { return m_user; }
+    QTabWidget& tabs() const { return *m_XTab1; }
+    // Shows the invoice report of `invoice` (a credit note's too) in the preview, with `title`.
+    void showInvoiceReport(const QString& invoice, const QString& title);
+    // An exchange: the selling tab in front with `customerid` chosen, on a new invoice.
+    void sellTo(const QString& customerid);
 
     static inline const QString kTitle = QStringLiteral("Clothes Selling");
 
@@ -93,8 +104,6 @@ private:
     void clothScanned();
     void clearDetails();
     void setLinesSaved(bool saved);
-    void showInvoiceReport(const QString& invoice, const QString& title);
-    void sellTo(const QString& customerid);
 
     dialogs::MessageBoxes& m_messages;
     const shell::CurrentUser m_user;
@@ -141,8 +150,6 @@ private:
     QDateEdit* m_dt1 = nullptr;
     QPushButton* m_Command3 = nullptr;
     QPushButton* m_Command2 = nullptr;
-
-    ReturnsTab* m_returns = nullptr;
 };
 
 } // namespace kvt::selling

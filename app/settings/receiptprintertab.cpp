@@ -1,6 +1,7 @@
 #include "settings/receiptprintertab.h"
 
 #include "settings/receiptsettings.h"
+#include "settings/settings.h"
 #include "shell/colours.h"
 #include "shell/hoverhighlight.h"
 #include "shell/screen.h"
@@ -154,6 +155,15 @@ QWidget* ReceiptPrinterTab::controlOf(const QString& key) const
         {ekeys::kReceiptsFooter, m_txtReceiptFooter},
     };
     return controls.value(key);
+}
+
+shell::TabExtension<settings> receiptPrinterTab()
+{
+    return {QStringLiteral("Receipts"),
+            [](settings& screen) -> QWidget* {
+                return new ReceiptPrinterTab(screen.environment().receiptQueues);
+            },
+            QStringLiteral("Receipt Printer")};
 }
 
 } // namespace kvt::settings

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/settingspage.h"
+#include "shell/tabextension.h"
 
 #include <QStringList>
 
@@ -11,6 +12,8 @@ class QComboBox;
 class QLineEdit;
 
 namespace kvt::settings {
+
+class settings;
 
 // The settings screen's Receipt Printer tab: none, a CUPS queue chosen from those the print
 // service offers, or a device file; the paper's width; whether the cash drawer opens with a
@@ -40,5 +43,9 @@ private:
     QCheckBox* m_chkOpenDrawer = nullptr;
     QCheckBox* m_chkPrintOnSale = nullptr;
 };
+
+// The tab as the settings screen takes it, captioned "Receipts" ("Receipt Printer" its tip), its
+// queues those the screen's surroundings give.
+shell::TabExtension<settings> receiptPrinterTab();
 
 } // namespace kvt::settings

@@ -2,10 +2,8 @@
 
 #include "dialogs/messageboxes.h"
 #include "environment/settings.h"
-#include "labels/labelprint.h"
 #include "settings/passwordkeeper.h"
-#include "settings/receiptprintertab.h"
-#include "settings/sizesetstab.h"
+#include "settings/settingspage.h"
 #include "shell/about.h"
 #include "shell/colours.h"
 #include "shell/entrycheck.h"
@@ -37,7 +35,7 @@ namespace ekeys = environment::keys;
 
 namespace {
 
-enum Tab { ShopTab, DatabaseTab, SafetyTab, AboutTab, LabelsPage };
+enum Tab { ShopTab, DatabaseTab, SafetyTab, AboutTab };
 
 constexpr shell::FieldGrid kGrid{240, 2400, 2760, 5400, 330, 480, 345, true};
 constexpr int kButtonTop = 5160;
@@ -122,7 +120,9 @@ QStringList availablePrinters()
     return QPrinterInfo::availablePrinterNames();
 }
 
-settings::settings(SettingsEnvironment environment, QWidget* parent)
+settings::settings(SettingsEnvironment environment,
+                   const shell::TabExtensions<settings>& tabs,
+                   QWidget* parent)
     : WorkingScreen(settingsLook(), parent)
     , m_environment(std::move(environment))
 {
@@ -138,13 +138,16 @@ settings::settings(SettingsEnvironment environment, QWidget* parent)
     m_XTab1->addTab(buildSafetyTab(), QStringLiteral("Copies"));
     m_XTab1->setTabToolTip(SafetyTab, QStringLiteral("Safety Copies"));
     m_XTab1->addTab(buildAboutTab(), QStringLiteral("About"));
-    m_XTab1->addTab(buildLabelsTab(), QStringLiteral("Labels"));
-    addPage(new ReceiptPrinterTab(m_environment.receiptQueues), QStringLiteral("Receipts"));
-    m_XTab1->setTabToolTip(m_XTab1->count() - 1, QStringLiteral("Receipt Printer"));
-    auto* sizes = new SizeSetsTab(m_environment.messages, m_environment.settings);
-    sizes->setObjectName(QStringLiteral("sizespage"));
-    connect(sizes, &SizeSetsTab::exitRequested, this, &settings::cmdExit_Click);
-    m_XTab1->addTab(sizes, QStringLiteral("Sizes"));
+    // A page that holds settings keys is checked and saved with the screen's own boxes.
+    for (const shell::TabExtension<settings>& tab : tabs) {
+        QWidget* page = tab.make(*this);
+        if (auto* keys = dynamic_cast<SettingsPage*>(page))
+            addPage(keys, tab.caption);
+        else
+            m_XTab1->addTab(page, tab.caption);
+        if (!tab.toolTip.isEmpty())
+            m_XTab1->setTabToolTip(m_XTab1->count() - 1, tab.toolTip);
+    }
     // The strip takes the screen's width, its tabs as wide as their captions.
     m_XTab1->tabBar()->setExpanding(false);
     m_XTab1->tabBar()->setMinimumWidth(m_XTab1->width());
@@ -327,31 +330,6 @@ QWidget* settings::buildAboutTab()
     return page;
 }
 
-QWidget* settings::buildLabelsTab()
-{
-    auto* page = new QWidget;
-    m_cmbLabelLayout = addList(ekeys::kLabelsLayout, "cmbLabelLayout", LabelsPage);
-    for (const QString& layout : labelprint::layoutNames(m_environment.installationFolder))
-        m_cmbLabelLayout->addItem(layout, layout);
-    m_cmbLabelPrinter = addList(ekeys::kLabelsPrinter, "cmbLabelPrinter", LabelsPage);
-    m_cmbLabelPrinter->addItem(QStringLiteral("Ask every time"), QString());
-    if (m_environment.printerNames)
-        for (const QString& printer : m_environment.printerNames())
-            m_cmbLabelPrinter->addItem(printer, printer);
-    layOutTab(*page,
-              {{QStringLiteral("Label Layout"), m_cmbLabelLayout},
-               {QStringLiteral("Label Printer"), m_cmbLabelPrinter}},
-              19);
-    QLabel* note = makeNote(*page, "lblLabelsNote", kGrid.rowTop(2), 960);
-    note->setText(QStringLiteral("The clothes screen's Labels tab opens on this layout, and KVT "
-                                 "labels takes it unless --layout names another. Print on the "
-                                 "Labels tab sends the labels to this printer; with \"Ask every "
-                                 "time\", or while the printer is not there, the print dialog "
-                                 "asks."));
-    addSaveAndExit(*page, LabelsPage);
-    return page;
-}
-
 void settings::Form_Load()
 {
     base().load();
@@ -381,8 +359,6 @@ void settings::showValues()
     };
     choose(*m_cmbBackend, m_shown.value(ekeys::kDatabaseBackend));
     choose(*m_cmbSslMode, m_shown.value(ekeys::kDatabaseSslMode));
-    choose(*m_cmbLabelLayout, m_shown.value(ekeys::kLabelsLayout));
-    choose(*m_cmbLabelPrinter, m_shown.value(ekeys::kLabelsPrinter));
     for (SettingsPage* page : std::as_const(m_pages))
         page->showValues(m_shown);
     m_txtPassword->clear();
@@ -397,8 +373,6 @@ Values settings::typedValues() const
         values.insert(it.key(), it.value()->text());
     values.insert(ekeys::kDatabaseBackend, m_cmbBackend->currentData().toString());
     values.insert(ekeys::kDatabaseSslMode, m_cmbSslMode->currentData().toString());
-    values.insert(ekeys::kLabelsLayout, m_cmbLabelLayout->currentData().toString());
-    values.insert(ekeys::kLabelsPrinter, m_cmbLabelPrinter->currentData().toString());
     for (const SettingsPage* page : m_pages)
         page->addTypedValues(values);
     // The logo is kept as soon as it is chosen or removed.

@@ -6,6 +6,7 @@
 #include "settings/settingsvalues.h"
 #include "shell/currentuser.h"
 #include "shell/screenbase.h"
+#include "shell/tabextension.h"
 
 #include <QMap>
 #include <QString>
@@ -84,16 +85,23 @@ struct SettingsEnvironment
 };
 
 // The settings screen, for administrators: the shop's details and logo, the database, the
-// safety copies, the contact details of the about screen, and the label layout and printer. Save checks every value first and
-// writes the changed keys in one write of the settings file.
+// safety copies and the contact details of the about screen; the tabs after them come from
+// `tabs` (the label layout and printer, the receipt printer, the size sets). Save checks every
+// value first, those of the added tabs that are settings pages too, and writes the changed keys
+// in one write of the settings file.
 class settings final : public shell::WorkingScreen
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(settings)
 
 public:
-    explicit settings(SettingsEnvironment environment, QWidget* parent = nullptr);
+    explicit settings(SettingsEnvironment environment,
+                      const shell::TabExtensions<settings>& tabs = {},
+                      QWidget* parent = nullptr);
     ~settings() override;
+
+    // What the tabs added to the screen work with.
+    const SettingsEnvironment& environment() const { return m_environment; }
 
     // Event handlers, named after their control and event.
     void cmdSave_Click();
@@ -120,7 +128,6 @@ private:
     QWidget* buildDatabaseTab();
     QWidget* buildSafetyTab();
     QWidget* buildAboutTab();
-    QWidget* buildLabelsTab();
     void addSaveAndExit(QWidget& page, int tab);
     // A tab in a class of its own, its keys checked and saved with the screen's.
     void addPage(SettingsPage* page, const QString& caption);
@@ -152,8 +159,6 @@ private:
     QMap<QString, int> m_tabOfKey;
     QComboBox* m_cmbBackend = nullptr;
     QComboBox* m_cmbSslMode = nullptr;
-    QComboBox* m_cmbLabelLayout = nullptr;
-    QComboBox* m_cmbLabelPrinter = nullptr;
     QLineEdit* m_txtPassword = nullptr;
     QLabel* m_lblPasswordHeld = nullptr;
     QLabel* m_lblFinding = nullptr;

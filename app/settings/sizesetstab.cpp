@@ -1,6 +1,7 @@
 #include "settings/sizesetstab.h"
 
 #include "dialogs/messageboxes.h"
+#include "settings/settings.h"
 #include "shell/colours.h"
 #include "shell/hoverhighlight.h"
 #include "shell/screen.h"
@@ -197,6 +198,20 @@ void SizeSetsTab::cmdExitSizes_Click()
                != Answer::Yes)
         return;
     emit exitRequested();
+}
+
+shell::TabExtension<settings> sizeSetsTab()
+{
+    return {QStringLiteral("Sizes"), [](settings& screen) -> QWidget* {
+                auto* tab = new SizeSetsTab(screen.environment().messages,
+                                            screen.environment().settings);
+                tab->setObjectName(QStringLiteral("sizespage"));
+                QObject::connect(tab,
+                                 &SizeSetsTab::exitRequested,
+                                 &screen,
+                                 &settings::cmdExit_Click);
+                return tab;
+            }};
 }
 
 } // namespace kvt::settings

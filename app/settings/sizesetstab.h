@@ -1,6 +1,7 @@
 #pragma once
 
 #include "environment/sizesets.h"
+#include "shell/tabextension.h"
 
 #include <QList>
 #include <QWidget>
@@ -13,6 +14,8 @@ class MessageBoxes;
 }
 
 namespace kvt::settings {
+
+class settings;
 
 // The settings screen's Sizes tab: the size sets the clothes screen's Add Range tab offers, a
 // name and its sizes a row, added, changed and removed here and kept by its own Save at once.
@@ -49,5 +52,8 @@ private:
 
     QTableWidget* m_grdSizeSets = nullptr;
 };
+
+// The tab as the settings screen takes it, captioned "Sizes"; its Exit leaves the screen.
+shell::TabExtension<settings> sizeSetsTab();
 
 } // namespace kvt::settings

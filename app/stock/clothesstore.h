@@ -31,6 +31,15 @@ struct Cloth
     QDate dated = {};
 };
 
+// A number of pieces of one cloth: those a range just added, the labels to print of it.
+struct ClothCount
+{
+    QString serialno;
+    int count = 0;
+
+    bool operator==(const ClothCount&) const = default;
+};
+
 // A cloth's name and description hold at most this many characters, as their boxes take.
 inline constexpr int kLongestClothText = 40;
 // The longest style, size and colour a cloth holds.

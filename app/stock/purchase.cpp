@@ -11,7 +11,6 @@
 #include "stock/clothesstore.h"
 #include "stock/clothpicker.h"
 #include "stock/clothtype.h"
-#include "stock/rangetab.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -63,11 +62,9 @@ void tellSuccess(dialogs::MessageBoxes& messages, const QString& message)
 
 } // namespace
 
-purchase::purchase(dialogs::MessageBoxes& messages, QWidget* parent)
-    : purchase(messages, LabelsEnvironment{}, parent)
-{}
-
-purchase::purchase(dialogs::MessageBoxes& messages, LabelsEnvironment labels, QWidget* parent)
+purchase::purchase(dialogs::MessageBoxes& messages,
+                   const shell::TabExtensions<purchase>& tabs,
+                   QWidget* parent)
     : WorkingScreen({.name = QStringLiteral("purchase"),
                      .width = 8745,
                      .height = 5640,
@@ -89,26 +86,7 @@ purchase::purchase(dialogs::MessageBoxes& messages, LabelsEnvironment labels, QW
     m_XTab1->addTab(editPage, QStringLiteral("Edit Clothes"));
     buildAddTab(*addPage);
     buildEditTab(*editPage);
-    const environment::Settings* settings = labels.settings;
-    m_labels = new LabelsTab(m_messages, std::move(labels));
-    m_labels->setObjectName(QStringLiteral("labelspage"));
-    m_XTab1->addTab(m_labels, QStringLiteral("Labels"));
-    connect(m_labels, &LabelsTab::exitRequested, this, &purchase::close);
-    // Its lists are read each time it comes forward, the first time included, and not at the
-    // opening: clothes added or changed on the other tabs meanwhile are in them.
-    connect(m_XTab1, &QTabWidget::currentChanged, m_labels, [this](int index) {
-        if (m_XTab1->widget(index) == m_labels)
-            m_labels->refillClothes();
-    });
-    m_range = new RangeTab(m_messages, settings);
-    m_range->setObjectName(QStringLiteral("rangepage"));
-    m_XTab1->addTab(m_range, QStringLiteral("Add Range"));
-    connect(m_range, &RangeTab::exitRequested, this, &purchase::close);
-    connect(m_range, &RangeTab::saved, this, [this] {
-        showNextSerial();
-        m_clothes->fill();
-    });
-    connect(m_range, &RangeTab::labelsRequested, this, &purchase::showRangeLabels);
+    shell::addExtensionTabs(*m_XTab1, *this, tabs);
     shell::onTabBroughtForward(*m_XTab1, [this] { XTab1_GotFocus(); });
 
     Form_Load();
@@ -235,8 +213,7 @@ void purchase::Form_Load()
     base().load();
     showNextSerial();
     m_clothes->fill();
-    m_labels->load();
-    m_range->load();
+    emit loading();
     // The screen opens ready for typing a new cloth, as its first box in the tab order.
     m_txtname->setFocus();
 }
@@ -259,10 +236,6 @@ void purchase::XTab1_GotFocus()
         m_txtname->setFocus();
         clearEditBoxes();
         unchoose(m_Option2);
-    } else if (m_XTab1->currentIndex() == 2) {
-        m_labels->takeFocus();
-    } else if (m_XTab1->currentIndex() == 3) {
-        m_range->takeFocus();
     }
 }
 
@@ -307,11 +280,10 @@ void purchase::cmdsave1_Click()
     m_txtname->setFocus();
 }
 
-void purchase::showRangeLabels(const QList<labelprint::ClothCount>& clothes)
+void purchase::clothesAdded()
 {
-    // Bringing the tab forward reads its lists anew; the range is chosen after that.
-    m_XTab1->setCurrentWidget(m_labels);
-    m_labels->chooseClothes(clothes);
+    showNextSerial();
+    m_clothes->fill();
 }
 
 void purchase::clothChosen()

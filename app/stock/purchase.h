@@ -2,10 +2,9 @@
 
 #include "data/currency.h"
 #include "stock/clothesstore.h"
-#include "stock/labelstab.h"
-#include "stock/rangetab.h"
 
 #include "shell/screenbase.h"
+#include "shell/tabextension.h"
 
 #include <QString>
 
@@ -25,18 +24,25 @@ namespace kvt::stock {
 
 class ClothPicker;
 
-// The clothes screen: new clothes under the next serial number on its first tab, stored
-// clothes picked from three parallel lists and changed on its second, their price tags and tag
-// prices on its third, and a style's colours and sizes entered as one grid on its fourth.
+// The clothes screen: new clothes under the next serial number on its first tab, and stored
+// clothes picked from three parallel lists and changed on its second. The tabs after them come
+// from `tabs` (the price tags and tag prices, a style's colours and sizes entered as one grid).
 class purchase final : public shell::WorkingScreen
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(purchase)
 
 public:
-    explicit purchase(dialogs::MessageBoxes& messages, QWidget* parent = nullptr);
-    purchase(dialogs::MessageBoxes& messages, LabelsEnvironment labels, QWidget* parent = nullptr);
+    explicit purchase(dialogs::MessageBoxes& messages,
+                      const shell::TabExtensions<purchase>& tabs = {},
+                      QWidget* parent = nullptr);
     ~purchase() override;
+
+    // What the tabs added to the screen work with: its messages and its strip.
+    dialogs::MessageBoxes& messages() const { return m_messages; }
+    QTabWidget& tabs() const { return *m_XTab1; }
+    // Clothes were added on another tab: the next serial number and the lists show them.
+    void clothesAdded();
 
     static inline const QString kTitle = QStringLiteral("Add And Modify Clothes");
 
@@ -48,6 +54,13 @@ public:
     void Command4_Click();
     void Command1_Click();
     void Command3_Click();
+
+signals:
+    // The screen's load handling: the tabs added read what they show.
+    void loading();
+    // The labels of clothes just added are asked for (a range saved): the tab that prints
+    // labels comes forward with them chosen.
+    void labelsRequested(const QList<ClothCount>& clothes);
 
 private:
     struct CheckedAmounts
@@ -66,7 +79,6 @@ private:
     void clothChosen();
     void clearEditBoxes();
     void showStock(qint32 qty);
-    void showRangeLabels(const QList<labelprint::ClothCount>& clothes);
 
     dialogs::MessageBoxes& m_messages;
     QString m_serialRefusal;
@@ -95,9 +107,6 @@ private:
     QPushButton* m_cmdsave2 = nullptr;
     QPushButton* m_Command3 = nullptr;
     QPushButton* m_Command4 = nullptr;
-
-    LabelsTab* m_labels = nullptr;
-    RangeTab* m_range = nullptr;
 };
 
 } // namespace kvt::stock

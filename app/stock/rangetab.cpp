@@ -10,6 +10,7 @@
 #include "shell/screen.h"
 #include "shell/screenbase.h"
 #include "stock/clothtype.h"
+#include "stock/purchase.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -18,6 +19,7 @@
 #include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -509,6 +511,23 @@ void RangeTab::cmdrangelabels_Click()
                              QStringLiteral("Please Save A Range First!"),
                              *m_cmdsaverange);
     emit labelsRequested(m_lastSaved);
+}
+
+shell::TabExtension<purchase> rangeTab(const environment::Settings* settings)
+{
+    return {QStringLiteral("Add Range"), [settings](purchase& screen) -> QWidget* {
+                auto* tab = new RangeTab(screen.messages(), settings);
+                tab->setObjectName(QStringLiteral("rangepage"));
+                QObject::connect(tab, &RangeTab::exitRequested, &screen, &QWidget::close);
+                QObject::connect(tab, &RangeTab::saved, &screen, &purchase::clothesAdded);
+                QObject::connect(tab,
+                                 &RangeTab::labelsRequested,
+                                 &screen,
+                                 &purchase::labelsRequested);
+                QObject::connect(&screen, &purchase::loading, tab, &RangeTab::load);
+                shell::onPageBroughtForward(screen.tabs(), *tab, [tab] { tab->takeFocus(); });
+                return tab;
+            }};
 }
 
 } // namespace kvt::stock

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "labels/labelprint.h"
+#include "shell/tabextension.h"
 #include "stock/clothesstore.h"
 
 #include <QList>
@@ -25,6 +25,8 @@ class Settings;
 }
 
 namespace kvt::stock {
+
+class purchase;
 
 // The clothes screen's Add Range tab: a style in several colours and sizes entered at once as
 // a grid of quantities, a row per colour and a column per size, each filled cell saved as one
@@ -56,7 +58,7 @@ signals:
     // A range was saved: the other tabs show the new clothes.
     void saved();
     // The labels of the range last saved, as many of each cloth as were added.
-    void labelsRequested(const QList<labelprint::ClothCount>& clothes);
+    void labelsRequested(const QList<ClothCount>& clothes);
     void exitRequested();
 
 private:
@@ -80,7 +82,7 @@ private:
 
     dialogs::MessageBoxes& m_messages;
     const environment::Settings* m_settings = nullptr;
-    QList<labelprint::ClothCount> m_lastSaved;
+    QList<ClothCount> m_lastSaved;
     // Every quantity typed since the last save, by colour and size, those of colours and sizes
     // no longer typed included.
     QMap<std::pair<QString, QString>, QString> m_quantities;
@@ -98,5 +100,9 @@ private:
     QPushButton* m_cmdrangelabels = nullptr;
     QPushButton* m_cmdexitrange = nullptr;
 };
+
+// The tab as the clothes screen takes it, captioned "Add Range": a range saved shows on the
+// screen's other tabs, and its labels are asked of the screen. `settings` as for the tab.
+shell::TabExtension<purchase> rangeTab(const environment::Settings* settings);
 
 } // namespace kvt::stock

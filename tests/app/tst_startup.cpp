@@ -37,6 +37,8 @@ private slots:
     void aboutAndCreditsComeFromTheMenu();
     void workingScreensComeFromTheMenuAndGoBackToIt_data();
     void workingScreensComeFromTheMenuAndGoBackToIt();
+    void eachScreenCarriesTheTabsOfTheFeatures_data();
+    void eachScreenCarriesTheTabsOfTheFeatures();
     void backupAndRestoreRunOverTheMenu();
     void theCurrentUserIsTheLastLogin();
     void onlyAnAdministratorOpensTheSettings();
@@ -218,6 +220,12 @@ void TestStartup::workingScreensComeFromTheMenuAndGoBackToIt_data()
     QTest::newRow("clothes, Exit of the Edit tab") << "Label1"
                                                    << "purchase"
                                                    << "Command3";
+    QTest::newRow("clothes, Exit of the Labels tab") << "Label1"
+                                                     << "purchase"
+                                                     << "cmdexitlabels";
+    QTest::newRow("clothes, Exit of the Add Range tab") << "Label1"
+                                                        << "purchase"
+                                                        << "cmdexitrange";
     QTest::newRow("clothes, closed") << "Label1"
                                      << "purchase"
                                      << "";
@@ -227,6 +235,9 @@ void TestStartup::workingScreensComeFromTheMenuAndGoBackToIt_data()
     QTest::newRow("selling, Exit of the income tab") << "Label2"
                                                      << "sale"
                                                      << "Command2";
+    QTest::newRow("selling, Exit of the Returns tab") << "Label2"
+                                                      << "sale"
+                                                      << "cmdexitreturn";
     QTest::newRow("customers, Exit of the New tab") << "Label3"
                                                     << "customer"
                                                     << "Command1";
@@ -269,6 +280,53 @@ void TestStartup::workingScreensComeFromTheMenuAndGoBackToIt()
         QVERIFY(menu->isVisible());
         QTRY_VERIFY(!screen);
     }
+}
+
+void TestStartup::eachScreenCarriesTheTabsOfTheFeatures_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("screenName");
+    QTest::addColumn<QStringList>("captions");
+
+    QTest::newRow("clothes") << "Label1"
+                             << "purchase"
+                             << QStringList{"Add Clothes", "Edit Clothes", "Labels", "Add Range"};
+    QTest::newRow("selling") << "Label2"
+                             << "sale"
+                             << QStringList{"Clothes Selling", "Other Incomes", "Returns"};
+    QTest::newRow("reports")
+        << "Label5"
+        << "reports" << QStringList{"Print And Print Preview", "Sizes", "Day Close", "Receipts"};
+    QTest::newRow("settings")
+        << "Image12"
+        << "settings"
+        << QStringList{"Shop", "Database", "Copies", "About", "Labels", "Receipts", "Sizes"};
+}
+
+// The tabs other features add stand after the screen's own, in their order, with their tips.
+void TestStartup::eachScreenCarriesTheTabsOfTheFeatures()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, screenName);
+    QFETCH(QStringList, captions);
+    QVERIFY(users::userstore::addAccount(QStringLiteral("keeper"), QStringLiteral("Secret1"), true));
+    logIn(QStringLiteral("keeper"), QStringLiteral("Secret1"));
+    QTest::mouseClick(m_startup->menu()->findChild<QLabel*>(entry), Qt::LeftButton);
+    QPointer<QWidget> screen;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == screenName && widget->isVisible())
+            screen = widget;
+    QVERIFY(screen);
+    auto* strip = screen->findChild<QTabWidget*>(QStringLiteral("XTab1"));
+    QVERIFY(strip);
+    QStringList shown;
+    for (int tab = 0; tab < strip->count(); ++tab)
+        shown.append(strip->tabText(tab));
+    QCOMPARE(shown, captions);
+    if (screenName == QLatin1String("settings"))
+        QCOMPARE(strip->tabToolTip(captions.indexOf(QStringLiteral("Receipts"))),
+                 QStringLiteral("Receipt Printer"));
+    screen->close();
 }
 
 void TestStartup::backupAndRestoreRunOverTheMenu()

@@ -1,14 +1,20 @@
 #include "customers/customer.h"
 #include "dayclose/dayclosescreen.h"
 #include "environment/settings.h"
+#include "pricetags/labelsettings.h"
+#include "pricetags/labelstab.h"
 #include "receipts/receiptstab.h"
 #include "recordingengine.h"
 #include "screendriver.h"
 #include "secrets/secretstore.h"
+#include "selling/returnstab.h"
 #include "selling/sale.h"
 #include "settings/passwordkeeper.h"
+#include "settings/receiptprintertab.h"
 #include "settings/settings.h"
+#include "settings/sizesetstab.h"
 #include "stock/purchase.h"
+#include "stock/rangetab.h"
 #include "testshop.h"
 #include "users/changepass.h"
 #include "users/deluser.h"
@@ -223,6 +229,18 @@ bool actsOnAccounts(Screen screen)
            || screen == Screen::DeleteUser;
 }
 
+// The clothes and selling screens with the tabs the program adds to them.
+kvt::stock::purchase* clothesScreen(kvt::dialogs::MessageBoxes& messages)
+{
+    return new kvt::stock::purchase(messages,
+                                    {kvt::pricetags::clothesTab({}), kvt::stock::rangeTab(nullptr)});
+}
+
+kvt::selling::sale* sellingScreen(kvt::dialogs::MessageBoxes& messages)
+{
+    return new kvt::selling::sale({messages, {}}, {kvt::selling::sellingTab()});
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Screen)
@@ -297,7 +315,7 @@ QPushButton* TestHostileInput::prepare(Screen screen)
         return m_driver->button("Command3");
     case Screen::NewRange: {
         // One cell filled: the range is one cloth, named after the style.
-        show(new kvt::stock::purchase(m_boxes));
+        show(clothesScreen(m_boxes));
         m_driver->showTab(3);
         m_driver->typeInto("txtstyle", "Polo");
         m_driver->typeInto("txtsizes", "S M");
@@ -310,7 +328,7 @@ QPushButton* TestHostileInput::prepare(Screen screen)
     }
     case Screen::NewCloth:
     case Screen::EditCloth: {
-        show(new kvt::stock::purchase(m_boxes));
+        show(clothesScreen(m_boxes));
         const bool editing = screen == Screen::EditCloth;
         const QString suffix = editing ? QStringLiteral("2") : QString();
         if (editing) {
@@ -325,14 +343,14 @@ QPushButton* TestHostileInput::prepare(Screen screen)
         return m_driver->button(editing ? "cmdsave2" : "cmdsave1");
     }
     case Screen::SaleLine:
-        show(new kvt::selling::sale(m_boxes));
+        show(sellingScreen(m_boxes));
         m_driver->chooseRow("cmbserial", 0);
         m_driver->chooseRow("cmbaccount2", 0);
         m_driver->typeInto("txtqty2", "1");
         m_driver->typeInto("txtprice", "100");
         return m_driver->button("cmdsave2");
     case Screen::OtherIncome:
-        show(new kvt::selling::sale(m_boxes));
+        show(sellingScreen(m_boxes));
         m_driver->showTab(1);
         m_driver->chooseRow("cmbaccount", 0);
         m_driver->typeInto("txtamount", "10");
@@ -399,16 +417,19 @@ void TestHostileInput::open(Screen screen)
                                           .shopFolder = m_folder.path(),
                                           .database = database,
                                           .printerNames = {},
-                                          .receiptQueues = [] { return QStringList(); }}));
+                                          .receiptQueues = [] { return QStringList(); }},
+                                         {kvt::pricetags::settingsTab(),
+                                          kvt::settings::receiptPrinterTab(),
+                                          kvt::settings::sizeSetsTab()}));
         // The device's box opens with its choice.
         QComboBox* printer = m_driver->list(QStringLiteral("cmbReceiptPrinter"));
         printer->setCurrentIndex(printer->findText(QStringLiteral("A device file")));
         return;
     }
     case Screen::Labels:
-        return show(new kvt::stock::purchase(m_boxes), 2);
+        return show(clothesScreen(m_boxes), 2);
     case Screen::Returns:
-        return show(new kvt::selling::sale(m_boxes), 2);
+        return show(sellingScreen(m_boxes), 2);
     case Screen::DayClose:
         return show(new kvt::dayclose::DayCloseScreen(
             m_boxes, {.reportFolder = {}, .dataFile = {}, .password = {}, .makeEngine = [this] {

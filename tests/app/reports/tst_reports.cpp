@@ -1,9 +1,11 @@
 #include "reports/reports.h"
 
+#include "dayclose/dayclosetab.h"
 #include "desktop/fonts.h"
 #include "environment/dayformat.h"
 #include "messagerecorder.h"
 #include "readability.h"
+#include "receipts/receiptstab.h"
 #include "recordingengine.h"
 #include "screendriver.h"
 
@@ -68,7 +70,9 @@ void TestReports::init()
                                          [this, made]() mutable {
                                              return std::make_unique<RecordingEngine>(
                                                  m_log, QStringLiteral("Cr%1 ").arg(++made));
-                                         }});
+                                         }},
+        kvt::shell::TabExtensions<reports>{kvt::dayclose::reportsTab(),
+                                           kvt::receipts::reportsTab()});
     m_driver = std::make_unique<ScreenDriver>(*m_screen, m_messages);
     m_screen->show();
 }

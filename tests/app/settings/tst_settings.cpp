@@ -1,11 +1,14 @@
 #include "environment/settings.h"
 #include "environment/sizesets.h"
 #include "filemodes.h"
+#include "pricetags/labelsettings.h"
 #include "readability.h"
 #include "screendriver.h"
 #include "secrets/secretstore.h"
 #include "settings/passwordkeeper.h"
+#include "settings/receiptprintertab.h"
 #include "settings/settings.h"
+#include "settings/sizesetstab.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -169,7 +172,12 @@ SettingsEnvironment TestSettings::environment()
 
 void TestSettings::open(SettingsEnvironment environment)
 {
-    m_screen = std::make_unique<settings::settings>(std::move(environment));
+    // With the tabs the program adds to it.
+    m_screen = std::make_unique<kvt::settings::settings>(
+        std::move(environment),
+        kvt::shell::TabExtensions<kvt::settings::settings>{kvt::pricetags::settingsTab(),
+                                                           kvt::settings::receiptPrinterTab(),
+                                                           kvt::settings::sizeSetsTab()});
     m_driver = std::make_unique<ScreenDriver>(*m_screen, m_messages);
     m_driver->show();
 }

@@ -1,9 +1,12 @@
 #include "environment/settings.h"
+#include "pricetags/labelsettings.h"
 #include "screendriver.h"
 #include "secrets/secretstore.h"
 #include "settings/passwordkeeper.h"
+#include "settings/receiptprintertab.h"
 #include "settings/settings.h"
 #include "settings/shopservices.h"
+#include "settings/sizesetstab.h"
 #include "testserver.h"
 #include "testshop.h"
 
@@ -153,7 +156,12 @@ SettingsEnvironment TestSettingsServer::environment()
 
 void TestSettingsServer::open(SettingsEnvironment environment)
 {
-    m_screen = std::make_unique<settings::settings>(std::move(environment));
+    // With the tabs the program adds to it.
+    m_screen = std::make_unique<kvt::settings::settings>(
+        std::move(environment),
+        kvt::shell::TabExtensions<kvt::settings::settings>{kvt::pricetags::settingsTab(),
+                                                           kvt::settings::receiptPrinterTab(),
+                                                           kvt::settings::sizeSetsTab()});
     m_driver = std::make_unique<ScreenDriver>(*m_screen, m_shop->messages());
     m_driver->show();
 }

@@ -1,7 +1,9 @@
 #include "data/currency.h"
 #include "data/storedvalue.h"
+#include "pricetags/labelstab.h"
 #include "screendriver.h"
 #include "stock/purchase.h"
+#include "stock/rangetab.h"
 #include "testshop.h"
 
 #include <QApplication>
@@ -130,7 +132,11 @@ void TestPurchase::cleanup()
 
 void TestPurchase::open()
 {
-    m_screen = std::make_unique<purchase>(m_shop->messages());
+    // With the tabs the program adds to it.
+    m_screen = std::make_unique<purchase>(
+        m_shop->messages(),
+        kvt::shell::TabExtensions<purchase>{kvt::pricetags::clothesTab({}),
+                                            kvt::stock::rangeTab(nullptr)});
     m_driver = std::make_unique<ScreenDriver>(*m_screen, m_shop->messages());
     m_driver->show();
 }

@@ -1,9 +1,11 @@
 #include "environment/settings.h"
 #include "environment/sizesets.h"
 #include "labels/labelpreview.h"
+#include "pricetags/labelstab.h"
 #include "readability.h"
 #include "screendriver.h"
 #include "stock/purchase.h"
+#include "stock/rangetab.h"
 #include "testshop.h"
 
 #include <QApplication>
@@ -105,8 +107,10 @@ void TestRangeTab::open()
 {
     m_screen = std::make_unique<kvt::stock::purchase>(
         m_shop->messages(),
-        kvt::stock::LabelsEnvironment{.installationFolder = kInstallation,
-                                      .settings = m_settings.get()});
+        kvt::shell::TabExtensions<kvt::stock::purchase>{kvt::pricetags::clothesTab(
+                                                            {.installationFolder = kInstallation,
+                                                             .settings = m_settings.get()}),
+                                                        kvt::stock::rangeTab(m_settings.get())});
     m_driver = std::make_unique<ScreenDriver>(*m_screen, m_shop->messages());
     m_driver->show();
     m_driver->showTab(kRangeTab);
@@ -426,8 +430,8 @@ void TestRangeTab::printLabelsChoosesTheRangeOnTheLabelsTab()
 
     // One label per piece, each cloth's labels in the order of the range.
     m_driver->click(QStringLiteral("cmdpreview"));
-    const auto* preview = m_screen->findChild<kvt::stock::LabelsTab*>(QStringLiteral("labelspage"))
-                              ->preview();
+    const auto* preview
+        = m_screen->findChild<kvt::pricetags::LabelsTab*>(QStringLiteral("labelspage"))->preview();
     QVERIFY(preview);
     const QList<kvt::labels::Label>& labels = preview->run().labels;
     QCOMPARE(labels.size(), 91);

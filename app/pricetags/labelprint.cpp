@@ -1,4 +1,4 @@
-#include "labels/labelprint.h"
+#include "pricetags/labelprint.h"
 
 #include "environment/settings.h"
 #include "stock/clothesstore.h"

@@ -4,9 +4,11 @@
 #include "labelreader.h"
 #include "labels/labellayout.h"
 #include "labels/labelpreview.h"
+#include "pricetags/labelstab.h"
 #include "readability.h"
 #include "screendriver.h"
 #include "stock/purchase.h"
+#include "stock/rangetab.h"
 #include "testshop.h"
 
 #include <QComboBox>
@@ -146,24 +148,27 @@ void TestLabelsTab::cleanup()
 
 void TestLabelsTab::open(bool showLabels)
 {
-    kvt::stock::LabelsEnvironment labels{.installationFolder = kInstallation,
-                                         .settings = m_settings.get(),
-                                         .askPdfPath =
-                                             [this](QWidget&, const QString&) {
-                                                 ++m_pdfQuestions;
-                                                 return m_pdfAnswer;
-                                             },
-                                         .printDialog =
-                                             [this](QWidget&, QPrinter& printer) {
-                                                 // The dialog left at printing to a file.
-                                                 ++m_printDialogs;
-                                                 if (m_printedTo.isEmpty())
-                                                     return false;
-                                                 printer.setOutputFormat(QPrinter::PdfFormat);
-                                                 printer.setOutputFileName(m_printedTo);
-                                                 return true;
-                                             }};
-    m_screen = std::make_unique<kvt::stock::purchase>(m_shop->messages(), labels);
+    kvt::pricetags::LabelsEnvironment labels{.installationFolder = kInstallation,
+                                             .settings = m_settings.get(),
+                                             .askPdfPath =
+                                                 [this](QWidget&, const QString&) {
+                                                     ++m_pdfQuestions;
+                                                     return m_pdfAnswer;
+                                                 },
+                                             .printDialog =
+                                                 [this](QWidget&, QPrinter& printer) {
+                                                     // The dialog left at printing to a file.
+                                                     ++m_printDialogs;
+                                                     if (m_printedTo.isEmpty())
+                                                         return false;
+                                                     printer.setOutputFormat(QPrinter::PdfFormat);
+                                                     printer.setOutputFileName(m_printedTo);
+                                                     return true;
+                                                 }};
+    m_screen = std::make_unique<kvt::stock::purchase>(
+        m_shop->messages(),
+        kvt::shell::TabExtensions<kvt::stock::purchase>{kvt::pricetags::clothesTab(labels),
+                                                        kvt::stock::rangeTab(m_settings.get())});
     m_driver = std::make_unique<ScreenDriver>(*m_screen, m_shop->messages());
     m_driver->show();
     if (showLabels)
@@ -291,7 +296,7 @@ void TestLabelsTab::refusalsSayWhatIsWrong()
     // Nothing asked, printed, shown or stored.
     QCOMPARE(m_pdfQuestions, 0);
     QCOMPARE(m_printDialogs, 0);
-    QVERIFY(!m_screen->findChild<kvt::stock::LabelsTab*>()->preview());
+    QVERIFY(!m_screen->findChild<kvt::pricetags::LabelsTab*>()->preview());
     QVERIFY(storedTagPrice(3).isNull());
 }
 
@@ -419,7 +424,7 @@ void TestLabelsTab::thePreviewPagesThroughTheLabels()
     open();
     ask({.day = QDate(2026, 3, 4), .position = "23"});
     m_driver->click(QStringLiteral("cmdpreview"));
-    kvt::labels::LabelPreview* preview = m_screen->findChild<kvt::stock::LabelsTab*>()->preview();
+    kvt::labels::LabelPreview* preview = m_screen->findChild<kvt::pricetags::LabelsTab*>()->preview();
     QVERIFY(preview);
     QCOMPARE(preview->run().labels.size(), 5);
     QCOMPARE(preview->run().firstPosition, 23);

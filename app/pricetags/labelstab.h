@@ -1,7 +1,8 @@
 #pragma once
 
 #include "labels/labelpreview.h"
-#include "labels/labelprint.h"
+#include "pricetags/labelprint.h"
+#include "shell/tabextension.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -24,8 +25,11 @@ class Settings;
 }
 
 namespace kvt::stock {
-
 class ClothPicker;
+class purchase;
+} // namespace kvt::stock
+
+namespace kvt::pricetags {
 
 // Asks for the name of the PDF file to write, starting at `suggested`; empty when cancelled.
 using PdfPathQuestion = std::function<QString(QWidget& parent, const QString& suggested)>;
@@ -98,7 +102,7 @@ private:
     QComboBox* m_cmbserial = nullptr;
     QComboBox* m_cmbname = nullptr;
     QComboBox* m_cmbdescription = nullptr;
-    ClothPicker* m_clothes = nullptr;
+    stock::ClothPicker* m_clothes = nullptr;
     QLineEdit* m_txtlabelname = nullptr;
     QLineEdit* m_txtlabeldescription = nullptr;
     QLineEdit* m_txtlabelstock = nullptr;
@@ -119,4 +123,8 @@ private:
     QPushButton* m_cmdexitlabels = nullptr;
 };
 
-} // namespace kvt::stock
+// The tab as the clothes screen takes it, captioned "Labels": its lists read each time it comes
+// forward, and the labels of clothes the screen asks for (a range just saved) chosen on it.
+shell::TabExtension<stock::purchase> clothesTab(LabelsEnvironment environment);
+
+} // namespace kvt::pricetags

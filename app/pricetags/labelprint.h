@@ -3,6 +3,7 @@
 #include "environment/settings.h"
 #include "labels/labelsheet.h"
 #include "result/result.h"
+#include "stock/clothesstore.h"
 
 #include <QDate>
 #include <QList>
@@ -18,13 +19,7 @@ inline const QString kDefaultLayout = environment::kDefaultLabelLayout;
 inline constexpr int kMaximumLabels = 10000;
 
 // A number of labels of one cloth.
-struct ClothCount
-{
-    QString serialno;
-    int count = 0;
-
-    bool operator==(const ClothCount&) const = default;
-};
+using ClothCount = stock::ClothCount;
 
 // What to print: the labels of several clothes, `count` of each, in the order given (a range
 // just saved); else the labels of one cloth (`count` of them, or as many as it has in stock when

@@ -1,4 +1,4 @@
-#include "stock/labelstab.h"
+#include "pricetags/labelstab.h"
 
 #include "dialogs/messageboxes.h"
 #include "environment/settings.h"
@@ -11,8 +11,10 @@
 #include "shell/numerickeys.h"
 #include "shell/screen.h"
 #include "shell/screenbase.h"
+#include "shell/tabextension.h"
 #include "stock/clothesstore.h"
 #include "stock/clothpicker.h"
+#include "stock/purchase.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -27,10 +29,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QTabWidget>
 
 #include <algorithm>
 
-namespace kvt::stock {
+namespace kvt::pricetags {
+
+using stock::ClothDetails;
+using stock::ClothEntry;
+using stock::ClothPicker;
+namespace clothesstore = stock::clothesstore;
 
 namespace {
 
@@ -240,11 +248,10 @@ void LabelsTab::chooseClothes(const QList<labelprint::ClothCount>& clothes)
     qsizetype pieces = 0;
     for (const labelprint::ClothCount& cloth : clothes)
         pieces += cloth.count;
-    m_optrange->setText(QStringLiteral("The Labels Of The Range Just Saved: %1, %2")
-                            .arg(counted(clothes.size(), QStringLiteral("Cloth"),
-                                         QStringLiteral("Clothes")),
-                                 counted(pieces, QStringLiteral("Label"),
-                                         QStringLiteral("Labels"))));
+    m_optrange->setText(
+        QStringLiteral("The Labels Of The Range Just Saved: %1, %2")
+            .arg(counted(clothes.size(), QStringLiteral("Cloth"), QStringLiteral("Clothes")),
+                 counted(pieces, QStringLiteral("Label"), QStringLiteral("Labels"))));
     m_optrange->show();
     m_optrange->setChecked(true);
     m_cmdprint->setFocus();
@@ -482,12 +489,12 @@ void LabelsTab::cmdsavepdf_Click()
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
-    const QString name = m_optrange->isChecked()
-                             ? QStringLiteral("Labels %1.pdf").arg(m_chosenClothes.value(0).serialno)
-                         : m_optcloth->isChecked()
-                             ? QStringLiteral("Labels %1.pdf").arg(m_clothes->choice().serialno)
-                             : QStringLiteral("Labels %1.pdf")
-                                   .arg(m_dtadded->date().toString(Qt::ISODate));
+    const QString name
+        = m_optrange->isChecked()
+              ? QStringLiteral("Labels %1.pdf").arg(m_chosenClothes.value(0).serialno)
+          : m_optcloth->isChecked()
+              ? QStringLiteral("Labels %1.pdf").arg(m_clothes->choice().serialno)
+              : QStringLiteral("Labels %1.pdf").arg(m_dtadded->date().toString(Qt::ISODate));
     QString path = m_environment.askPdfPath(*this, QDir(folder).filePath(name));
     if (path.isEmpty())
         return;
@@ -504,4 +511,33 @@ void LabelsTab::cmdsavepdf_Click()
               dialogs::Buttons::Ok);
 }
 
-} // namespace kvt::stock
+shell::TabExtension<stock::purchase> clothesTab(LabelsEnvironment environment)
+{
+    return {QStringLiteral("Labels"), [environment](stock::purchase& screen) -> QWidget* {
+                auto* tab = new LabelsTab(screen.messages(), environment);
+                tab->setObjectName(QStringLiteral("labelspage"));
+                QTabWidget& strip = screen.tabs();
+                QObject::connect(tab, &LabelsTab::exitRequested, &screen, &QWidget::close);
+                QObject::connect(&screen, &stock::purchase::loading, tab, &LabelsTab::load);
+                // Its lists are read each time it comes forward, the first time included, and
+                // not at the opening: clothes added or changed on the other tabs meanwhile are
+                // in them.
+                QObject::connect(&strip, &QTabWidget::currentChanged, tab, [&strip, tab](int index) {
+                    if (strip.widget(index) == tab)
+                        tab->refillClothes();
+                });
+                shell::onPageBroughtForward(strip, *tab, [tab] { tab->takeFocus(); });
+                // Bringing the tab forward reads its lists anew; the clothes are chosen after
+                // that.
+                QObject::connect(&screen,
+                                 &stock::purchase::labelsRequested,
+                                 tab,
+                                 [&strip, tab](const QList<labelprint::ClothCount>& clothes) {
+                                     strip.setCurrentWidget(tab);
+                                     tab->chooseClothes(clothes);
+                                 });
+                return tab;
+            }};
+}
+
+} // namespace kvt::pricetags
