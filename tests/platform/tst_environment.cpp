@@ -22,6 +22,7 @@ private slots:
     void settingsFileAndItsFolderArePrivateFromTheStart();
     void safetyCopyKeep_data();
     void safetyCopyKeep();
+    void typedSettingsReadAsDeclared();
     void privateFolderLeavesItsParentsAndExistingFoldersAlone();
     void shopFolderComesFromOptionThenEnvironment();
     void installationFolderPrefersAnInstalledTree();
@@ -97,6 +98,32 @@ void TestEnvironment::safetyCopyKeep()
     if (setting.isValid())
         settings.setValue(keys::kSafetyCopyKeep, setting);
     QCOMPARE(settings.safetyCopyKeep(), keep);
+}
+
+void TestEnvironment::typedSettingsReadAsDeclared()
+{
+    QTemporaryDir home;
+    const QString file = home.filePath(QStringLiteral("KVT.conf"));
+    {
+        Settings fresh(file);
+        QCOMPARE(fresh.read(setting::kShopName), QStringLiteral("KVT Clothing"));
+        QCOMPARE(fresh.read(setting::kLabelsLayout), kDefaultLabelLayout);
+        QCOMPARE(fresh.read(setting::kReceiptsPaperWidth), 80);
+        QCOMPARE(fresh.read(setting::kReceiptsOpenDrawer), false);
+    }
+    // Written by hand, as a keeper may: a text with an unquoted comma, a flag in capitals, an
+    // emptied layout and a width of another paper.
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    written.write("[Shop]\nAddress=12 Hill Road, Pune\n[Labels]\nLayout=\n"
+                  "[Receipts]\nOpenDrawer=TRUE\nPaperWidth=57\nPrinter= Queue \n");
+    written.close();
+    const Settings settings(file);
+    QCOMPARE(settings.read(setting::kShopAddress), QStringLiteral("12 Hill Road, Pune"));
+    QCOMPARE(settings.read(setting::kLabelsLayout), kDefaultLabelLayout);
+    QCOMPARE(settings.read(setting::kReceiptsOpenDrawer), true);
+    QCOMPARE(settings.read(setting::kReceiptsPaperWidth), 80);
+    QCOMPARE(settings.read(setting::kReceiptsPrinter), QStringLiteral("queue"));
 }
 
 void TestEnvironment::privateFolderLeavesItsParentsAndExistingFoldersAlone()

@@ -1363,8 +1363,8 @@ void TestReportEngine::exportedRows()
     QVERIFY2(result.ok(), qPrintable(result.reason()));
     const QString csv = m_reports->filePath(QStringLiteral("rows.csv"));
     QString error;
-    const kvt::Done written = writeCsv(exportTable(result->definition, result->rows), csv);
-    QVERIFY2(written.ok(), qPrintable(written.reason()));
+    const kvt::Done exported = writeCsv(exportTable(result->definition, result->rows), csv);
+    QVERIFY2(exported.ok(), qPrintable(exported.reason()));
     QFile written(csv);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(written.readAll()), lines.join(QStringLiteral("\r\n")) + "\r\n");
