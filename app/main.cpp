@@ -3,6 +3,7 @@
 #include "data/schema.h"
 #include "data/serverpassword.h"
 #include "data/session.h"
+#include "data/till.h"
 #include "desktop/fonts.h"
 #include "dialogs/qtmessageboxes.h"
 #include "environment/paths.h"
@@ -69,7 +70,10 @@ int printVersion(int argc, char* argv[])
 
 // Moves the shop between the shop folder's database and the server the settings name, without
 // a display, and says what happened.
-int moveShop(int argc, char* argv[], const kvt::CommandLine& commandLine)
+int moveShop(int argc,
+             char* argv[],
+             const kvt::CommandLine& commandLine,
+             const kvt::data::Clock& clock)
 {
     const QCoreApplication app(argc, argv);
     kvt::environment::Settings settings;
@@ -90,6 +94,11 @@ int moveShop(int argc, char* argv[], const kvt::CommandLine& commandLine)
                                                       ? kvt::maintenance::moveToServer(file, server)
                                                       : kvt::maintenance::moveToFile(server, file);
     QTextStream(outcome.status == 0 ? stdout : stderr) << outcome.message << '\n';
+    if (outcome.status == 0)
+        kvt::data::commandTill(clock).record(
+            commandLine.action == kvt::CommandLine::Action::MoveToServer
+                ? QStringLiteral("moved the shop in %1 to the server").arg(file)
+                : QStringLiteral("copied the shop on the server into %1").arg(file));
     return outcome.status;
 }
 
@@ -130,7 +139,8 @@ int writeReport(const kvt::CommandLine& commandLine,
                 const kvt::data::DatabaseConfig& config,
                 const kvt::environment::Settings& settings,
                 kvt::dialogs::MessageBoxes& messages,
-                kvt::process::ProgramEnd& programEnd)
+                kvt::process::ProgramEnd& programEnd,
+                const kvt::data::Clock& clock)
 {
     QTextStream errors(stderr);
     if (!readyShop(shopFolder, config, settings))
@@ -146,7 +156,8 @@ int writeReport(const kvt::CommandLine& commandLine,
                                                       commandLine.pdf,
                                                       commandLine.csv,
                                                       message,
-                                                      shopFolder);
+                                                      shopFolder,
+                                                      clock);
     if (status != 0)
         errors << message << '\n';
     return status;
@@ -208,7 +219,8 @@ public:
 int printReceipt(const kvt::CommandLine& commandLine,
                  const QString& shopFolder,
                  const kvt::data::DatabaseConfig& config,
-                 const kvt::environment::Settings& settings)
+                 const kvt::environment::Settings& settings,
+                 const kvt::data::Clock& clock)
 {
     if (!readyShop(shopFolder, config, settings))
         return kvt::receipts::NoReceipt;
@@ -226,7 +238,8 @@ int printReceipt(const kvt::CommandLine& commandLine,
                                              target,
                                              kvt::receipts::ReceiptPrinter::fromSettings(settings),
                                              kvt::receipts::receiptHead(settings, shopFolder),
-                                             message);
+                                             message,
+                                             clock);
     QTextStream(status == 0 ? stdout : stderr) << message << '\n';
     return status;
 }
@@ -237,6 +250,8 @@ int main(int argc, char* argv[])
 {
     // Read before the window system is opened: help, version and mistakes need no display.
     const kvt::CommandLine commandLine = kvt::parseCommandLine(argumentsOf(argc, argv));
+    // The one clock of the program, handed to whatever reads the day or the time.
+    const kvt::data::Clock& clock = kvt::data::Clock::system();
     switch (commandLine.action) {
     case kvt::CommandLine::Action::ShowHelp:
         QTextStream(stdout) << commandLine.text;
@@ -251,7 +266,7 @@ int main(int argc, char* argv[])
         break;
     case kvt::CommandLine::Action::MoveToServer:
     case kvt::CommandLine::Action::MoveToFile:
-        return moveShop(argc, argv, commandLine);
+        return moveShop(argc, argv, commandLine, clock);
     case kvt::CommandLine::Action::Labels:
     case kvt::CommandLine::Action::Report:
     case kvt::CommandLine::Action::Receipt:
@@ -296,13 +311,14 @@ int main(int argc, char* argv[])
                            config,
                            settings,
                            messages,
-                           programEnd);
+                           programEnd,
+                           clock);
 
     if (commandLine.action == kvt::CommandLine::Action::Labels)
         return writeLabels(commandLine, shopFolder, installationFolder, config, settings);
 
     if (commandLine.action == kvt::CommandLine::Action::Receipt)
-        return printReceipt(commandLine, shopFolder, config, settings);
+        return printReceipt(commandLine, shopFolder, config, settings, clock);
 
     const kvt::Done prepared
         = commandLine.action == kvt::CommandLine::Action::InitDatabase
@@ -329,7 +345,8 @@ int main(int argc, char* argv[])
          .shopFolder = shopFolder,
          .aboutContacts = kvt::shell::AboutContacts::fromSettings(settings),
          .settingsFile = settings.filePath(),
-         .passwords = std::make_shared<kvt::settings::ServerPasswords>(settings, keyring)});
+         .passwords = std::make_shared<kvt::settings::ServerPasswords>(settings, keyring),
+         .clock = &clock});
 
     // The splash screen hands over to the login screen, whose load runs the data-source check.
     auto* splash = new kvt::shell::Splash({messages, installationFolder, {}});

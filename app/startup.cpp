@@ -31,6 +31,8 @@ Startup::Startup(StartupEnvironment environment, QObject* parent)
     if (!m_environment.passwords)
         m_environment.passwords = std::make_shared<settings::ServerPasswords>(*m_settings,
                                                                               m_noKeyring);
+    m_till.clock = m_environment.clock;
+    m_environment.menu.clock = [clock = m_environment.clock] { return clock->now().time(); };
 }
 
 Startup::~Startup()
@@ -43,12 +45,14 @@ void Startup::showLogin()
     // Each showing is a fresh screen with its own load handling.
     delete m_login;
     const shell::MenuEnvironment& shared = m_environment.menu;
-    m_login = new users::Frmlogin({shared.messages,
-                                   shared.programEnd,
-                                   shared.installationFolder,
-                                   shared.openUrl,
-                                   m_environment.shopFolder,
-                                   m_environment.database});
+    m_login = new users::Frmlogin(
+        {shared.messages,
+         shared.programEnd,
+         shared.installationFolder,
+         shared.openUrl,
+         m_environment.shopFolder,
+         m_environment.database,
+         data::Till{.user = {}, .rights = {}, .name = m_till.name, .clock = m_environment.clock}});
     m_login->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_login, &users::Frmlogin::loginAccepted, this, &Startup::loginAccepted);
     connect(m_login, &users::Frmlogin::cancelConfirmed, this, &Startup::unloadMenu);
@@ -59,6 +63,9 @@ void Startup::loginAccepted()
 {
     // The login may be another account's than the one before the lock.
     m_user = m_login ? m_login->acceptedUser() : shell::CurrentUser();
+    m_till = m_login
+                 ? m_login->acceptedTill()
+                 : data::Till{.user = {}, .rights = {}, .name = m_till.name, .clock = m_till.clock};
     if (!m_menu)
         loadMenu();
     m_menu->setCurrentUser(m_user);
@@ -75,10 +82,16 @@ void Startup::loadMenu()
     m_menu->setAction(shell::MenuEntry::Selling, [this] { showSelling(); });
     m_menu->setAction(shell::MenuEntry::Customers, [this] { showCustomers(); });
     m_menu->setAction(shell::MenuEntry::Backup, [this] {
-        maintenance::backupFlow(*m_menu, m_environment.menu.messages, m_environment.database);
+        maintenance::backupFlow(m_till,
+                                *m_menu,
+                                m_environment.menu.messages,
+                                m_environment.database);
     });
     m_menu->setAction(shell::MenuEntry::Restore, [this] {
-        maintenance::restoreFlow(*m_menu, m_environment.menu.messages, m_environment.database);
+        maintenance::restoreFlow(m_till,
+                                 *m_menu,
+                                 m_environment.menu.messages,
+                                 m_environment.database);
     });
     m_menu->setAction(shell::MenuEntry::YearEnd, [this] { showYearEnd(); });
     m_menu->setAction(shell::MenuEntry::Reports, [this] { showReports(); });
@@ -98,32 +111,36 @@ void Startup::showClothes()
 {
     auto* clothes = new stock::purchase(m_environment.menu.messages,
                                         {.installationFolder = m_environment.menu.installationFolder,
-                                         .settings = m_settings.get()});
+                                         .settings = m_settings.get(),
+                                         .till = m_till});
     clothes->setAttribute(Qt::WA_DeleteOnClose);
     shell::openFromMenu(*m_menu, *clothes, shell::MenuReturn::OnUnload);
 }
 
 void Startup::showSelling()
 {
-    auto* screen = new selling::sale({m_environment.menu.messages, m_user});
+    auto* screen = new selling::sale({m_environment.menu.messages, m_till});
     const reports::ReportsEnvironment printing = reportsEnvironment();
     screen->setInvoiceEngine(printing.makeEngine(), printing.reportFolder, printing.password);
-    screen->setReceipts(
-        {.settingsFile = m_environment.settingsFile, .shopFolder = m_environment.shopFolder});
+    screen->setReceipts({.settingsFile = m_environment.settingsFile,
+                         .shopFolder = m_environment.shopFolder,
+                         .clock = m_environment.clock});
     screen->setAttribute(Qt::WA_DeleteOnClose);
     shell::openFromMenu(*m_menu, *screen, shell::MenuReturn::OnUnload);
 }
 
 void Startup::showCustomers()
 {
-    auto* screen = new customers::customer(m_environment.menu.messages);
+    auto* screen = new customers::customer(m_till, m_environment.menu.messages);
     screen->setAttribute(Qt::WA_DeleteOnClose);
     shell::openFromMenu(*m_menu, *screen, shell::MenuReturn::OnUnload);
 }
 
 void Startup::showYearEnd()
 {
-    auto* screen = new maintenance::Yearend(m_environment.menu.messages, m_environment.database);
+    auto* screen = new maintenance::Yearend(m_till,
+                                            m_environment.menu.messages,
+                                            m_environment.database);
     screen->setAttribute(Qt::WA_DeleteOnClose);
     shell::openFromMenu(*m_menu, *screen, shell::MenuReturn::ByExitButtons);
 }
@@ -131,7 +148,6 @@ void Startup::showYearEnd()
 void Startup::showReports()
 {
     reports::ReportsEnvironment environment = reportsEnvironment();
-    environment.loginId = m_user.loginId;
     environment.printCloseOnReceipt = closeOnReceiptPrinter();
     auto* screen = new reports::reports(m_environment.menu.messages, std::move(environment));
     screen->setAttribute(Qt::WA_DeleteOnClose);
@@ -144,7 +160,8 @@ void Startup::showReports()
 std::function<bool(const QDate&)> Startup::closeOnReceiptPrinter()
 {
     const receipts::ReceiptSurroundings surroundings{.settingsFile = m_environment.settingsFile,
-                                                     .shopFolder = m_environment.shopFolder};
+                                                     .shopFolder = m_environment.shopFolder,
+                                                     .clock = m_environment.clock};
     dialogs::MessageBoxes& messages = m_environment.menu.messages;
     return [this, surroundings, &messages](const QDate& day) {
         const receipts::ReceiptPrinter printer = surroundings.printer();
@@ -173,10 +190,12 @@ std::function<bool(const QDate&)> Startup::closeOnReceiptPrinter()
 reports::ReportsEnvironment Startup::reportsEnvironment() const
 {
     const shell::MenuEnvironment& shared = m_environment.menu;
-    return reports::withPreviewEngines(reports::shopReportsEnvironment(m_environment.database,
-                                                                       shared.installationFolder,
-                                                                       m_environment.shopFolder),
-                                       shared.messages);
+    reports::ReportsEnvironment environment
+        = reports::shopReportsEnvironment(m_environment.database,
+                                          shared.installationFolder,
+                                          m_environment.shopFolder);
+    environment.till = m_till;
+    return reports::withPreviewEngines(std::move(environment), shared.messages);
 }
 
 void Startup::showSettings()

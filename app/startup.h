@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/databaseconfig.h"
+#include "data/till.h"
 #include "secrets/secretstore.h"
 #include "shell/about.h"
 #include "shell/helpdocument.h"
@@ -43,6 +44,9 @@ struct StartupEnvironment
     // Where the settings screen keeps the server's password; none for DatabasePassword in the
     // settings file, no keyring asked.
     std::shared_ptr<settings::PasswordKeeper> passwords = {};
+    // The clock every screen and store reads the day and the time from; made once by main,
+    // kept for the program's life.
+    const data::Clock* clock = &data::Clock::system();
 };
 
 // The order of the screens from the login on: a login loads the main menu the first time and
@@ -62,6 +66,9 @@ public:
     shell::MainForm2* menu() const { return m_menu.get(); }
     // The account of the last login; nobody before the first.
     const shell::CurrentUser& user() const { return m_user; }
+    // The till the screens write with: the last login's account and rights, this machine's
+    // name and the program's clock.
+    const data::Till& till() const { return m_till; }
 
 private:
     void loginAccepted();
@@ -83,6 +90,7 @@ private:
     std::unique_ptr<environment::Settings> m_settings;
     secrets::NoSecretStore m_noKeyring;
     shell::CurrentUser m_user;
+    data::Till m_till;
     QPointer<users::Frmlogin> m_login;
     std::unique_ptr<shell::MainForm2> m_menu;
 };

@@ -142,7 +142,8 @@ int printReceiptCommand(const QString& invoice,
                         const ReceiptTarget& target,
                         const ReceiptPrinter& printer,
                         const ReceiptHead& head,
-                        QString& message)
+                        QString& message,
+                        const data::Clock& clock)
 {
     if (target.kind == ReceiptTarget::Kind::Printer && !printer.isSet()) {
         message = QStringLiteral("No receipt printer is set (Receipts/Printer): choose one on "
@@ -152,7 +153,7 @@ int printReceiptCommand(const QString& invoice,
     const Result<std::optional<QImage>> picture = receiptPicture(invoice,
                                                                  head,
                                                                  printer.dots,
-                                                                 QDateTime::currentDateTime());
+                                                                 clock.now());
     if (!picture) {
         message = picture.reason();
         return NoReceipt;
@@ -239,7 +240,7 @@ void printReceiptInBackground(const QString& invoice,
     const Result<std::optional<QImage>> picture = receiptPicture(invoice,
                                                                  surroundings.head(),
                                                                  printer.dots,
-                                                                 QDateTime::currentDateTime());
+                                                                 surroundings.clock->now());
     if (!picture)
         return done(picture.failure());
     if (!*picture)

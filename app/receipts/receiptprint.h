@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/clock.h"
 #include "environment/settings.h"
 #include "receipts/receipt.h"
 #include "reportengine/reportdocument.h"
@@ -96,12 +97,13 @@ struct ReceiptTarget
 
 // The receipt command: the receipt of `invoice` to the settings' printer, to a device file, or
 // as a PNG picture decoded from the very bytes the printer would be sent. `message` says what
-// went wrong, or what was done.
+// went wrong, or what was done. The receipt shows the clock's time as its printing time.
 int printReceiptCommand(const QString& invoice,
                         const ReceiptTarget& target,
                         const ReceiptPrinter& printer,
                         const ReceiptHead& head,
-                        QString& message);
+                        QString& message,
+                        const data::Clock& clock = data::Clock::system());
 
 } // namespace kvt::receipts
 
@@ -115,6 +117,8 @@ struct ReceiptSurroundings
     QString settingsFile = environment::Settings::defaultFilePath();
     QString shopFolder = {};
     std::chrono::milliseconds timeout = std::chrono::milliseconds(5000);
+    // Whose time a receipt shows as printed.
+    const data::Clock* clock = &data::Clock::system();
 
     ReceiptPrinter printer() const;
     ReceiptHead head() const;

@@ -3,6 +3,7 @@
 #include "reports/sizeorder.h"
 
 #include "data/scopedconnection.h"
+#include "environment/dayformat.h"
 #include "environment/settings.h"
 #include "reportengine/reportexport.h"
 
@@ -97,7 +98,8 @@ int writeReportFiles(const data::DatabaseConfig& config,
                      const QString& pdf,
                      const QString& csv,
                      QString& message,
-                     const QString& shopFolder)
+                     const QString& shopFolder,
+                     const data::Clock& clock)
 {
     const QDir reports(reportFolder(installationFolder));
     const QString file = reports.filePath(report + QStringLiteral(".rpt"));
@@ -117,9 +119,11 @@ int writeReportFiles(const data::DatabaseConfig& config,
         request = {file, invoiceFormula(invoice), false, config.password};
     // The rows are kept besides the pages only for the CSV file.
     request.keepRows = !csv.isEmpty();
+    reportengine::ReportTexts texts = shopTexts(shopFolder);
+    texts.insert(QStringLiteral("date"), clock.today().toString(environment::dayFormat()));
     const reportengine::RunResult result = reportengine::runReport(request,
                                                                    shopDatabase(config),
-                                                                   shopTexts(shopFolder));
+                                                                   texts);
     if (!result.ok) {
         message = result.error;
         return ReportFailed;

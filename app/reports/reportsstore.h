@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/databaseconfig.h"
+#include "data/till.h"
 #include "reportengine/reportengine.h"
 #include "reportengine/reportrun.h"
 
@@ -24,8 +25,9 @@ struct ReportsEnvironment
     std::function<std::unique_ptr<reportengine::ReportEngine>()> makeEngine;
     // The shop folder, which holds the logo; empty for none.
     QString shopFolder = {};
-    // The account logged in, which a day close is saved under.
-    QString loginId = {};
+    // The till the screens work at: the account a day close is saved under, and the clock
+    // whose day the pickers start on and the reports print as their date.
+    data::Till till = {};
     // Prints a day's figures on the till's receipt printer (the saved Z report of a closed
     // day, else the X report of the figures as they stand), a Z opening the drawer where the
     // settings say so. False, or none set, and the day close prints as a report instead.
@@ -59,7 +61,7 @@ enum ReportStatus { Written = 0, UnknownReport = 3, ReportFailed = 4, Unwritable
 // database as a PDF file and/or its rows as a CSV file (an empty path writes no such file):
 // the sale days from `from` to `to` when given (they replace the file's own selection), else
 // the lines of `invoice` when given. `message` says what went wrong. The shop's logo is taken
-// from `shopFolder`, as shopReportsEnvironment() takes it.
+// from `shopFolder`, as shopReportsEnvironment() takes it; its date is the clock's day.
 int writeReportFiles(const data::DatabaseConfig& config,
                      const QString& installationFolder,
                      const QString& report,
@@ -69,6 +71,7 @@ int writeReportFiles(const data::DatabaseConfig& config,
                      const QString& pdf,
                      const QString& csv,
                      QString& message,
-                     const QString& shopFolder = {});
+                     const QString& shopFolder = {},
+                     const data::Clock& clock = data::Clock::system());
 
 } // namespace kvt::reports

@@ -70,14 +70,14 @@ QTableWidgetItem* cell(const QString& text, bool number)
 
 } // namespace
 
-ReturnsTab::ReturnsTab(dialogs::MessageBoxes& messages,
-                       const shell::CurrentUser& user,
-                       QWidget* parent)
+ReturnsTab::ReturnsTab(dialogs::MessageBoxes& messages, const data::Till& till, QWidget* parent)
     : QWidget(parent)
     , m_messages(messages)
-    , m_user(user)
+    , m_till(till)
 {
-    QLabel* caption = shell::makeLabel(this, QStringLiteral("Label14"), QStringLiteral("Invoice Number"));
+    QLabel* caption = shell::makeLabel(this,
+                                       QStringLiteral("Label14"),
+                                       QStringLiteral("Invoice Number"));
     caption->setFrameStyle(QFrame::Box | QFrame::Plain);
     shell::HoverHighlight::setTextColour(*caption, shell::colours::kLinkDesigned);
     shell::place(*caption, 120, 255, 1740, 315);
@@ -130,7 +130,10 @@ ReturnsTab::ReturnsTab(dialogs::MessageBoxes& messages,
                         17);
     connect(m_txtreason, &QLineEdit::returnPressed, this, &ReturnsTab::cmdsavereturn_Click);
 
-    m_cmdprintreturn = makeButton(*this, QStringLiteral("cmdprintreturn"), QStringLiteral("&Print"), 0);
+    m_cmdprintreturn = makeButton(*this,
+                                  QStringLiteral("cmdprintreturn"),
+                                  QStringLiteral("&Print"),
+                                  0);
     m_cmdnewreturn = makeButton(*this,
                                 QStringLiteral("cmdnewreturn"),
                                 QStringLiteral("&New Return"),
@@ -287,14 +290,14 @@ void ReturnsTab::cmdsavereturn_Click()
         return shell::refuse(m_messages, shell::kNullCharacterMessage, *m_txtreason);
 
     const Refund refund = m_cmbrefund->currentText() == kCredit ? Refund::Credit : Refund::Cash;
-    const Result<QString> saved = returnsstore::saveReturn({m_creditNote,
+    const Result<QString> saved = returnsstore::saveReturn(m_till,
+                                                           {m_creditNote,
                                                             m_invoice,
                                                             line->serialno,
                                                             *quantity,
                                                             refund,
                                                             m_txtreason->text(),
-                                                            m_user.loginId,
-                                                            QDate::currentDate()});
+                                                            m_till.today()});
     if (!saved)
         return shell::refuse(m_messages, saved.failure(), *m_cmdsavereturn);
     m_creditNote = *saved;

@@ -82,9 +82,9 @@ QPushButton* makeButton(QWidget& page, const QString& name, const QString& capti
     return button;
 }
 
-QDateEdit* makeDatePicker(const QString& name)
+QDateEdit* makeDatePicker(const QString& name, const data::Clock& clock)
 {
-    return shell::makeDayPicker(name);
+    return shell::makeDayPicker(name, clock);
 }
 
 QLabel* makeCaption(QWidget& page, const QString& name, const QString& text, int top)
@@ -114,7 +114,7 @@ sale::sale(const SaleEnvironment& environment, QWidget* parent)
                      .heading = true},
                     parent)
     , m_messages(environment.messages)
-    , m_user(environment.user)
+    , m_till(environment.till)
 {
     m_XTab1 = new QTabWidget(this);
     m_XTab1->setObjectName(QStringLiteral("XTab1"));
@@ -125,7 +125,7 @@ sale::sale(const SaleEnvironment& environment, QWidget* parent)
     m_XTab1->addTab(incomePage, QStringLiteral("Other Incomes"));
     buildSellingTab(*sellingPage);
     buildIncomeTab(*incomePage);
-    m_returns = new ReturnsTab(m_messages, m_user);
+    m_returns = new ReturnsTab(m_messages, m_till);
     m_returns->setObjectName(QStringLiteral("returnspage"));
     m_XTab1->addTab(m_returns, QStringLiteral("Returns"));
     connect(m_returns, &ReturnsTab::printRequested, this, [this](const QString& creditNote) {
@@ -176,7 +176,7 @@ void sale::buildSellingTab(QWidget& page)
                         shell::colours::kLinkDesigned,
                         4);
 
-    m_dt2 = makeDatePicker(QStringLiteral("dt2"));
+    m_dt2 = makeDatePicker(QStringLiteral("dt2"), *m_till.clock);
     m_txtqty2 = makeBox(QStringLiteral("txtqty2"), kLongestQuantity);
     m_txtprice = makeBox(QStringLiteral("txtprice"), kLongestPrice);
     m_TxtInvoice = makeShownBox(QStringLiteral("TxtInvoice"));
@@ -229,7 +229,7 @@ void sale::buildIncomeTab(QWidget& page)
 
     m_txtamount = makeBox(QStringLiteral("txtamount"), kLongestAmount);
     shell::installNumericKeys(*m_txtamount);
-    m_dt1 = makeDatePicker(QStringLiteral("dt1"));
+    m_dt1 = makeDatePicker(QStringLiteral("dt1"), *m_till.clock);
     shell::layOutFields(page,
                         {{QStringLiteral("Select Customer"), customer},
                          {QStringLiteral("Amount Given By Customer"), m_txtamount},
@@ -249,8 +249,8 @@ void sale::Form_Load()
     base().load();
     setLinesSaved(false);
     showCurrentInvoice();
-    m_dt1->setDate(QDate::currentDate());
-    m_dt2->setDate(QDate::currentDate());
+    m_dt1->setDate(m_till.today());
+    m_dt2->setDate(m_till.today());
     m_clothes->fill();
     fillCustomers(true);
 }
@@ -400,14 +400,14 @@ void sale::cmdsave2_Click()
         return shell::refuse(m_messages, m_invoiceRefusal, *m_cmdsave2);
 
     const QString shownInvoice = m_TxtInvoice->text();
-    const Result<QString> saved = sellingstore::saveLine({shownInvoice,
+    const Result<QString> saved = sellingstore::saveLine(m_till,
+                                                         {shownInvoice,
                                                           m_clothes->choice().serialno,
                                                           m_customers2->value(0),
                                                           *quantity,
                                                           *price,
                                                           m_dt2->date(),
-                                                          fetched->costprice,
-                                                          m_user.loginId},
+                                                          fetched->costprice},
                                                          !m_linesSaved);
     if (!saved)
         return shell::refuse(m_messages, saved.failure(), *m_cmdsave2);
@@ -433,8 +433,8 @@ void sale::cmdsave2_Click()
     m_txtqty2->clear();
     m_txtprice->clear();
     m_cmbserial->setFocus();
-    m_dt1->setDate(QDate::currentDate());
-    m_dt2->setDate(QDate::currentDate());
+    m_dt1->setDate(m_till.today());
+    m_dt2->setDate(m_till.today());
     m_clothes->fill();
     setLinesSaved(true);
 }
@@ -526,7 +526,10 @@ void sale::Command3_Click()
     if (!amount)
         return;
     // A closed day is refused with the day picker in focus: the keeper picks another day.
-    if (const Done added = sellingstore::addIncome(m_customers->value(0), *amount, m_dt1->date());
+    if (const Done added = sellingstore::addIncome(m_till,
+                                                   m_customers->value(0),
+                                                   *amount,
+                                                   m_dt1->date());
         !added)
         return shell::refuse(m_messages, added.failure(), *m_dt1);
     m_messages.show(kSavedNotice, dialogs::Icon::Information, dialogs::Buttons::Ok);

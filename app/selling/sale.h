@@ -1,9 +1,9 @@
 #pragma once
 
 #include "data/currency.h"
+#include "data/till.h"
 #include "receipts/receiptprint.h"
 #include "reportengine/reportengine.h"
-#include "shell/currentuser.h"
 #include "shell/screenbase.h"
 
 #include <memory>
@@ -36,8 +36,9 @@ class ReturnsTab;
 struct SaleEnvironment
 {
     dialogs::MessageBoxes& messages;
-    // The account logged in: every line saved is recorded as sold by it.
-    shell::CurrentUser user;
+    // The till: every line saved is recorded as sold by its account, and its clock gives the
+    // day the pickers start on.
+    data::Till till;
 };
 
 // The selling screen: sale lines under the current invoice number on its first tab, amounts
@@ -95,7 +96,7 @@ private:
     void sellTo(const QString& customerid);
 
     dialogs::MessageBoxes& m_messages;
-    const shell::CurrentUser m_user;
+    const data::Till m_till;
     bool m_linesSaved = false;
     // The tag price Get Details last put in the price box; empty when it put none.
     QString m_shownTagPrice;

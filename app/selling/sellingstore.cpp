@@ -17,7 +17,10 @@ Result<QString> currentInvoice()
     return data::NextIdentifier(data::IdentifierKind::InvoiceNumber);
 }
 
-Result<QString> saveLine(const SaleLine& line, bool firstOfInvoice, data::Connection* connection)
+Result<QString> saveLine(const data::Till& till,
+                         const SaleLine& line,
+                         bool firstOfInvoice,
+                         data::Connection* connection)
 {
     SessionScope scope = connection ? SessionScope(*connection) : SessionScope();
     // Under the locks no other till can take the number between the check and the writes,
@@ -56,7 +59,7 @@ Result<QString> saveLine(const SaleLine& line, bool firstOfInvoice, data::Connec
                     data::storedValue(line.price),
                     day,
                     data::storedValue(line.costprice),
-                    line.loginid.isEmpty() ? QVariant() : QVariant(line.loginid)}))
+                    till.user.isEmpty() ? QVariant() : QVariant(till.user)}))
         return Failure::told();
     // Lowered from what is stored, not set from what was shown: another till's sale of the
     // same cloth since then is not lost.
@@ -71,7 +74,10 @@ Result<QString> saveLine(const SaleLine& line, bool firstOfInvoice, data::Connec
     return invoice;
 }
 
-Done addIncome(const QString& customerid, data::Currency amount, const QDate& dated)
+Done addIncome(const data::Till& till,
+               const QString& customerid,
+               data::Currency amount,
+               const QDate& dated)
 {
     SessionScope scope;
     Transaction transaction(scope, {QStringLiteral("dayclose"), QStringLiteral("income")});
@@ -85,6 +91,9 @@ Done addIncome(const QString& customerid, data::Currency amount, const QDate& da
         return Failure::told();
     if (!transaction.commit())
         return Failure::told();
+    // The income table keeps no account.
+    till.record(QStringLiteral("other income of %1 from customer %2 on %3")
+                    .arg(amount.toString(), customerid, dated.toString(Qt::ISODate)));
     return {};
 }
 

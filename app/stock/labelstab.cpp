@@ -144,7 +144,7 @@ LabelsTab::LabelsTab(dialogs::MessageBoxes& messages, LabelsEnvironment environm
     m_txtfirstposition = shell::makeBox(QStringLiteral("txtfirstposition"), kLongestPosition);
     m_txtfirstposition->setToolTip(QStringLiteral("The First Free Place On A Sheet Already Partly "
                                                   "Used, Counted From 1 Along The Rows"));
-    m_dtadded = shell::makeDayPicker(QStringLiteral("dtadded"));
+    m_dtadded = shell::makeDayPicker(QStringLiteral("dtadded"), *m_environment.till.clock);
     shell::installNumericKeys(*m_txtlabelcount, [this] { m_cmblayout->setFocus(); });
     shell::installNumericKeys(*m_txtfirstposition, [this] { m_cmdprint->setFocus(); });
     shell::layOutFields(*this,
@@ -240,11 +240,10 @@ void LabelsTab::chooseClothes(const QList<labelprint::ClothCount>& clothes)
     qsizetype pieces = 0;
     for (const labelprint::ClothCount& cloth : clothes)
         pieces += cloth.count;
-    m_optrange->setText(QStringLiteral("The Labels Of The Range Just Saved: %1, %2")
-                            .arg(counted(clothes.size(), QStringLiteral("Cloth"),
-                                         QStringLiteral("Clothes")),
-                                 counted(pieces, QStringLiteral("Label"),
-                                         QStringLiteral("Labels"))));
+    m_optrange->setText(
+        QStringLiteral("The Labels Of The Range Just Saved: %1, %2")
+            .arg(counted(clothes.size(), QStringLiteral("Cloth"), QStringLiteral("Clothes")),
+                 counted(pieces, QStringLiteral("Label"), QStringLiteral("Labels"))));
     m_optrange->show();
     m_optrange->setChecked(true);
     m_cmdprint->setFocus();
@@ -310,7 +309,9 @@ void LabelsTab::cmdsavetagprice_Click()
         if (!price)
             return;
     }
-    const Result<bool> saved = clothesstore::setListPrice(m_clothes->choice().serialno, price);
+    const Result<bool> saved = clothesstore::setListPrice(m_environment.till,
+                                                          m_clothes->choice().serialno,
+                                                          price);
     if (!saved)
         return shell::refuse(m_messages, saved.failure(), *m_txttagprice);
     if (!*saved)
@@ -482,12 +483,12 @@ void LabelsTab::cmdsavepdf_Click()
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
-    const QString name = m_optrange->isChecked()
-                             ? QStringLiteral("Labels %1.pdf").arg(m_chosenClothes.value(0).serialno)
-                         : m_optcloth->isChecked()
-                             ? QStringLiteral("Labels %1.pdf").arg(m_clothes->choice().serialno)
-                             : QStringLiteral("Labels %1.pdf")
-                                   .arg(m_dtadded->date().toString(Qt::ISODate));
+    const QString name
+        = m_optrange->isChecked()
+              ? QStringLiteral("Labels %1.pdf").arg(m_chosenClothes.value(0).serialno)
+          : m_optcloth->isChecked()
+              ? QStringLiteral("Labels %1.pdf").arg(m_clothes->choice().serialno)
+              : QStringLiteral("Labels %1.pdf").arg(m_dtadded->date().toString(Qt::ISODate));
     QString path = m_environment.askPdfPath(*this, QDir(folder).filePath(name));
     if (path.isEmpty())
         return;

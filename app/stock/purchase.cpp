@@ -79,6 +79,7 @@ purchase::purchase(dialogs::MessageBoxes& messages, LabelsEnvironment labels, QW
                      .heading = true},
                     parent)
     , m_messages(messages)
+    , m_till(labels.till)
 {
     m_XTab1 = new QTabWidget(this);
     m_XTab1->setObjectName(QStringLiteral("XTab1"));
@@ -100,7 +101,7 @@ purchase::purchase(dialogs::MessageBoxes& messages, LabelsEnvironment labels, QW
         if (m_XTab1->widget(index) == m_labels)
             m_labels->refillClothes();
     });
-    m_range = new RangeTab(m_messages, settings);
+    m_range = new RangeTab(m_messages, m_till, settings);
     m_range->setObjectName(QStringLiteral("rangepage"));
     m_XTab1->addTab(m_range, QStringLiteral("Add Range"));
     connect(m_range, &RangeTab::exitRequested, this, &purchase::close);
@@ -282,7 +283,8 @@ void purchase::cmdsave1_Click()
         return shell::refuse(m_messages, m_serialRefusal, *m_txtname);
 
     const QString serial = m_txtserial->text();
-    const Result<QString> added = clothesstore::addCloth({serial,
+    const Result<QString> added = clothesstore::addCloth(m_till,
+                                                         {serial,
                                                           m_txtname->text(),
                                                           m_txtdescription->text(),
                                                           checked->quantity,
@@ -367,7 +369,8 @@ void purchase::cmdsave2_Click()
     const std::optional<ClothDetails>& fetched = m_clothes->details();
     if (!fetched)
         return m_messages.critical(QStringLiteral("NO Cloth Selected"));
-    const Result<ClothUpdate> update = clothesstore::updateCloth({m_clothes->choice().serialno,
+    const Result<ClothUpdate> update = clothesstore::updateCloth(m_till,
+                                                                 {m_clothes->choice().serialno,
                                                                   m_txtname2->text(),
                                                                   m_txtdescription2->text(),
                                                                   checked->quantity,

@@ -69,6 +69,7 @@ private:
     void showRangeLabels(const QList<labelprint::ClothCount>& clothes);
 
     dialogs::MessageBoxes& m_messages;
+    const data::Till m_till;
     QString m_serialRefusal;
 
     QTabWidget* m_XTab1 = nullptr;
