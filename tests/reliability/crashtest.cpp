@@ -26,6 +26,7 @@
 #include "selling/returnsstore.h"
 #include "selling/sellingstore.h"
 #include "stock/clothesstore.h"
+#include "testtill.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -195,7 +196,9 @@ int sell(const QString& folder, quint32 seed, int count)
             sale.price = data::Currency::fromUnits(150000);
             sale.costprice = data::Currency::fromUnits(100000);
             sale.dated = day;
-            const Result<QString> result = selling::sellingstore::saveLine(sale, line == 0);
+            const Result<QString> result = selling::sellingstore::saveLine(testTill(),
+                                                                           sale,
+                                                                           line == 0);
             if (!result) {
                 std::fprintf(stderr,
                              "The line was not saved: %s\n",
@@ -218,7 +221,7 @@ int sell(const QString& folder, quint32 seed, int count)
             for (const QString colour : {"Red", "Blue"})
                 for (const QString size : {"S", "M", "L"})
                     range.cells.append({colour, size, random.bounded(1, 4)});
-            const Result<QStringList> added = stock::clothesstore::addRange(range);
+            const Result<QStringList> added = stock::clothesstore::addRange(testTill(), range);
             if (!added) {
                 std::fprintf(stderr,
                              "The range was not saved: %s\n",
@@ -237,7 +240,7 @@ int sell(const QString& folder, quint32 seed, int count)
             back.qty = random.bounded(1, firstQty + 1);
             back.reason = QStringLiteral("Too small");
             back.dated = day;
-            const Result<QString> creditnote = selling::returnsstore::saveReturn(back);
+            const Result<QString> creditnote = selling::returnsstore::saveReturn(testTill(), back);
             if (!creditnote) {
                 std::fprintf(stderr,
                              "The return was not saved: %s\n",
@@ -253,7 +256,9 @@ int sell(const QString& folder, quint32 seed, int count)
         // sales go on on the next day.
         if (count == 0 && random.bounded(10) == 0) {
             const Result<dayclose::ClosedDay> closed
-                = dayclose::dayclosestore::closeDay(day, data::Currency::fromUnits(150000), {});
+                = dayclose::dayclosestore::closeDay(testTill(),
+                                                    day,
+                                                    data::Currency::fromUnits(150000));
             if (!closed) {
                 std::fprintf(stderr,
                              "The day was not closed: %s\n",
@@ -420,8 +425,7 @@ ShopCheck checkShop(const QString& file, const Ledger* ledger)
                 for (auto line = ledger->cbegin(); line != ledger->cend(); ++line)
                     if (line.key().startsWith(kRangeKey)) {
                         if (!ranges.contains(line.key().mid(kRangeKey.size())))
-                            check.problem = QStringLiteral("committed %1 is missing")
-                                                .arg(line.key());
+                            check.problem = QStringLiteral("committed %1 is missing").arg(line.key());
                     } else if ((line.key().startsWith(QLatin1String("close ")) ? closes : lines)
                                    .value(line.key())
                                < line.value())

@@ -11,6 +11,7 @@
 #include "process/programend.h"
 #include "selling/sellingstore.h"
 #include "testserver.h"
+#include "testtill.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -48,7 +49,8 @@ int main(int argc, char* argv[])
 
     for (int number = 1; !toldToStop(); ++number) {
         const Result<QString> saved
-            = selling::sellingstore::saveLine({QStringLiteral("00000001"),
+            = selling::sellingstore::saveLine(testTill(),
+                                              {QStringLiteral("00000001"),
                                                arguments[2],
                                                QStringLiteral("000001"),
                                                1,

@@ -13,6 +13,7 @@
 #include "selling/sellingstore.h"
 #include "stock/clothesstore.h"
 #include "testserver.h"
+#include "testtill.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -35,6 +36,7 @@ QString addCustomer(int till, int number)
 {
     const Result<QString> shown = data::NextIdentifier(data::IdentifierKind::CustomerCode);
     const Result<QString> added = customers::customerstore::addCustomer(
+        testTill(),
         *shown,
         QStringLiteral("Till %1 customer %2").arg(till).arg(number),
         QStringLiteral("Street %1").arg(till),
@@ -68,13 +70,14 @@ int main(int argc, char* argv[])
         say(QStringLiteral("customer ") + customers.last());
     }
     const Result<QString> serial = stock::clothesstore::nextSerial();
-    const Result<QString> cloth = stock::clothesstore::addCloth(
-        {*serial,
-         QStringLiteral("Till %1 cloth").arg(till),
-         QStringLiteral("New"),
-         5,
-         *data::Currency::fromWhole(2),
-         false});
+    const Result<QString> cloth
+        = stock::clothesstore::addCloth(testTill(),
+                                        {*serial,
+                                         QStringLiteral("Till %1 cloth").arg(till),
+                                         QStringLiteral("New"),
+                                         5,
+                                         *data::Currency::fromWhole(2),
+                                         false});
     if (!cloth)
         return 4;
     say(QStringLiteral("cloth ") + *cloth);
@@ -91,7 +94,8 @@ int main(int argc, char* argv[])
             const QString sold = serials[(saved + till) % serials.size()];
             const qint32 qty = 1 + (saved % 4);
             const Result<QString> result
-                = selling::sellingstore::saveLine({number,
+                = selling::sellingstore::saveLine(testTill(),
+                                                  {number,
                                                    sold,
                                                    customer,
                                                    qty,

@@ -7,6 +7,7 @@
 #include "selling/sale.h"
 #include "selling/sellingstore.h"
 #include "testshop.h"
+#include "testtill.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -99,13 +100,19 @@ void TestReturnsTab::init()
                    {kCoat});
     const QString customer = QStringLiteral(
         "insert into customer (customerid, name, Address, Phones, dues) values (?, ?, ?, ?, ?)");
-    m_shop->column(customer, {}, {"000001", "Ana", "Street 1", "123", kvt::data::storedValue(whole(20))});
+    m_shop->column(customer,
+                   {},
+                   {"000001", "Ana", "Street 1", "123", kvt::data::storedValue(whole(20))});
     m_shop->column(customer, {}, {"000002", "Budi", "Street 2", "456", 0});
     // Invoice 00000001 of Budi: 3 shirts at 55 and a coat at 120.
-    QVERIFY(sellingstore::saveLine(
-        {kSold, kShirt, "000002", 3, whole(55), QDate(2026, 3, 1), whole(40), "kasir1"}, true));
-    QVERIFY(sellingstore::saveLine(
-        {kSold, kCoat, "000002", 1, whole(120), QDate(2026, 3, 1), whole(90), "kasir1"}, false));
+    QVERIFY(
+        sellingstore::saveLine(testTill(QStringLiteral("kasir1")),
+                               {kSold, kShirt, "000002", 3, whole(55), QDate(2026, 3, 1), whole(40)},
+                               true));
+    QVERIFY(
+        sellingstore::saveLine(testTill(QStringLiteral("kasir1")),
+                               {kSold, kCoat, "000002", 1, whole(120), QDate(2026, 3, 1), whole(90)},
+                               false));
 }
 
 void TestReturnsTab::cleanup()
@@ -203,26 +210,32 @@ void TestReturnsTab::findAndSaveChecks_data()
         << QString() << Step::Nothing << QString() << find << "Please Enter The Invoice Number!"
         << "txtreturninvoice";
     QTest::newRow("too short") << "123" << Step::Nothing << QString() << find
-                               << "An Invoice Number Has 8 Digits!" << "txtreturninvoice";
+                               << "An Invoice Number Has 8 Digits!"
+                               << "txtreturninvoice";
     QTest::newRow("no such invoice") << "00000077" << Step::Nothing << QString() << find
                                      << "There Is No Invoice Number 00000077!"
                                      << "txtreturninvoice";
     QTest::newRow("a credit note") << "00000002" << Step::Nothing << QString() << find
                                    << "00000002 Is A Credit Note: Nothing Can Be Returned On It!"
                                    << "txtreturninvoice";
-    QTest::newRow("save before find") << kSold << Step::Nothing << "1" << save
-                                      << "Please Find The Invoice First!" << "txtreturninvoice";
-    QTest::newRow("no line chosen") << kSold << Step::Find << "1" << save
-                                    << "Please Select The Cloth To Return!" << "lstlines";
+    QTest::newRow("save before find")
+        << kSold << Step::Nothing << "1" << save << "Please Find The Invoice First!"
+        << "txtreturninvoice";
+    QTest::newRow("no line chosen")
+        << kSold << Step::Find << "1" << save << "Please Select The Cloth To Return!"
+        << "lstlines";
     QTest::newRow("no quantity") << kSold << Step::FindAndChoose << QString() << save
-                                 << "Please Enter Quantity To Return!" << "txtreturnqty";
+                                 << "Please Enter Quantity To Return!"
+                                 << "txtreturnqty";
     QTest::newRow("not a number") << kSold << Step::FindAndChoose << "1e" << save
                                   << "Quantity to Return Has to be Number Format!"
                                   << "txtreturnqty";
     QTest::newRow("negative") << kSold << Step::FindAndChoose << "-2" << save
-                              << "Cannot Enter Negative Values In Quantity!" << "txtreturnqty";
+                              << "Cannot Enter Negative Values In Quantity!"
+                              << "txtreturnqty";
     QTest::newRow("zero") << kSold << Step::FindAndChoose << "0" << save
-                          << "Quantity To Return Has To Be At Least 1!" << "txtreturnqty";
+                          << "Quantity To Return Has To Be At Least 1!"
+                          << "txtreturnqty";
     QTest::newRow("more than was sold") << kSold << Step::FindAndChoose << "4" << save
                                         << "Only 3 Of This Cloth Can Still Be Returned!"
                                         << "txtreturnqty";
@@ -238,8 +251,8 @@ void TestReturnsTab::findAndSaveChecks()
     QFETCH(QString, focus);
 
     // 00000002 is a credit note: one coat back from the other tab's invoice.
-    QVERIFY(returnsstore::saveReturn(
-        {{}, kSold, kCoat, 1, Refund::Cash, {}, "kasir1", QDate::currentDate()}));
+    QVERIFY(returnsstore::saveReturn(testTill(QStringLiteral("kasir1")),
+                                     {{}, kSold, kCoat, 1, Refund::Cash, {}, QDate::currentDate()}));
     open();
     const qint64 shirts = stock(kShirt);
     if (step != Step::Nothing)
@@ -319,10 +332,11 @@ void TestReturnsTab::aPartThenTheRestUnderOneCreditNoteThenNewReturn()
              QStringList({"00000002|1|00000001|0000000001|1|Cash|Too small|kasir2",
                           "00000002|2|00000001|0000000002|1|Credit|Too small|kasir2",
                           "00000002|3|00000001|0000000001|2|Cash|Too small|kasir2"}));
-    QCOMPARE(m_shop->column(QStringLiteral("select sum(qty) as n from selling where invoice = "
-                                           "'00000002' and Dated = ?"),
-                            "n",
-                            {kvt::data::storedValue(QDate::currentDate())})
+    QCOMPARE(m_shop
+                 ->column(QStringLiteral("select sum(qty) as n from selling where invoice = "
+                                         "'00000002' and Dated = ?"),
+                          "n",
+                          {kvt::data::storedValue(QDate::currentDate())})
                  .value(0)
                  .toInt(),
              -4);
@@ -333,7 +347,8 @@ void TestReturnsTab::aPartThenTheRestUnderOneCreditNoteThenNewReturn()
     QCOMPARE(lines()->rowCount(), 0);
     QCOMPARE(m_driver->focus(), QStringLiteral("txtreturninvoice"));
     QVERIFY(sellingstore::saveLine(
-        {"00000003", kShirt, "000001", 2, whole(60), QDate::currentDate(), whole(40), "kasir1"},
+        testTill(QStringLiteral("kasir1")),
+        {"00000003", kShirt, "000001", 2, whole(60), QDate::currentDate(), whole(40)},
         true));
     find(QStringLiteral("00000003"));
     returnLine(0, "1", "Cash", QStringLiteral("Pay Back %1 In Cash.").arg(whole(60).toBoxText()));
@@ -345,12 +360,13 @@ void TestReturnsTab::whatAnotherTillReturnedMeanwhileIsRefusedAtSave()
     open();
     find(kSold);
     // Another till takes the coat back between the Find and the Save here.
-    QVERIFY(returnsstore::saveReturn(
-        {{}, kSold, kCoat, 1, Refund::Cash, {}, "kasir1", QDate::currentDate()}));
+    QVERIFY(returnsstore::saveReturn(testTill(QStringLiteral("kasir1")),
+                                     {{}, kSold, kCoat, 1, Refund::Cash, {}, QDate::currentDate()}));
     chooseLine(1);
     m_driver->typeInto(QStringLiteral("txtreturnqty"), QStringLiteral("1"));
     m_shop->messages().expect(
-        {QStringLiteral("Only 0 of the cloth 0000000002 on invoice 00000001 can still be returned."),
+        {QStringLiteral(
+             "Only 0 of the cloth 0000000002 on invoice 00000001 can still be returned."),
          Icon::Critical,
          Buttons::Ok});
     m_driver->click(QStringLiteral("cmdsavereturn"));
