@@ -19,6 +19,7 @@
 
 #include "data/schema.h"
 #include "data/session.h"
+#include "data/till.h"
 #include "dayclose/dayclosestore.h"
 #include "dialogs/messageboxes.h"
 #include "maintenance/backupdata.h"
@@ -26,7 +27,6 @@
 #include "selling/returnsstore.h"
 #include "selling/sellingstore.h"
 #include "stock/clothesstore.h"
-#include "testtill.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -196,7 +196,7 @@ int sell(const QString& folder, quint32 seed, int count)
             sale.price = data::Currency::fromUnits(150000);
             sale.costprice = data::Currency::fromUnits(100000);
             sale.dated = day;
-            const Result<QString> result = selling::sellingstore::saveLine(testTill(),
+            const Result<QString> result = selling::sellingstore::saveLine(kvt::data::Till{},
                                                                            sale,
                                                                            line == 0);
             if (!result) {
@@ -221,7 +221,8 @@ int sell(const QString& folder, quint32 seed, int count)
             for (const QString colour : {"Red", "Blue"})
                 for (const QString size : {"S", "M", "L"})
                     range.cells.append({colour, size, random.bounded(1, 4)});
-            const Result<QStringList> added = stock::clothesstore::addRange(testTill(), range);
+            const Result<QStringList> added = stock::clothesstore::addRange(kvt::data::Till{},
+                                                                            range);
             if (!added) {
                 std::fprintf(stderr,
                              "The range was not saved: %s\n",
@@ -240,7 +241,8 @@ int sell(const QString& folder, quint32 seed, int count)
             back.qty = random.bounded(1, firstQty + 1);
             back.reason = QStringLiteral("Too small");
             back.dated = day;
-            const Result<QString> creditnote = selling::returnsstore::saveReturn(testTill(), back);
+            const Result<QString> creditnote = selling::returnsstore::saveReturn(kvt::data::Till{},
+                                                                                 back);
             if (!creditnote) {
                 std::fprintf(stderr,
                              "The return was not saved: %s\n",
@@ -256,7 +258,7 @@ int sell(const QString& folder, quint32 seed, int count)
         // sales go on on the next day.
         if (count == 0 && random.bounded(10) == 0) {
             const Result<dayclose::ClosedDay> closed
-                = dayclose::dayclosestore::closeDay(testTill(),
+                = dayclose::dayclosestore::closeDay(kvt::data::Till{},
                                                     day,
                                                     data::Currency::fromUnits(150000));
             if (!closed) {

@@ -7,11 +7,11 @@
 // A fatal report ends it with exit code 3 after printing the report.
 
 #include "data/session.h"
+#include "data/till.h"
 #include "dialogs/messageboxes.h"
 #include "process/programend.h"
 #include "selling/sellingstore.h"
 #include "testserver.h"
-#include "testtill.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -49,7 +49,7 @@ int main(int argc, char* argv[])
 
     for (int number = 1; !toldToStop(); ++number) {
         const Result<QString> saved
-            = selling::sellingstore::saveLine(testTill(),
+            = selling::sellingstore::saveLine(kvt::data::Till{},
                                               {QStringLiteral("00000001"),
                                                arguments[2],
                                                QStringLiteral("000001"),

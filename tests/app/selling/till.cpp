@@ -5,6 +5,7 @@
 // database on the server named by KVT_TEST_PG_HOST, _PORT, _USER, _PASSWORD).
 // A fatal report ends it with exit code 3 after printing the report.
 
+#include "data/till.h"
 #include "customers/customerstore.h"
 #include "data/identifiers.h"
 #include "data/session.h"
@@ -13,7 +14,6 @@
 #include "selling/sellingstore.h"
 #include "stock/clothesstore.h"
 #include "testserver.h"
-#include "testtill.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -36,7 +36,7 @@ QString addCustomer(int till, int number)
 {
     const Result<QString> shown = data::NextIdentifier(data::IdentifierKind::CustomerCode);
     const Result<QString> added = customers::customerstore::addCustomer(
-        testTill(),
+        kvt::data::Till{},
         *shown,
         QStringLiteral("Till %1 customer %2").arg(till).arg(number),
         QStringLiteral("Street %1").arg(till),
@@ -71,7 +71,7 @@ int main(int argc, char* argv[])
     }
     const Result<QString> serial = stock::clothesstore::nextSerial();
     const Result<QString> cloth
-        = stock::clothesstore::addCloth(testTill(),
+        = stock::clothesstore::addCloth(kvt::data::Till{},
                                         {*serial,
                                          QStringLiteral("Till %1 cloth").arg(till),
                                          QStringLiteral("New"),
@@ -94,7 +94,7 @@ int main(int argc, char* argv[])
             const QString sold = serials[(saved + till) % serials.size()];
             const qint32 qty = 1 + (saved % 4);
             const Result<QString> result
-                = selling::sellingstore::saveLine(testTill(),
+                = selling::sellingstore::saveLine(kvt::data::Till{},
                                                   {number,
                                                    sold,
                                                    customer,
