@@ -2,7 +2,6 @@
 
 #include "customers/customerstore.h"
 #include "data/identifiers.h"
-#include "data/logging.h"
 #include "data/schema.h"
 #include "data/session.h"
 #include "dayclose/dayclosestore.h"
@@ -14,7 +13,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QScopeGuard>
+#include <QLoggingCategory>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -197,11 +196,9 @@ Generated generateShop(const QString& folder,
         return made;
     }
     data::configureSession({config, nullptr, nullptr});
-    // A line in the log for each of a million writes would only slow the making down.
-    QLoggingCategory& writes = lcWrites();
-    const bool logged = writes.isInfoEnabled();
-    writes.setEnabled(QtInfoMsg, false);
-    const auto logAgain = qScopeGuard([&writes, logged] { writes.setEnabled(QtInfoMsg, logged); });
+    // A log line for each of the many clothes and customers made would only slow the making
+    // (and the measures after it) down.
+    QLoggingCategory::setFilterRules(QStringLiteral("kvt.writes.info=false"));
 
     // The accounts first, on the program's session, as the login screen makes them.
     const Result<bool> first = users::userstore::addFirstAccount(kvt::data::Till{},
