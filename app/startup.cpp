@@ -59,6 +59,8 @@ Startup::Startup(StartupEnvironment environment, QObject* parent)
     if (!m_environment.passwords)
         m_environment.passwords = std::make_shared<settings::ServerPasswords>(*m_settings,
                                                                               m_noKeyring);
+    m_till.clock = m_environment.shop.clock;
+    m_environment.menu.clock = [clock = m_environment.shop.clock] { return clock->now().time(); };
 }
 
 Startup::~Startup()
@@ -76,7 +78,8 @@ void Startup::showLogin()
                                    shared.installationFolder,
                                    shared.openUrl,
                                    m_environment.shop.folder,
-                                   m_environment.shop.database});
+                                   m_environment.shop.database,
+                                   data::Till{.user = {}, .rights = {}, .name = m_till.name, .clock = m_environment.shop.clock}});
     m_login->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_login, &users::Frmlogin::loginAccepted, this, &Startup::loginAccepted);
     connect(m_login, &users::Frmlogin::cancelConfirmed, this, &Startup::unloadMenu);
@@ -87,6 +90,9 @@ void Startup::loginAccepted()
 {
     // The login may be another account's than the one before the lock.
     m_user = m_login ? m_login->acceptedUser() : shell::CurrentUser();
+    m_till = m_login
+                 ? m_login->acceptedTill()
+                 : data::Till{.user = {}, .rights = {}, .name = m_till.name, .clock = m_till.clock};
     if (!m_menu)
         loadMenu();
     m_menu->setCurrentUser(m_user);
@@ -103,10 +109,16 @@ void Startup::loadMenu()
     m_menu->setAction(shell::MenuEntry::Selling, [this] { showSelling(); });
     m_menu->setAction(shell::MenuEntry::Customers, [this] { showCustomers(); });
     m_menu->setAction(shell::MenuEntry::Backup, [this] {
-        maintenance::backupFlow(*m_menu, m_environment.menu.messages, m_environment.shop.database);
+        maintenance::backupFlow(m_till,
+                                *m_menu,
+                                m_environment.menu.messages,
+                                m_environment.shop.database);
     });
     m_menu->setAction(shell::MenuEntry::Restore, [this] {
-        maintenance::restoreFlow(*m_menu, m_environment.menu.messages, m_environment.shop.database);
+        maintenance::restoreFlow(m_till,
+                                 *m_menu,
+                                 m_environment.menu.messages,
+                                 m_environment.shop.database);
     });
     m_menu->setAction(shell::MenuEntry::YearEnd, [this] { showYearEnd(); });
     m_menu->setAction(shell::MenuEntry::Reports, [this] { showReports(); });
@@ -131,25 +143,27 @@ void Startup::showClothes()
 
 void Startup::showSelling()
 {
-    auto* screen = new selling::sale({m_environment.menu.messages, m_user}, m_extensions.selling);
+    auto* screen = new selling::sale({m_environment.menu.messages, m_till}, m_extensions.selling);
     const reports::ReportsEnvironment printing = reportsEnvironment();
     screen->setInvoiceEngine(printing.makeEngine(), printing.reportFolder, printing.password);
     screen->setReceipts(
-        {.settings = m_environment.shop.settings, .shopFolder = m_environment.shop.folder});
+        {.settings = m_environment.shop.settings, .shopFolder = m_environment.shop.folder,
+         .clock = m_environment.shop.clock});
     screen->setAttribute(Qt::WA_DeleteOnClose);
     shell::openFromMenu(*m_menu, *screen, shell::MenuReturn::OnUnload);
 }
 
 void Startup::showCustomers()
 {
-    auto* screen = new customers::customer(m_environment.menu.messages);
+    auto* screen = new customers::customer(m_till, m_environment.menu.messages);
     screen->setAttribute(Qt::WA_DeleteOnClose);
     shell::openFromMenu(*m_menu, *screen, shell::MenuReturn::OnUnload);
 }
 
 void Startup::showYearEnd()
 {
-    auto* screen = new maintenance::Yearend(m_environment.menu.messages,
+    auto* screen = new maintenance::Yearend(m_till,
+                                            m_environment.menu.messages,
                                             m_environment.shop.database);
     screen->setAttribute(Qt::WA_DeleteOnClose);
     shell::openFromMenu(*m_menu, *screen, shell::MenuReturn::ByExitButtons);
@@ -158,7 +172,6 @@ void Startup::showYearEnd()
 void Startup::showReports()
 {
     reports::ReportsEnvironment environment = reportsEnvironment();
-    environment.loginId = m_user.loginId;
     environment.printCloseOnReceipt = closeOnReceiptPrinter();
     auto* screen = new reports::reports(m_environment.menu.messages,
                                         std::move(environment),
@@ -173,7 +186,8 @@ void Startup::showReports()
 std::function<bool(const QDate&)> Startup::closeOnReceiptPrinter()
 {
     const receipts::ReceiptSurroundings surroundings{.settings = m_environment.shop.settings,
-                                                     .shopFolder = m_environment.shop.folder};
+                                                     .shopFolder = m_environment.shop.folder,
+                                                     .clock = m_environment.shop.clock};
     dialogs::MessageBoxes& messages = m_environment.menu.messages;
     return [this, surroundings, &messages](const QDate& day) {
         const receipts::ReceiptPrinter printer = surroundings.printer();
@@ -202,11 +216,13 @@ std::function<bool(const QDate&)> Startup::closeOnReceiptPrinter()
 reports::ReportsEnvironment Startup::reportsEnvironment() const
 {
     const shell::MenuEnvironment& shared = m_environment.menu;
-    return reports::withPreviewEngines(reports::shopReportsEnvironment(m_environment.shop.database,
-                                                                       shared.installationFolder,
-                                                                       *m_settings,
-                                                                       m_environment.shop.folder),
-                                       shared.messages);
+    reports::ReportsEnvironment environment
+        = reports::shopReportsEnvironment(m_environment.shop.database,
+                                          shared.installationFolder,
+                                          *m_settings,
+                                          m_environment.shop.folder);
+    environment.till = m_till;
+    return reports::withPreviewEngines(std::move(environment), shared.messages);
 }
 
 void Startup::showSettings()

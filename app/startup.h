@@ -2,6 +2,7 @@
 
 #include "data/databaseconfig.h"
 #include "data/shop.h"
+#include "data/till.h"
 #include "secrets/secretstore.h"
 #include "shell/about.h"
 #include "shell/helpdocument.h"
@@ -83,6 +84,9 @@ public:
     shell::MainForm2* menu() const { return m_menu.get(); }
     // The account of the last login; nobody before the first.
     const shell::CurrentUser& user() const { return m_user; }
+    // The till the screens write with: the last login's account and rights, this machine's
+    // name and the program's clock.
+    const data::Till& till() const { return m_till; }
 
 private:
     void loginAccepted();
@@ -106,6 +110,7 @@ private:
     Extensions m_extensions;
     secrets::NoSecretStore m_noKeyring;
     shell::CurrentUser m_user;
+    data::Till m_till;
     QPointer<users::Frmlogin> m_login;
     std::unique_ptr<shell::MainForm2> m_menu;
 };

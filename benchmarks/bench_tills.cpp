@@ -135,7 +135,8 @@ int main(int argc, char** argv)
         for (int line = 0; line < lines; ++line) {
             timer.start();
             const Result<QString> saved
-                = selling::sellingstore::saveLine({invoice,
+                = selling::sellingstore::saveLine(kvt::data::Till{},
+                                                  {invoice,
                                                    QStringLiteral("0000000001"),
                                                    QStringLiteral("000001"),
                                                    2,

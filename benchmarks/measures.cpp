@@ -396,7 +396,7 @@ Measure measureSaleLine(const data::DatabaseConfig& config, const QString& datab
                                data::Currency::fromUnits(price),
                                day,
                                sale->cost};
-        const Result<QString> done = selling::sellingstore::saveLine(line, false);
+        const Result<QString> done = selling::sellingstore::saveLine(kvt::data::Till{}, line, false);
         if (done)
             ++saved;
     };
@@ -494,14 +494,16 @@ Measure measureReturn(const data::DatabaseConfig& config, const QString& databas
     const int qtyBefore = stockOf(config, sale->serialno);
     const auto saleLine = [&](const QString& invoice, qint32 qty, bool first) {
         return selling::sellingstore::saveLine(
-            {invoice, sale->serialno, sale->customerid, qty, price, day, sale->cost}, first);
+            kvt::data::Till{},
+            {invoice, sale->serialno, sale->customerid, qty, price, day, sale->cost},
+            first);
     };
     // The invoice the returns are made on, the credit note they go under, and the invoice of
     // the sale lines they are compared with: each keeps the size a shop's invoice has.
     const Result<QString> sold = saleLine(sale->invoice, repeats + 1, true);
     const Result<QString> creditnote
         = sold ? selling::returnsstore::saveReturn(
-              {{}, *sold, sale->serialno, 1, selling::Refund::Cash, {}, {}, day})
+              kvt::data::Till{}, {{}, *sold, sale->serialno, 1, selling::Refund::Cash, {}, day})
                : sold;
     // A first line takes the next free number, whichever it is shown.
     const Result<QString> compared = creditnote ? saleLine(sale->invoice, 1, true) : creditnote;
@@ -516,7 +518,8 @@ Measure measureReturn(const data::DatabaseConfig& config, const QString& databas
         repeats,
         [&] {
             if (selling::returnsstore::saveReturn(
-                    {*creditnote, *sold, sale->serialno, 1, selling::Refund::Cash, {}, {}, day}))
+                    kvt::data::Till{},
+                    {*creditnote, *sold, sale->serialno, 1, selling::Refund::Cash, {}, day}))
                 ++saved;
         },
         [&] {
@@ -576,7 +579,8 @@ Measure measureRange(const data::DatabaseConfig& config, const QString& database
         measure,
         repeats,
         [&] {
-            if (const Result<QStringList> added = stock::clothesstore::addRange(range))
+            if (const Result<QStringList> added = stock::clothesstore::addRange(kvt::data::Till{},
+                                                                                range))
                 saved += int(added->size());
         },
         [&] {
@@ -584,14 +588,16 @@ Measure measureRange(const data::DatabaseConfig& config, const QString& database
                 const Result<QString> serial = stock::clothesstore::nextSerial();
                 if (!serial)
                     return;
-                if (stock::clothesstore::addCloth(
-                        {*serial,
-                         range.style,
-                         stock::clothesstore::rangeDescription(cell.colour, cell.size, {}),
-                         cell.qty,
-                         range.costprice,
-                         range.isstiched,
-                         range.listprice}))
+                if (stock::clothesstore::addCloth(kvt::data::Till{},
+                                                  {*serial,
+                                                   range.style,
+                                                   stock::clothesstore::rangeDescription(cell.colour,
+                                                                                         cell.size,
+                                                                                         {}),
+                                                   cell.qty,
+                                                   range.costprice,
+                                                   range.isstiched,
+                                                   range.listprice}))
                     ++saved;
             }
         });
@@ -698,9 +704,10 @@ Measure measureDayClose(const data::DatabaseConfig& config, const QString& datab
         for (int i = 0; i < repeats && measure.error.isEmpty(); ++i) {
             Result<dayclose::ClosedDay> closed = Failure::told();
             timeOurs(measure, [&] {
-                closed = dayclose::dayclosestore::closeDay(day,
-                                                           data::Currency::fromUnits(expected),
-                                                           kBenchAdministrator);
+                closed = dayclose::dayclosestore::closeDay(kvt::data::Till{.user
+                                                                           = kBenchAdministrator},
+                                                           day,
+                                                           data::Currency::fromUnits(expected));
             });
             if (!closed || closed->figures.invoices != kInvoices
                 || closed->figures.sold.units() != sold || closed->figures.sellers.size() != 2

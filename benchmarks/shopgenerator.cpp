@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -195,13 +196,19 @@ Generated generateShop(const QString& folder,
         return made;
     }
     data::configureSession({config, nullptr, nullptr});
+    // A log line for each of the many clothes and customers made would only slow the making
+    // (and the measures after it) down.
+    QLoggingCategory::setFilterRules(QStringLiteral("kvt.writes.info=false"));
 
     // The accounts first, on the program's session, as the login screen makes them.
-    const Result<bool> first = users::userstore::addFirstAccount(kBenchAdministrator,
+    const Result<bool> first = users::userstore::addFirstAccount(kvt::data::Till{},
+                                                                 kBenchAdministrator,
                                                                  kBenchAdministrator);
-    const Result<bool> seller = first && *first
-                                    ? users::userstore::addAccount(kBenchSeller, kBenchSeller, false)
-                                    : Result<bool>(false);
+    const Result<bool> seller = first && *first ? users::userstore::addAccount(kvt::data::Till{},
+                                                                               kBenchSeller,
+                                                                               kBenchSeller,
+                                                                               false)
+                                                : Result<bool>(false);
     if (!seller || !*seller) {
         made.error = failed(QStringLiteral("The accounts"));
         return made;
@@ -249,7 +256,9 @@ Generated generateShop(const QString& folder,
                     range.cells.append({text(kColours[(firstColour + colour) % kColours.size()]),
                                         text(kLetterSizes[firstSize + step]),
                                         random.between(0, 60)});
-            const Result<QStringList> added = stock::clothesstore::addRange(range, &connection);
+            const Result<QStringList> added = stock::clothesstore::addRange(kvt::data::Till{},
+                                                                            range,
+                                                                            &connection);
             if (!added || added->size() != kStyleClothes) {
                 made.error = failed(QStringLiteral("The style %1").arg(range.style));
                 return made;
@@ -277,7 +286,9 @@ Generated generateShop(const QString& folder,
         if (i % 3 == 0)
             cloth.listprice = data::Currency::fromUnits(cloth.costprice.units() * 8 / 5);
         cloth.dated = addedOn(i);
-        const Result<QString> added = stock::clothesstore::addCloth(cloth, &connection);
+        const Result<QString> added = stock::clothesstore::addCloth(kvt::data::Till{},
+                                                                    cloth,
+                                                                    &connection);
         if (!added || *added != cloth.serialno) {
             made.error = failed(QStringLiteral("The cloth %1").arg(cloth.serialno));
             return made;
@@ -302,7 +313,8 @@ Generated generateShop(const QString& folder,
         const QString phones = QStringLiteral("0%1%2")
                                    .arg(random.between(100, 999))
                                    .arg(random.between(100000, 999999));
-        const Result<QString> added = customers::customerstore::addCustomer(code,
+        const Result<QString> added = customers::customerstore::addCustomer(kvt::data::Till{},
+                                                                            code,
                                                                             name,
                                                                             address,
                                                                             phones,
@@ -315,7 +327,8 @@ Generated generateShop(const QString& folder,
         if (random.between(1, 3) == 1) {
             const data::Currency dues = data::Currency::fromUnits(qint64(random.between(1, 2000))
                                                                   * 25 * data::Currency::kScale);
-            const Result<int> set = customers::customerstore::setDues(code,
+            const Result<int> set = customers::customerstore::setDues(kvt::data::Till{},
+                                                                      code,
                                                                       name,
                                                                       dues,
                                                                       std::nullopt,
@@ -360,7 +373,10 @@ Generated generateShop(const QString& folder,
                                                    * data::Currency::kScale);
             line.dated = day;
             line.costprice = cloth.cost;
-            const Result<QString> saved = selling::sellingstore::saveLine(line, i == 0, &connection);
+            const Result<QString> saved = selling::sellingstore::saveLine(kvt::data::Till{},
+                                                                          line,
+                                                                          i == 0,
+                                                                          &connection);
             if (!saved || *saved != invoice) {
                 made.error = failed(QStringLiteral("A line of invoice %1").arg(invoice));
                 return made;
@@ -405,9 +421,11 @@ Generated generateShop(const QString& folder,
             back.refund = random.between(0, 1) == 1 ? selling::Refund::Credit
                                                     : selling::Refund::Cash;
             back.reason = QStringLiteral("Wrong size");
-            back.loginid = kBenchSeller;
             back.dated = day;
-            const Result<QString> saved = selling::returnsstore::saveReturn(back, &connection);
+            const Result<QString> saved
+                = selling::returnsstore::saveReturn(kvt::data::Till{.user = kBenchSeller},
+                                                    back,
+                                                    &connection);
             if (!saved) {
                 made.error = failed(QStringLiteral("A return on invoice %1").arg(invoice));
                 return made;
@@ -431,9 +449,9 @@ Generated generateShop(const QString& folder,
         if (random.between(1, 10) == 1)
             counted += qint64(random.between(-20, 20)) * data::Currency::kScale / 2;
         if (!figures
-            || !dayclose::dayclosestore::closeDay(day,
+            || !dayclose::dayclosestore::closeDay(kvt::data::Till{.user = kBenchAdministrator},
+                                                  day,
                                                   data::Currency::fromUnits(counted),
-                                                  kBenchAdministrator,
                                                   &connection)) {
             made.error = failed(QStringLiteral("The close of %1").arg(day.toString(Qt::ISODate)));
             return made;

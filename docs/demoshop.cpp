@@ -111,15 +111,20 @@ int makeShop(const QString& folder)
         return fail(prepared.reason());
     openSession(folder);
 
-    const kvt::Result<bool> admin = kvt::users::userstore::addFirstAccount(QStringLiteral("admin"),
+    const kvt::Result<bool> admin = kvt::users::userstore::addFirstAccount(kvt::data::Till{},
+                                                                           QStringLiteral("admin"),
                                                                            QStringLiteral("admin"));
     const kvt::Result<bool> seller
-        = admin && *admin ? kvt::users::userstore::addAccount(QStringLiteral("seller"),
+        = admin && *admin ? kvt::users::userstore::addAccount(kvt::data::Till{},
+                                                              QStringLiteral("seller"),
                                                               QStringLiteral("seller"),
                                                               false)
                           : kvt::Result<bool>(false);
     if (!seller || !*seller)
         return fail(QStringLiteral("the accounts could not be made"));
+    // The administrator enters the stock and the customers; the seller sells and takes back.
+    const kvt::data::Till office{.user = QStringLiteral("admin"), .rights = {.administrator = true}};
+    const kvt::data::Till counter{.user = QStringLiteral("seller")};
 
     const QDate today = QDate::currentDate();
     // Last week's clothes, one at a time on the Add tab.
@@ -147,7 +152,7 @@ int makeShop(const QString& folder)
         cloth.isstiched = true;
         cloth.listprice = money(single.tag);
         cloth.dated = today.addDays(-7);
-        const kvt::Result<QString> added = kvt::stock::clothesstore::addCloth(cloth);
+        const kvt::Result<QString> added = kvt::stock::clothesstore::addCloth(office, cloth);
         if (!serial || !added)
             return fail(QStringLiteral("the cloth %1 could not be added").arg(cloth.name));
         singleSerials.append(*added);
@@ -163,7 +168,7 @@ int makeShop(const QString& folder)
     range.costprice = money(1450);
     range.listprice = money(2990);
     range.isstiched = true;
-    const kvt::Result<QStringList> shirts = kvt::stock::clothesstore::addRange(range);
+    const kvt::Result<QStringList> shirts = kvt::stock::clothesstore::addRange(office, range);
     if (!shirts || shirts->size() != kColours.size() * kSizes.size())
         return fail(QStringLiteral("the range could not be added"));
     const auto shirt = [&](int colour, int size) {
@@ -186,7 +191,8 @@ int makeShop(const QString& folder)
             kvt::data::IdentifierKind::CustomerCode);
         const QString name = QString::fromUtf8(person.name);
         const kvt::Result<QString> added
-            = code ? kvt::customers::customerstore::addCustomer(*code,
+            = code ? kvt::customers::customerstore::addCustomer(office,
+                                                                *code,
                                                                 name,
                                                                 QString::fromUtf8(person.address),
                                                                 QString::fromUtf8(person.phones))
@@ -194,7 +200,7 @@ int makeShop(const QString& folder)
         if (!added)
             return fail(QStringLiteral("the customer %1 could not be added").arg(name));
         if (person.dues > 0
-            && !kvt::customers::customerstore::setDues(*added, name, money(person.dues)))
+            && !kvt::customers::customerstore::setDues(office, *added, name, money(person.dues)))
             return fail(QStringLiteral("the dues of %1 could not be set").arg(name));
         codes.append(*added);
     }
@@ -215,15 +221,14 @@ int makeShop(const QString& folder)
                           {singleSerials[1], 2, 1950, 900}};
     QString invoice = *first;
     for (const Line& line : lines) {
-        const kvt::Result<QString> saved = kvt::selling::sellingstore::saveLine({invoice,
+        const kvt::Result<QString> saved = kvt::selling::sellingstore::saveLine(counter,
+                                                                                {invoice,
                                                                                  line.serialno,
                                                                                  codes[0],
                                                                                  line.qty,
                                                                                  money(line.price),
                                                                                  today,
-                                                                                 money(line.cost),
-                                                                                 QStringLiteral(
-                                                                                     "seller")},
+                                                                                 money(line.cost)},
                                                                                 &line == &lines[0]);
         if (!saved)
             return fail(QStringLiteral("a sale line could not be saved: ") + saved.reason());
@@ -238,23 +243,21 @@ int makeShop(const QString& folder)
     back.qty = 1;
     back.refund = kvt::selling::Refund::Credit;
     back.reason = QStringLiteral("Too small");
-    back.loginid = QStringLiteral("seller");
     back.dated = today;
-    const kvt::Result<QString> creditNote = kvt::selling::returnsstore::saveReturn(back);
+    const kvt::Result<QString> creditNote = kvt::selling::returnsstore::saveReturn(counter, back);
     if (!creditNote)
         return fail(QStringLiteral("the return could not be saved: ") + creditNote.reason());
     const kvt::Result<QString> next = kvt::selling::sellingstore::currentInvoice();
-    const kvt::Result<QString> exchange
-        = next ? kvt::selling::sellingstore::saveLine({*next,
-                                                       shirt(1, 2),
-                                                       codes[0],
-                                                       1,
-                                                       money(2990),
-                                                       today,
-                                                       money(1450),
-                                                       QStringLiteral("seller")},
-                                                      true)
-               : kvt::Result<QString>(next.failure());
+    const kvt::Result<QString> exchange = next ? kvt::selling::sellingstore::saveLine(counter,
+                                                                                      {*next,
+                                                                                       shirt(1, 2),
+                                                                                       codes[0],
+                                                                                       1,
+                                                                                       money(2990),
+                                                                                       today,
+                                                                                       money(1450)},
+                                                                                      true)
+                                               : kvt::Result<QString>(next.failure());
     if (!exchange)
         return fail(QStringLiteral("the exchange could not be saved: ") + exchange.reason());
 

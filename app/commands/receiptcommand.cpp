@@ -34,7 +34,8 @@ Result<QString> printReceipt(const CommandLine& commandLine, const data::Shop& s
     return receipts::printReceiptCommand(commandLine.invoice,
                                          target,
                                          receipts::ReceiptPrinter::fromSettings(*shop.settings),
-                                         receipts::receiptHead(*shop.settings, shop.folder));
+                                         receipts::receiptHead(*shop.settings, shop.folder),
+                                         *shop.clock);
 }
 
 } // namespace kvt::commands

@@ -22,7 +22,8 @@ Result<QString> writeReport(const CommandLine& commandLine,
                                                    commandLine.invoice,
                                                    commandLine.pdf,
                                                    commandLine.csv,
-                                                   reports::shopTexts(*shop.settings, shop.folder));
+                                                   reports::shopTexts(*shop.settings, shop.folder),
+                                                   *shop.clock);
     // A written report says nothing.
     if (!written)
         return written.failure();

@@ -78,7 +78,12 @@ shell::ScreenLook customerLook()
 } // namespace
 
 customer::customer(dialogs::MessageBoxes& messages, QWidget* parent)
+    : customer(data::Till{}, messages, parent)
+{}
+
+customer::customer(const data::Till& till, dialogs::MessageBoxes& messages, QWidget* parent)
     : WorkingScreen(customerLook(), parent)
+    , m_till(till)
     , m_messages(messages)
 {
     // The font is part of the style sheet: under a style sheet a font set on the screen does
@@ -286,7 +291,8 @@ void customer::cmdlogin_Click()
         return shell::refuse(m_messages, m_codeRefusal, *m_txtname);
 
     const QString code = m_txtaccount->text();
-    const Result<QString> added = customerstore::addCustomer(code,
+    const Result<QString> added = customerstore::addCustomer(m_till,
+                                                             code,
                                                              m_txtname->text(),
                                                              m_TxtAddress->text(),
                                                              m_txtphones->text());
@@ -347,7 +353,8 @@ void customer::Command6_Click()
         return;
     if (!shell::checkEntry(m_messages, *m_Text3, QStringLiteral("Enter Phone Number Please")))
         return;
-    const Result<int> changed = customerstore::updateCustomer(m_editCustomers->value(0),
+    const Result<int> changed = customerstore::updateCustomer(m_till,
+                                                              m_editCustomers->value(0),
                                                               m_editCustomers->value(1),
                                                               m_Text1->text(),
                                                               m_Text2->text(),
@@ -416,7 +423,8 @@ void customer::Command3_Click()
         return shell::refuse(m_messages,
                              QStringLiteral("Cannot Enter Negative Values In Dues!"),
                              *m_txtdues);
-    const Result<int> changed = customerstore::setDues(m_dueCustomers->value(0),
+    const Result<int> changed = customerstore::setDues(m_till,
+                                                       m_dueCustomers->value(0),
                                                        m_dueCustomers->value(1),
                                                        *dues,
                                                        m_fetchedDues);

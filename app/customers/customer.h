@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/currency.h"
+#include "data/till.h"
 #include "shell/screenbase.h"
 
 #include <QString>
@@ -30,6 +31,9 @@ class customer final : public shell::WorkingScreen
     Q_DISABLE_COPY_MOVE(customer)
 
 public:
+    // Its changes are made by the till's account.
+    customer(const data::Till& till, dialogs::MessageBoxes& messages, QWidget* parent = nullptr);
+    // At a till without a known account.
     explicit customer(dialogs::MessageBoxes& messages, QWidget* parent = nullptr);
     ~customer() override;
 
@@ -57,6 +61,7 @@ private:
     void loadPickLists(const shell::PickLists* saved = nullptr);
     void editCustomerChosen();
 
+    const data::Till m_till;
     dialogs::MessageBoxes& m_messages;
     // Why no code can be given to a new customer; empty while one can.
     QString m_codeRefusal;

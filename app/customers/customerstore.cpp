@@ -25,13 +25,14 @@ Result<QList<CustomerEntry>> listCustomers()
     return entries;
 }
 
-Result<QString> addCustomer(const QString& code,
+Result<QString> addCustomer(const data::Till& till,
+                            const QString& code,
                             const QString& name,
                             const QString& address,
                             const QString& phones,
                             data::Connection* connection)
 {
-    return data::addUnderFreeNumber(
+    const Result<QString> added = data::addUnderFreeNumber(
         data::IdentifierKind::CustomerCode, code, [&](const QString& free) -> Result<bool> {
             SessionScope scope = connection ? SessionScope(*connection) : SessionScope();
             if (!scope.run(QStringLiteral("insert into customer (customerid, name, Address, "
@@ -41,6 +42,9 @@ Result<QString> addCustomer(const QString& code,
                 return Failure::told();
             return scope.rowsAffected() == 1;
         });
+    if (added)
+        till.record(QStringLiteral("added customer %1").arg(*added));
+    return added;
 }
 
 Result<std::optional<CustomerDetails>> findCustomer(const QString& code, const QString& name)
@@ -57,7 +61,8 @@ Result<std::optional<CustomerDetails>> findCustomer(const QString& code, const Q
                                          scope.rows().field(QStringLiteral("Phones")).toString()});
 }
 
-Result<int> updateCustomer(const QString& code,
+Result<int> updateCustomer(const data::Till& till,
+                           const QString& code,
                            const QString& readName,
                            const QString& name,
                            const QString& address,
@@ -68,6 +73,8 @@ Result<int> updateCustomer(const QString& code,
                                   "where customerid = ? and name = ?"),
                    {name, address, phones, code, readName}))
         return Failure::told();
+    if (scope.rowsAffected() > 0)
+        till.record(QStringLiteral("changed customer %1").arg(code));
     return scope.rowsAffected();
 }
 
@@ -83,7 +90,8 @@ Result<std::optional<data::Currency>> findDues(const QString& code, const QStrin
                              .value_or(data::Currency()));
 }
 
-Result<int> setDues(const QString& code,
+Result<int> setDues(const data::Till& till,
+                    const QString& code,
                     const QString& name,
                     data::Currency dues,
                     std::optional<data::Currency> readDues,
@@ -100,6 +108,8 @@ Result<int> setDues(const QString& code,
     }
     if (!scope.run(statement, values))
         return Failure::told();
+    if (scope.rowsAffected() > 0)
+        till.record(QStringLiteral("set the dues of customer %1 to %2").arg(code, dues.toString()));
     return scope.rowsAffected();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/currency.h"
+#include "data/till.h"
 #include "result/result.h"
 
 #include <QList>
@@ -35,6 +36,8 @@ struct CustomerDetails
 // report was shown and the program is ending.
 namespace customerstore {
 
+// The customer table keeps no account: its writes say in the program's log who made them.
+
 // The code the next customer gets, or the words that say why there is none.
 Result<QString> nextCode();
 // Every customer, in the order of their codes.
@@ -44,7 +47,8 @@ Result<QList<CustomerEntry>> listCustomers();
 // customer meanwhile, under the next free one. The code the customer got, or the words that
 // say why none is left (nothing written). `connection`: one of the caller's own, kept open
 // across many additions, instead of the program's session.
-Result<QString> addCustomer(const QString& code,
+Result<QString> addCustomer(const data::Till& till,
+                            const QString& code,
                             const QString& name,
                             const QString& address,
                             const QString& phones,
@@ -56,7 +60,8 @@ Result<std::optional<CustomerDetails>> findCustomer(const QString& code, const Q
 // Replaces the name, address and phone text of the customer with this code and the name
 // `readName`, the one the keeper chose. The number of rows changed: 0 when another till has
 // renamed or removed the customer meanwhile.
-Result<int> updateCustomer(const QString& code,
+Result<int> updateCustomer(const data::Till& till,
+                           const QString& code,
                            const QString& readName,
                            const QString& name,
                            const QString& address,
@@ -70,7 +75,8 @@ Result<std::optional<data::Currency>> findDues(const QString& code, const QStrin
 // dues the keeper was shown), only while they are still those: another till's change since
 // then is never overwritten unseen. The number of rows changed (0 when no customer has both,
 // or the dues changed meanwhile).
-Result<int> setDues(const QString& code,
+Result<int> setDues(const data::Till& till,
+                    const QString& code,
                     const QString& name,
                     data::Currency dues,
                     std::optional<data::Currency> readDues = std::nullopt,

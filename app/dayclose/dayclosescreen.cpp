@@ -113,7 +113,7 @@ DayCloseScreen::DayCloseScreen(dialogs::MessageBoxes& messages,
         shell::colours::kTabbedScreenRules + shell::colours::kDisabledBoxRules
         + QStringLiteral(" QLabel#lblstate { color: white; font: bold 9.75pt \"Arial\"; }"));
 
-    m_dtday = shell::makeDayPicker(QStringLiteral("dtday"), this);
+    m_dtday = shell::makeDayPicker(QStringLiteral("dtday"), *m_environment.till.clock, this);
     shell::layOutFields(*this,
                         {{QStringLiteral("Day"), m_dtday}},
                         {.labelLeft = 240,
@@ -181,7 +181,7 @@ DayCloseScreen::~DayCloseScreen() = default;
 void DayCloseScreen::Form_Load()
 {
     base().load();
-    m_dtday->setDate(QDate::currentDate());
+    m_dtday->setDate(m_environment.till.today());
     dtday_Change();
 }
 
@@ -277,7 +277,7 @@ void DayCloseScreen::cmdcloseday_Click()
                         QStringLiteral("Close Day"))
         != dialogs::Answer::Yes)
         return;
-    const Result<ClosedDay> closed = dayclosestore::closeDay(day, *counted, m_environment.loginId);
+    const Result<ClosedDay> closed = dayclosestore::closeDay(m_environment.till, day, *counted);
     if (!closed) {
         shell::refuse(m_messages, closed.failure(), *m_cmdcloseday);
         dtday_Change();

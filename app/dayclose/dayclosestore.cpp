@@ -135,9 +135,9 @@ Result<std::optional<ClosedDay>> closedDay(const QDate& day)
     return readClose(scope, day);
 }
 
-Result<ClosedDay> closeDay(const QDate& day,
+Result<ClosedDay> closeDay(const data::Till& till,
+                           const QDate& day,
                            Currency counted,
-                           const QString& loginid,
                            data::Connection* connection)
 {
     SessionScope scope = connection ? SessionScope(*connection) : SessionScope();
@@ -170,7 +170,7 @@ Result<ClosedDay> closeDay(const QDate& day,
 
     ClosedDay close;
     close.closeno = scope.rows().field(QStringLiteral("highest")).toInt() + 1;
-    close.loginid = loginid;
+    close.loginid = till.user;
     close.figures = *figures;
     close.counted = counted;
     const std::optional<Currency> difference = counted.minus(figures->expected);
@@ -178,7 +178,7 @@ Result<ClosedDay> closeDay(const QDate& day,
         return Failure{kTooLarge};
     close.difference = *difference;
     // Kept to the second, as the column holds it.
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = till.now();
     close.closedAt = QDateTime::fromString(now.toString(kClosedAtFormat), kClosedAtFormat);
 
     if (!scope.run(QStringLiteral("insert into dayclose (closeno, closeday, loginid, invoices, "
@@ -187,7 +187,7 @@ Result<ClosedDay> closeDay(const QDate& day,
                                   "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                    {close.closeno,
                     data::storedValue(day),
-                    loginid.isEmpty() ? QVariant() : QVariant(loginid),
+                    till.user.isEmpty() ? QVariant() : QVariant(till.user),
                     figures->invoices,
                     data::storedValue(figures->sold),
                     data::storedValue(figures->cashRefunds),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/currency.h"
+#include "data/till.h"
 #include "result/result.h"
 
 #include <QDate>
@@ -70,13 +71,13 @@ Result<DayFigures> dayFigures(const QDate& day, data::Connection* connection = n
 Result<std::optional<ClosedDay>> closedDay(const QDate& day);
 
 // Closes the day: figures computed and saved with `counted` and the difference, under the next
-// close number, by `loginid`, all in one transaction that holds the writes of every till on
+// close number, by the till's account at the till's time, all in one transaction that holds the writes of every till on
 // the day's tables, so no sale can slip in between the figures and the close. A day already
 // closed is refused. The close as saved.
 // `connection`: another till's own, instead of the program's session.
-Result<ClosedDay> closeDay(const QDate& day,
+Result<ClosedDay> closeDay(const data::Till& till,
+                           const QDate& day,
                            data::Currency counted,
-                           const QString& loginid,
                            data::Connection* connection = nullptr);
 
 } // namespace dayclosestore

@@ -47,8 +47,19 @@ DayCloseTab::DayCloseTab(dialogs::MessageBoxes& messages,
     auto* command15 = addButton(*top, "Command15", QStringLiteral("Da&y Close"), 6120, 360, 2160);
 
     QFrame* bottom = addGroup(*this, "Frame6", 1560, 660);
-    m_dtfrom4 = addPicker(*bottom, "dtfrom4", QStringLiteral("Date From:"), 120, 172);
-    m_dtto4 = addPicker(*bottom, "dtto4", QStringLiteral("Date To:"), 2880, 172, 860);
+    m_dtfrom4 = addPicker(*bottom,
+                          *m_environment.till.clock,
+                          "dtfrom4",
+                          QStringLiteral("Date From:"),
+                          120,
+                          172);
+    m_dtto4 = addPicker(*bottom,
+                        *m_environment.till.clock,
+                        "dtto4",
+                        QStringLiteral("Date To:"),
+                        2880,
+                        172,
+                        860);
     auto* command16 = addButton(*bottom, "Command16", QStringLiteral("Day C&loses"), 6120, 120, 2160);
 
     connect(command15, &QPushButton::clicked, this, &DayCloseTab::cmddayclose_Click);

@@ -154,7 +154,10 @@ void Backup_Restore::Timer1_Timer()
     done(m_succeeded ? QDialog::Accepted : QDialog::Rejected);
 }
 
-void backupFlow(QWidget& menu, dialogs::MessageBoxes& messages, const data::DatabaseConfig& database)
+void backupFlow(const data::Till& till,
+                QWidget& menu,
+                dialogs::MessageBoxes& messages,
+                const data::DatabaseConfig& database)
 {
     if (messages.show(QStringLiteral("Are You Sure You Want To Backup The Data...??"),
                       Icon::Critical,
@@ -167,15 +170,17 @@ void backupFlow(QWidget& menu, dialogs::MessageBoxes& messages, const data::Data
                       QStringLiteral("Backup Cancel"));
         return;
     }
-    runInWindow(menu,
-                messages,
-                QStringLiteral("Backup"),
-                [database](const filecopy::Progress& progress) {
-                    return BackupDatabase(database, progress).reason();
-                });
+    if (runInWindow(menu,
+                    messages,
+                    QStringLiteral("Backup"),
+                    [database](const filecopy::Progress& progress) {
+                        return BackupDatabase(database, progress).reason();
+                    }))
+        till.record(QStringLiteral("backed up the shop's database"));
 }
 
-void restoreFlow(QWidget& menu,
+void restoreFlow(const data::Till& till,
+                 QWidget& menu,
                  dialogs::MessageBoxes& messages,
                  const data::DatabaseConfig& database)
 {
@@ -197,12 +202,14 @@ void restoreFlow(QWidget& menu,
     }
     // The session is closed here, on the program's thread, before the copying starts on its own.
     const QString refusal = readyForRestore(database).reason();
-    runInWindow(menu,
-                messages,
-                QStringLiteral("Restore"),
-                [database, refusal](const filecopy::Progress& progress) {
-                    return refusal.isEmpty() ? restoreBackup(database, progress).reason() : refusal;
-                });
+    if (runInWindow(menu,
+                    messages,
+                    QStringLiteral("Restore"),
+                    [database, refusal](const filecopy::Progress& progress) {
+                        return refusal.isEmpty() ? restoreBackup(database, progress).reason()
+                                                 : refusal;
+                    }))
+        till.record(QStringLiteral("restored the shop's database from its backup"));
 }
 
 } // namespace kvt::maintenance

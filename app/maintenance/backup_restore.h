@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/databaseconfig.h"
+#include "data/till.h"
 #include "filecopy/filecopy.h"
 
 #include <QDialog>
@@ -71,11 +72,13 @@ private:
 
 // The menu's "Backup Database" and "Restore Database" entries: the questions, the window over
 // the menu, and the copy of the shop's database, an embedded shop's file or a server shop's
-// tables.
-void backupFlow(QWidget& menu,
+// tables. A copy made or put back is said in the program's log, with the till's account.
+void backupFlow(const data::Till& till,
+                QWidget& menu,
                 dialogs::MessageBoxes& messages,
                 const data::DatabaseConfig& database);
-void restoreFlow(QWidget& menu,
+void restoreFlow(const data::Till& till,
+                 QWidget& menu,
                  dialogs::MessageBoxes& messages,
                  const data::DatabaseConfig& database);
 

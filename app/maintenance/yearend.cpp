@@ -80,7 +80,8 @@ QTimer* makeBlinkTimer(QWidget* parent, const QString& name)
 
 } // namespace
 
-Yearend::Yearend(dialogs::MessageBoxes& messages,
+Yearend::Yearend(const data::Till& till,
+                 dialogs::MessageBoxes& messages,
                  const data::DatabaseConfig& database,
                  QWidget* parent)
     : WorkingScreen({.name = QStringLiteral("Yearend"),
@@ -92,6 +93,7 @@ Yearend::Yearend(dialogs::MessageBoxes& messages,
                      .minimise = shell::MinimiseBox::Without,
                      .background = shell::colours::kTeal},
                     parent)
+    , m_till(till)
     , m_messages(messages)
     , m_adoCon(std::make_unique<YearEndConnection>(database))
 {
@@ -212,8 +214,8 @@ void Yearend::CmdProcess_Click()
                         QStringLiteral("Warning"))
         != Answer::Yes)
         return;
-    const QString archive = m_adoCon->archive(QDate::currentDate());
-    if (const Done cleared = m_adoCon->clearYear(archive); !cleared) {
+    const QString archive = m_adoCon->archive(m_till.today());
+    if (const Done cleared = m_adoCon->clearYear(m_till, archive); !cleared) {
         // A failing statement has already been reported as fatal.
         if (!cleared.told())
             m_messages.show(QStringLiteral("The year could not be archived, so nothing has been "

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/databaseconfig.h"
+#include "data/till.h"
 #include "maintenance/yearendconnection.h"
 #include "shell/screenbase.h"
 
@@ -27,7 +28,8 @@ class Yearend final : public shell::WorkingScreen
     Q_DISABLE_COPY_MOVE(Yearend)
 
 public:
-    Yearend(dialogs::MessageBoxes& messages,
+    Yearend(const data::Till& till,
+            dialogs::MessageBoxes& messages,
             const data::DatabaseConfig& database,
             QWidget* parent = nullptr);
     ~Yearend() override;
@@ -55,6 +57,7 @@ private:
     void setHeadingColour(const QColor& colour);
     void unload();
 
+    data::Till m_till;
     dialogs::MessageBoxes& m_messages;
     std::unique_ptr<YearEndConnection> m_adoCon;
     QLabel* m_Label1 = nullptr;

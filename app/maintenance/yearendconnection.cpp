@@ -35,9 +35,12 @@ QString YearEndConnection::archive(const QDate& day) const
     return yearEndArchive(m_config, day);
 }
 
-Done YearEndConnection::clearYear(const QString& archive)
+Done YearEndConnection::clearYear(const data::Till& till, const QString& archive)
 {
-    return maintenance::clearYear(*m_connection, m_config, archive);
+    const Done cleared = maintenance::clearYear(*m_connection, m_config, archive);
+    if (cleared)
+        till.record(QStringLiteral("ended the year, archived in %1").arg(archive));
+    return cleared;
 }
 
 } // namespace kvt::maintenance

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/databaseconfig.h"
+#include "data/till.h"
 #include "result/result.h"
 
 #include <QDate>
@@ -30,8 +31,8 @@ public:
 
     // The archive a clear-out on `day` writes (yearEndArchive()).
     QString archive(const QDate& day) const;
-    // The clear-out on this connection (clearYear()).
-    Done clearYear(const QString& archive);
+    // The clear-out on this connection (clearYear()), said in the program's log when done.
+    Done clearYear(const data::Till& till, const QString& archive);
 
 private:
     data::DatabaseConfig m_config;

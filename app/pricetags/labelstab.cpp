@@ -152,7 +152,7 @@ LabelsTab::LabelsTab(dialogs::MessageBoxes& messages, LabelsEnvironment environm
     m_txtfirstposition = shell::makeBox(QStringLiteral("txtfirstposition"), kLongestPosition);
     m_txtfirstposition->setToolTip(QStringLiteral("The First Free Place On A Sheet Already Partly "
                                                   "Used, Counted From 1 Along The Rows"));
-    m_dtadded = shell::makeDayPicker(QStringLiteral("dtadded"));
+    m_dtadded = shell::makeDayPicker(QStringLiteral("dtadded"), *m_environment.till.clock);
     shell::installNumericKeys(*m_txtlabelcount, [this] { m_cmblayout->setFocus(); });
     shell::installNumericKeys(*m_txtfirstposition, [this] { m_cmdprint->setFocus(); });
     shell::layOutFields(*this,
@@ -317,7 +317,9 @@ void LabelsTab::cmdsavetagprice_Click()
         if (!price)
             return;
     }
-    const Result<bool> saved = clothesstore::setListPrice(m_clothes->choice().serialno, price);
+    const Result<bool> saved = clothesstore::setListPrice(m_environment.till,
+                                                          m_clothes->choice().serialno,
+                                                          price);
     if (!saved)
         return shell::refuse(m_messages, saved.failure(), *m_txttagprice);
     if (!*saved)
@@ -514,7 +516,9 @@ void LabelsTab::cmdsavepdf_Click()
 shell::TabExtension<stock::purchase> clothesTab(LabelsEnvironment environment)
 {
     return {QStringLiteral("Labels"), [environment](stock::purchase& screen) -> QWidget* {
-                auto* tab = new LabelsTab(screen.messages(), environment);
+                LabelsEnvironment onScreen = environment;
+                onScreen.till = screen.till();
+                auto* tab = new LabelsTab(screen.messages(), onScreen);
                 tab->setObjectName(QStringLiteral("labelspage"));
                 QTabWidget& strip = screen.tabs();
                 QObject::connect(tab, &LabelsTab::exitRequested, &screen, &QWidget::close);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/till.h"
 #include "labels/labelpreview.h"
 #include "pricetags/labelprint.h"
 #include "shell/tabextension.h"
@@ -48,6 +49,9 @@ struct LabelsEnvironment
     const environment::Settings* settings = nullptr;
     PdfPathQuestion askPdfPath = pdfFileDialog();
     PrintDialog printDialog = printerDialog();
+    // The till the clothes screen works at: its account changes the clothes, its clock gives
+    // the day the pickers start on.
+    data::Till till = {};
 };
 
 // The clothes screen's Labels tab: the price tags of a cloth chosen from its own pick lists,

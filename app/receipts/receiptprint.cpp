@@ -120,7 +120,8 @@ Result<std::optional<QImage>> receiptPicture(const QString& invoice,
 Result<QString> printReceiptCommand(const QString& invoice,
                                     const ReceiptTarget& target,
                                     const ReceiptPrinter& printer,
-                                    const ReceiptHead& head)
+                                    const ReceiptHead& head,
+                                    const data::Clock& clock)
 {
     if (target.kind == ReceiptTarget::Kind::Printer && !printer.isSet()) {
         return Failure(QStringLiteral("No receipt printer is set (Receipts/Printer): choose one on "
@@ -130,7 +131,7 @@ Result<QString> printReceiptCommand(const QString& invoice,
     const Result<std::optional<QImage>> picture = receiptPicture(invoice,
                                                                  head,
                                                                  printer.dots,
-                                                                 QDateTime::currentDateTime());
+                                                                 clock.now());
     if (!picture) {
         return picture.failure();
     }
@@ -200,7 +201,7 @@ void printReceiptInBackground(const QString& invoice,
     const Result<std::optional<QImage>> picture = receiptPicture(invoice,
                                                                  surroundings.head(),
                                                                  printer.dots,
-                                                                 QDateTime::currentDateTime());
+                                                                 surroundings.clock->now());
     if (!picture)
         return done(picture.failure());
     if (!*picture)

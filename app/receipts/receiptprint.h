@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/clock.h"
 #include "environment/settings.h"
 #include "receipts/receipt.h"
 #include "reportengine/reportdocument.h"
@@ -98,10 +99,12 @@ struct ReceiptTarget
 // The receipt command: the receipt of `invoice` to the settings' printer, to a device file, or
 // as a PNG picture decoded from the very bytes the printer would be sent. What was done, or
 // what went wrong with its ReceiptStatus as the code (told: the session's failure, NoReceipt).
+// The receipt shows the clock's time as its printing time.
 Result<QString> printReceiptCommand(const QString& invoice,
                                     const ReceiptTarget& target,
                                     const ReceiptPrinter& printer,
-                                    const ReceiptHead& head);
+                                    const ReceiptHead& head,
+                                    const data::Clock& clock = data::Clock::system());
 
 } // namespace kvt::receipts
 
@@ -115,6 +118,8 @@ struct ReceiptSurroundings
     std::shared_ptr<const environment::Settings> settings = {};
     QString shopFolder = {};
     std::chrono::milliseconds timeout = std::chrono::milliseconds(5000);
+    // Whose time a receipt shows as printed.
+    const data::Clock* clock = &data::Clock::system();
 
     ReceiptPrinter printer() const;
     ReceiptHead head() const;

@@ -1,6 +1,7 @@
 #include "reports/reports.h"
 
 #include "dialogs/messageboxes.h"
+#include "environment/dayformat.h"
 #include "reportengine/previewreportengine.h"
 #include "reportengine/reportengine.h"
 #include "reportengine/reportpreview.h"
@@ -54,9 +55,10 @@ QFrame* addGroup(QWidget& parent, const char* name, int left)
     return addGroup(parent, name, left, 120, 2760, 1860);
 }
 
-QDateEdit* addPicker(QWidget& parent, const char* name, const QString& caption, int top)
+QDateEdit* addPicker(
+    QWidget& parent, const data::Clock& clock, const char* name, const QString& caption, int top)
 {
-    return addPicker(parent, name, caption, 120, top, 1000);
+    return addPicker(parent, clock, name, caption, 120, top, 1000);
 }
 
 } // namespace
@@ -94,14 +96,22 @@ reports::reports(dialogs::MessageBoxes& messages,
     strip->addTab(page, QStringLiteral("Print And Print Preview"));
 
     QFrame* left = addGroup(*page, "frame1", 120);
-    m_dtfrom = addPicker(*left, "dtfrom", QStringLiteral("Date From:"), 240);
-    m_dtto = addPicker(*left, "dtto", QStringLiteral("Date To:"), 720);
+    m_dtfrom = addPicker(*left,
+                         *m_environment.till.clock,
+                         "dtfrom",
+                         QStringLiteral("Date From:"),
+                         240);
+    m_dtto = addPicker(*left, *m_environment.till.clock, "dtto", QStringLiteral("Date To:"), 720);
     auto* command4
         = addButton(*left, "Command4", QStringLiteral("&Selling Statement"), 480, 1260, 1800);
 
     QFrame* middle = addGroup(*page, "Frame2", 3000);
-    m_dtfrom1 = addPicker(*middle, "dtfrom1", QStringLiteral("Date From:"), 240);
-    m_dtto2 = addPicker(*middle, "dtto2", QStringLiteral("Date To:"), 720);
+    m_dtfrom1 = addPicker(*middle,
+                          *m_environment.till.clock,
+                          "dtfrom1",
+                          QStringLiteral("Date From:"),
+                          240);
+    m_dtto2 = addPicker(*middle, *m_environment.till.clock, "dtto2", QStringLiteral("Date To:"), 720);
     auto* command1
         = addButton(*middle, "Command1", QStringLiteral("&Profit Statement"), 480, 1260, 1800);
 
@@ -201,8 +211,20 @@ reports::reports(dialogs::MessageBoxes& messages,
     // Below the rows of buttons, one line over the width of both: the reports of the sellers'
     // days and of the goods brought back, over a range of days of their own.
     QFrame* bottom = addGroup(*page, "Frame4", kFirstColumn, 3240, 8520, 660);
-    m_dtfrom3 = addPicker(*bottom, "dtfrom3", QStringLiteral("Date From:"), 120, 172, 1000);
-    m_dtto3 = addPicker(*bottom, "dtto3", QStringLiteral("Date To:"), 2760, 172, 860);
+    m_dtfrom3 = addPicker(*bottom,
+                          *m_environment.till.clock,
+                          "dtfrom3",
+                          QStringLiteral("Date From:"),
+                          120,
+                          172,
+                          1000);
+    m_dtto3 = addPicker(*bottom,
+                        *m_environment.till.clock,
+                        "dtto3",
+                        QStringLiteral("Date To:"),
+                        2760,
+                        172,
+                        860);
     auto* command13
         = addButton(*bottom, "Command13", QStringLiteral("Sales &By Seller"), 5280, 120, 1680);
     auto* command14 = addButton(*bottom, "Command14", QStringLiteral("&Returns"), 7080, 120, 1320);
@@ -225,7 +247,7 @@ reports::~reports() = default;
 void reports::Form_Load()
 {
     base().load();
-    const QDate today = QDate::currentDate();
+    const QDate today = m_environment.till.today();
     for (QDateEdit* picker : {m_dtfrom, m_dtto, m_dtfrom1, m_dtto2, m_dtfrom3, m_dtto3})
         picker->setDate(today);
 }
@@ -328,12 +350,18 @@ void reports::Command14_Click()
 ReportsEnvironment withPreviewEngines(ReportsEnvironment environment,
                                       dialogs::MessageBoxes& messages)
 {
-    environment.makeEngine =
-        [database = environment.database, texts = environment.texts, &messages] {
-            auto engine = std::make_unique<reportengine::PreviewReportEngine>(database, messages);
-            engine->setTexts(texts);
-            return engine;
-        };
+    environment.makeEngine = [database = environment.database,
+                              texts = environment.texts,
+                              clock = environment.till.clock,
+                              &messages] {
+        auto engine = std::make_unique<reportengine::PreviewReportEngine>(database, messages);
+        // The day the report is made on, as the till's clock has it.
+        reportengine::ReportTexts dated = texts;
+        if (!dated.contains(QStringLiteral("date")))
+            dated.insert(QStringLiteral("date"), clock->today().toString(environment::dayFormat()));
+        engine->setTexts(dated);
+        return engine;
+    };
     return environment;
 }
 

@@ -3,6 +3,7 @@
 #include "reports/sizeorder.h"
 
 #include "data/scopedconnection.h"
+#include "environment/dayformat.h"
 #include "environment/settings.h"
 #include "reportengine/reportexport.h"
 
@@ -86,7 +87,8 @@ Done writeReportFiles(const data::DatabaseConfig& config,
                       const QString& invoice,
                       const QString& pdf,
                       const QString& csv,
-                      const reportengine::ReportTexts& texts)
+                      const reportengine::ReportTexts& headTexts,
+                      const data::Clock& clock)
 {
     const QDir reports(reportFolder(installationFolder));
     const QString file = reports.filePath(report + QStringLiteral(".rpt"));
@@ -106,6 +108,8 @@ Done writeReportFiles(const data::DatabaseConfig& config,
         request = {file, invoiceFormula(invoice), false, config.password};
     // The rows are kept besides the pages only for the CSV file.
     request.keepRows = !csv.isEmpty();
+    reportengine::ReportTexts texts = headTexts;
+    texts.insert(QStringLiteral("date"), clock.today().toString(environment::dayFormat()));
     const Result<reportengine::ReportRun> run = reportengine::runReport(request,
                                                                         shopDatabase(config),
                                                                         texts);

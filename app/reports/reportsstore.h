@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/databaseconfig.h"
+#include "data/till.h"
 #include "reportengine/reportengine.h"
 #include "reportengine/reportrun.h"
 #include "result/result.h"
@@ -29,8 +30,9 @@ struct ReportsEnvironment
     std::function<std::unique_ptr<reportengine::ReportEngine>()> makeEngine;
     // The shop folder, which holds the logo; empty for none.
     QString shopFolder = {};
-    // The account logged in, which a day close is saved under.
-    QString loginId = {};
+    // The till the screens work at: the account a day close is saved under, and the clock
+    // whose day the pickers start on and the reports print as their date.
+    data::Till till = {};
     // Prints a day's figures on the till's receipt printer (the saved Z report of a closed
     // day, else the X report of the figures as they stand), a Z opening the drawer where the
     // settings say so. False, or none set, and the day close prints as a report instead.
@@ -71,7 +73,7 @@ enum ReportStatus { Written = 0, UnknownReport = 3, ReportFailed = 4, Unwritable
 // database as a PDF file and/or its rows as a CSV file (an empty path writes no such file):
 // the sale days from `from` to `to` when given (they replace the file's own selection), else
 // the lines of `invoice` when given, headed with `texts` (shopTexts()). A failure says what
-// went wrong, its code the ReportStatus.
+// went wrong, its code the ReportStatus. Its date is the clock's day.
 Done writeReportFiles(const data::DatabaseConfig& config,
                       const QString& installationFolder,
                       const QString& report,
@@ -80,6 +82,7 @@ Done writeReportFiles(const data::DatabaseConfig& config,
                       const QString& invoice,
                       const QString& pdf,
                       const QString& csv,
-                      const reportengine::ReportTexts& texts);
+                      const reportengine::ReportTexts& texts,
+                      const data::Clock& clock = data::Clock::system());
 
 } // namespace kvt::reports

@@ -30,9 +30,10 @@ QPushButton* addButton(QWidget& parent, const char* name, const QString& caption
     return controls::addButton(parent, name, caption, 1200, 1260, 1800);
 }
 
-QDateEdit* addPicker(QWidget& parent, const char* name, const QString& caption, int top)
+QDateEdit* addPicker(
+    QWidget& parent, const data::Clock& clock, const char* name, const QString& caption, int top)
 {
-    return controls::addPicker(parent, name, caption, 120, top, 1100);
+    return controls::addPicker(parent, clock, name, caption, 120, top, 1100);
 }
 
 } // namespace
@@ -54,8 +55,16 @@ SizesTab::SizesTab(const ReportsEnvironment& environment, QWidget* parent)
     auto* stockBySize = addButton(*stock, "cmdStockBySize", QStringLiteral("Stoc&k By Size"));
 
     QFrame* sales = addGroup(*this, "Frame6", 4560);
-    m_dtfromsize = addPicker(*sales, "dtfromsize", QStringLiteral("Date From:"), 240);
-    m_dttosize = addPicker(*sales, "dttosize", QStringLiteral("Date To:"), 720);
+    m_dtfromsize = addPicker(*sales,
+                             *m_environment.till.clock,
+                             "dtfromsize",
+                             QStringLiteral("Date From:"),
+                             240);
+    m_dttosize = addPicker(*sales,
+                           *m_environment.till.clock,
+                           "dttosize",
+                           QStringLiteral("Date To:"),
+                           720);
     auto* salesBySize = addButton(*sales, "cmdSalesBySize", QStringLiteral("Sales By Si&ze"));
 
     connect(stockBySize, &QPushButton::clicked, this, &SizesTab::cmdStockBySize_Click);

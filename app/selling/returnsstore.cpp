@@ -122,7 +122,9 @@ Result<ReturnableInvoice> invoiceForReturn(const QString& invoice)
     return found->invoice;
 }
 
-Result<QString> saveReturn(const ReturnLine& line, data::Connection* connection)
+Result<QString> saveReturn(const data::Till& till,
+                           const ReturnLine& line,
+                           data::Connection* connection)
 {
     if (line.qty <= 0)
         return Failure{QStringLiteral("The quantity returned must be more than 0.")};
@@ -193,7 +195,7 @@ Result<QString> saveReturn(const ReturnLine& line, data::Connection* connection)
     }
 
     const QVariant day = data::storedValue(line.dated);
-    const QVariant login = line.loginid.isEmpty() ? QVariant() : QVariant(line.loginid);
+    const QVariant login = till.user.isEmpty() ? QVariant() : QVariant(till.user);
     if (!scope.run(QStringLiteral("insert into selling (invoice, serialno, customerid, qty, price, "
                                   "Dated, costprice, loginid) values (?, ?, ?, ?, ?, ?, ?, ?)"),
                    {creditnote,
@@ -235,7 +237,7 @@ Result<QString> saveReturn(const ReturnLine& line, data::Connection* connection)
                       line.invoice,
                       line.dated,
                       invoice->customerid,
-                      line.loginid,
+                      till.user,
                       line.serialno,
                       -line.qty,
                       sold->price,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/currency.h"
+#include "data/till.h"
 #include "result/result.h"
 
 #include <QDate>
@@ -49,7 +50,6 @@ struct ReturnLine
     qint32 qty = 0;
     Refund refund = Refund::Cash;
     QString reason;
-    QString loginid;
     QDate dated;
 };
 
@@ -64,9 +64,11 @@ Result<ReturnableInvoice> invoiceForReturn(const QString& invoice);
 // refund, the customer's dues lowered by the amount, and the credit note's header (made by its
 // first line, its totals negative), all or nothing. The quantity is checked against what is
 // left to return under the same lock, so two tills cannot return the same unit. A return on a
-// closed day is refused. The credit note's number, or the words that say
-// why nothing was written.
-Result<QString> saveReturn(const ReturnLine& line, data::Connection* connection = nullptr);
+// closed day is refused. The credit note's number, or the words that say why nothing was
+// written. The till's account is kept as the one who took the return.
+Result<QString> saveReturn(const data::Till& till,
+                           const ReturnLine& line,
+                           data::Connection* connection = nullptr);
 
 } // namespace returnsstore
 

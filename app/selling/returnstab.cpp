@@ -71,12 +71,10 @@ QTableWidgetItem* cell(const QString& text, bool number)
 
 } // namespace
 
-ReturnsTab::ReturnsTab(dialogs::MessageBoxes& messages,
-                       const shell::CurrentUser& user,
-                       QWidget* parent)
+ReturnsTab::ReturnsTab(dialogs::MessageBoxes& messages, const data::Till& till, QWidget* parent)
     : QWidget(parent)
     , m_messages(messages)
-    , m_user(user)
+    , m_till(till)
 {
     QLabel* caption = shell::makeLabel(this,
                                        QStringLiteral("Label14"),
@@ -293,14 +291,14 @@ void ReturnsTab::cmdsavereturn_Click()
         return shell::refuse(m_messages, shell::kNullCharacterMessage, *m_txtreason);
 
     const Refund refund = m_cmbrefund->currentText() == kCredit ? Refund::Credit : Refund::Cash;
-    const Result<QString> saved = returnsstore::saveReturn({m_creditNote,
+    const Result<QString> saved = returnsstore::saveReturn(m_till,
+                                                           {m_creditNote,
                                                             m_invoice,
                                                             line->serialno,
                                                             *quantity,
                                                             refund,
                                                             m_txtreason->text(),
-                                                            m_user.loginId,
-                                                            QDate::currentDate()});
+                                                            m_till.today()});
     if (!saved)
         return shell::refuse(m_messages, saved.failure(), *m_cmdsavereturn);
     m_creditNote = *saved;
@@ -340,7 +338,7 @@ void ReturnsTab::cmdnewreturn_Click()
 shell::TabExtension<sale> sellingTab()
 {
     return {QStringLiteral("Returns"), [](sale& screen) -> QWidget* {
-                auto* tab = new ReturnsTab(screen.messages(), screen.user());
+                auto* tab = new ReturnsTab(screen.messages(), screen.till());
                 tab->setObjectName(QStringLiteral("returnspage"));
                 QObject::connect(tab,
                                  &ReturnsTab::printRequested,

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "data/till.h"
 #include "selling/returnsstore.h"
-#include "shell/currentuser.h"
 #include "shell/tabextension.h"
 
 #include <QWidget>
@@ -28,9 +28,7 @@ class ReturnsTab final : public QWidget
     Q_DISABLE_COPY_MOVE(ReturnsTab)
 
 public:
-    ReturnsTab(dialogs::MessageBoxes& messages,
-               const shell::CurrentUser& user,
-               QWidget* parent = nullptr);
+    ReturnsTab(dialogs::MessageBoxes& messages, const data::Till& till, QWidget* parent = nullptr);
     ~ReturnsTab() override;
 
     // The credit note the lines saved since New Return went under; empty before the first.
@@ -56,7 +54,7 @@ private:
     std::optional<InvoiceLine> chosenLine() const;
 
     dialogs::MessageBoxes& m_messages;
-    const shell::CurrentUser m_user;
+    const data::Till m_till;
     // The invoice whose lines are listed, as found; empty before a Find.
     QString m_invoice;
     ReturnableInvoice m_found;

@@ -83,9 +83,9 @@ QPushButton* makeButton(QWidget& page, const QString& name, const QString& capti
     return button;
 }
 
-QDateEdit* makeDatePicker(const QString& name)
+QDateEdit* makeDatePicker(const QString& name, const data::Clock& clock)
 {
-    return shell::makeDayPicker(name);
+    return shell::makeDayPicker(name, clock);
 }
 
 QLabel* makeCaption(QWidget& page, const QString& name, const QString& text, int top)
@@ -117,7 +117,7 @@ sale::sale(const SaleEnvironment& environment,
                      .heading = true},
                     parent)
     , m_messages(environment.messages)
-    , m_user(environment.user)
+    , m_till(environment.till)
 {
     m_XTab1 = new QTabWidget(this);
     m_XTab1->setObjectName(QStringLiteral("XTab1"));
@@ -172,7 +172,7 @@ void sale::buildSellingTab(QWidget& page)
                         shell::colours::kLinkDesigned,
                         4);
 
-    m_dt2 = makeDatePicker(QStringLiteral("dt2"));
+    m_dt2 = makeDatePicker(QStringLiteral("dt2"), *m_till.clock);
     m_txtqty2 = makeBox(QStringLiteral("txtqty2"), kLongestQuantity);
     m_txtprice = makeBox(QStringLiteral("txtprice"), kLongestPrice);
     m_TxtInvoice = makeShownBox(QStringLiteral("TxtInvoice"));
@@ -236,7 +236,7 @@ void sale::buildIncomeTab(QWidget& page)
 
     m_txtamount = makeBox(QStringLiteral("txtamount"), kLongestAmount);
     shell::installNumericKeys(*m_txtamount);
-    m_dt1 = makeDatePicker(QStringLiteral("dt1"));
+    m_dt1 = makeDatePicker(QStringLiteral("dt1"), *m_till.clock);
     shell::layOutFields(page,
                         {{QStringLiteral("Select Customer"), customer},
                          {QStringLiteral("Amount Given By Customer"), m_txtamount},
@@ -256,8 +256,8 @@ void sale::Form_Load()
     base().load();
     setLinesSaved(false);
     showCurrentInvoice();
-    m_dt1->setDate(QDate::currentDate());
-    m_dt2->setDate(QDate::currentDate());
+    m_dt1->setDate(m_till.today());
+    m_dt2->setDate(m_till.today());
     m_clothes->fill();
     fillCustomers(true);
 }
@@ -407,14 +407,14 @@ void sale::cmdsave2_Click()
         return shell::refuse(m_messages, m_invoiceRefusal, *m_cmdsave2);
 
     const QString shownInvoice = m_TxtInvoice->text();
-    const Result<QString> saved = sellingstore::saveLine({shownInvoice,
+    const Result<QString> saved = sellingstore::saveLine(m_till,
+                                                         {shownInvoice,
                                                           m_clothes->choice().serialno,
                                                           m_customers2->value(0),
                                                           *quantity,
                                                           *price,
                                                           m_dt2->date(),
-                                                          fetched->costprice,
-                                                          m_user.loginId},
+                                                          fetched->costprice},
                                                          !m_linesSaved);
     if (!saved)
         return shell::refuse(m_messages, saved.failure(), *m_cmdsave2);
@@ -441,8 +441,8 @@ void sale::cmdsave2_Click()
     m_txtqty2->clear();
     m_txtprice->clear();
     m_cmbserial->setFocus();
-    m_dt1->setDate(QDate::currentDate());
-    m_dt2->setDate(QDate::currentDate());
+    m_dt1->setDate(m_till.today());
+    m_dt2->setDate(m_till.today());
     m_clothes->fill();
     setLinesSaved(true);
 }
@@ -541,7 +541,10 @@ void sale::Command3_Click()
     if (!amount)
         return;
     // A closed day is refused with the day picker in focus: the keeper picks another day.
-    if (const Done added = sellingstore::addIncome(m_customers->value(0), *amount, m_dt1->date());
+    if (const Done added = sellingstore::addIncome(m_till,
+                                                   m_customers->value(0),
+                                                   *amount,
+                                                   m_dt1->date());
         !added)
         return shell::refuse(m_messages, added.failure(), *m_dt1);
     m_messages.show(kSavedNotice, dialogs::Icon::Information, dialogs::Buttons::Ok);

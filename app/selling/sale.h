@@ -1,9 +1,9 @@
 #pragma once
 
 #include "data/currency.h"
+#include "data/till.h"
 #include "receipts/receiptprint.h"
 #include "reportengine/reportengine.h"
-#include "shell/currentuser.h"
 #include "shell/screenbase.h"
 #include "shell/tabextension.h"
 
@@ -35,8 +35,9 @@ namespace kvt::selling {
 struct SaleEnvironment
 {
     dialogs::MessageBoxes& messages;
-    // The account logged in: every line saved is recorded as sold by it.
-    shell::CurrentUser user;
+    // The till: every line saved is recorded as sold by its account, and its clock gives the
+    // day the pickers start on.
+    data::Till till;
 };
 
 // The selling screen: sale lines under the current invoice number on its first tab, and amounts
@@ -57,7 +58,7 @@ public:
 
     // What the tabs added to the screen work with.
     dialogs::MessageBoxes& messages() const { return m_messages; }
-    const shell::CurrentUser& user() const { return m_user; }
+    const data::Till& till() const { return m_till; }
     QTabWidget& tabs() const { return *m_XTab1; }
     // Shows the invoice report of `invoice` (a credit note's too) in the preview, with `title`.
     void showInvoiceReport(const QString& invoice, const QString& title);
@@ -106,7 +107,7 @@ private:
     void setLinesSaved(bool saved);
 
     dialogs::MessageBoxes& m_messages;
-    const shell::CurrentUser m_user;
+    const data::Till m_till;
     bool m_linesSaved = false;
     // The tag price Get Details last put in the price box; empty when it put none.
     QString m_shownTagPrice;

@@ -18,7 +18,10 @@ Result<QString> currentInvoice()
     return data::NextIdentifier(data::IdentifierKind::InvoiceNumber);
 }
 
-Result<QString> saveLine(const SaleLine& line, bool firstOfInvoice, data::Connection* connection)
+Result<QString> saveLine(const data::Till& till,
+                         const SaleLine& line,
+                         bool firstOfInvoice,
+                         data::Connection* connection)
 {
     SessionScope scope = connection ? SessionScope(*connection) : SessionScope();
     // Under the locks no other till can take the number between the check and the writes,
@@ -58,7 +61,7 @@ Result<QString> saveLine(const SaleLine& line, bool firstOfInvoice, data::Connec
                     data::storedValue(line.price),
                     day,
                     data::storedValue(line.costprice),
-                    line.loginid.isEmpty() ? QVariant() : QVariant(line.loginid)}))
+                    till.user.isEmpty() ? QVariant() : QVariant(till.user)}))
         return Failure::told();
     if (!addToHeader(scope,
                      {invoice,
@@ -66,7 +69,7 @@ Result<QString> saveLine(const SaleLine& line, bool firstOfInvoice, data::Connec
                       {},
                       line.dated,
                       line.customerid,
-                      line.loginid,
+                      till.user,
                       line.serialno,
                       line.qty,
                       line.price,
@@ -102,7 +105,8 @@ Result<std::optional<InvoiceTotals>> invoiceTotals(const QString& invoice)
         InvoiceTotals{rows.field(QStringLiteral("qty")).toInt(), money("amount"), money("cost")});
 }
 
-Done addIncome(const QString& customerid,
+Done addIncome(const data::Till& till,
+               const QString& customerid,
                data::Currency amount,
                const QDate& dated,
                data::Connection* connection)
@@ -119,6 +123,9 @@ Done addIncome(const QString& customerid,
         return Failure::told();
     if (!transaction.commit())
         return Failure::told();
+    // The income table keeps no account.
+    till.record(QStringLiteral("other income of %1 from customer %2 on %3")
+                    .arg(amount.toString(), customerid, dated.toString(Qt::ISODate)));
     return {};
 }
 

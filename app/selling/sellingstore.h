@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/currency.h"
+#include "data/till.h"
 #include "result/result.h"
 
 #include <QDate>
@@ -25,8 +26,6 @@ struct SaleLine
     QDate dated;
     // The cloth's cost as it was read for the sale, kept with the line for the profit figures.
     data::Currency costprice;
-    // The account logged in when the line is saved; empty where none is known.
-    QString loginid = {};
 };
 
 // An invoice's totals as its header keeps them: the sum of its lines.
@@ -53,8 +52,10 @@ Result<QString> currentInvoice();
 // since it was shown); if it is not, the line goes under the next free number. Later lines keep the number they are given. The invoice number the line
 // was saved under or, with nothing written, the words that say why no number could be given
 // or why the line's day takes no more lines (it is closed).
+// The till's account is kept as the line's seller (none when the till has none).
 // `connection`: another till's own, instead of the program's session.
-Result<QString> saveLine(const SaleLine& line,
+Result<QString> saveLine(const data::Till& till,
+                         const SaleLine& line,
                          bool firstOfInvoice,
                          data::Connection* connection = nullptr);
 
@@ -64,7 +65,8 @@ Result<std::optional<InvoiceTotals>> invoiceTotals(const QString& invoice);
 
 // Records an amount a customer handed over outside a sale; refused on a closed day.
 // `connection`: another till's own, instead of the program's session.
-Done addIncome(const QString& customerid,
+Done addIncome(const data::Till& till,
+               const QString& customerid,
                data::Currency amount,
                const QDate& dated,
                data::Connection* connection = nullptr);

@@ -48,9 +48,9 @@ private:
 
 } // namespace
 
-QDateEdit* makeDayPicker(const QString& name, QWidget* parent)
+QDateEdit* makeDayPicker(const QString& name, const data::Clock& clock, QWidget* parent)
 {
-    auto* picker = new QDateEdit(QDate::currentDate(), parent);
+    auto* picker = new QDateEdit(clock.today(), parent);
     picker->setObjectName(name);
     picker->setCalendarPopup(true);
     picker->setDisplayFormat(environment::dayFormat());

@@ -38,11 +38,16 @@ QLabel* addLabel(QWidget& parent, const QString& caption, int left, int top, int
     return label;
 }
 
-QDateEdit* addPicker(
-    QWidget& parent, const char* name, const QString& caption, int left, int top, int captionWidth)
+QDateEdit* addPicker(QWidget& parent,
+                     const data::Clock& clock,
+                     const char* name,
+                     const QString& caption,
+                     int left,
+                     int top,
+                     int captionWidth)
 {
     addLabel(parent, caption, left, top, captionWidth);
-    QDateEdit* picker = makeDayPicker(QLatin1String(name), &parent);
+    QDateEdit* picker = makeDayPicker(QLatin1String(name), clock, &parent);
     place(*picker, left + captionWidth + 20, top, 1500, 315);
     return picker;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/clock.h"
+
 #include <QString>
 
 class QDateEdit;
@@ -17,9 +19,10 @@ QPushButton* addButton(
     QWidget& parent, const char* name, const QString& caption, int left, int top, int width);
 QLabel* addLabel(
     QWidget& parent, const QString& caption, int left, int top, int width, int height = 300);
-// A day picker showing today, its caption `captionWidth` wide on its left; wider than placed
+// A day picker showing the clock's today, its caption `captionWidth` wide on its left; wider than placed
 // when its longest day needs it.
 QDateEdit* addPicker(QWidget& parent,
+                     const data::Clock& clock,
                      const char* name,
                      const QString& caption,
                      int left,

@@ -34,9 +34,9 @@ Result<QString> nextSerial()
     return data::NextIdentifier(data::IdentifierKind::ClothSerial);
 }
 
-Result<QString> addCloth(const Cloth& cloth, data::Connection* connection)
+Result<QString> addCloth(const data::Till& till, const Cloth& cloth, data::Connection* connection)
 {
-    return data::addUnderFreeNumber(
+    const Result<QString> added = data::addUnderFreeNumber(
         data::IdentifierKind::ClothSerial,
         cloth.serialno,
         [&](const QString& serial) -> Result<bool> {
@@ -52,11 +52,13 @@ Result<QString> addCloth(const Cloth& cloth, data::Connection* connection)
                             data::storedValue(cloth.costprice),
                             cloth.isstiched,
                             storedListPrice(cloth.listprice),
-                            data::storedValue(cloth.dated.isNull() ? QDate::currentDate()
-                                                                   : cloth.dated)}))
+                            data::storedValue(cloth.dated.isNull() ? till.today() : cloth.dated)}))
                 return Failure::told();
             return scope.rowsAffected() == 1;
         });
+    if (added)
+        till.record(QStringLiteral("added cloth %1, %2 pieces").arg(*added).arg(cloth.qty));
+    return added;
 }
 
 QString rangeDescription(const QString& colour, const QString& size, const QString& description)
@@ -74,7 +76,9 @@ QString rangeDescription(const QString& colour, const QString& size, const QStri
     return text;
 }
 
-Result<QStringList> addRange(const ClothRange& range, data::Connection* connection)
+Result<QStringList> addRange(const data::Till& till,
+                             const ClothRange& range,
+                             data::Connection* connection)
 {
     SessionScope scope = connection ? SessionScope(*connection) : SessionScope();
     // Under the lock no other till adds a cloth, so the range's numbers follow each other.
@@ -88,8 +92,7 @@ Result<QStringList> addRange(const ClothRange& range, data::Connection* connecti
     if (!highest.isNull())
         last = highest.toString();
 
-    const QVariant day = data::storedValue(range.dated.isNull() ? QDate::currentDate()
-                                                                : range.dated);
+    const QVariant day = data::storedValue(range.dated.isNull() ? till.today() : range.dated);
     QStringList serials;
     for (const RangeCell& cell : range.cells) {
         const Result<QString> serial = data::nextNumberAfter(data::IdentifierKind::ClothSerial,
@@ -116,6 +119,9 @@ Result<QStringList> addRange(const ClothRange& range, data::Connection* connecti
     }
     if (!transaction.commit())
         return Failure::told();
+    if (!serials.isEmpty())
+        till.record(QStringLiteral("added the range %1, clothes %2 to %3")
+                        .arg(range.style, serials.constFirst(), serials.constLast()));
     return serials;
 }
 
@@ -175,7 +181,7 @@ Result<std::optional<ClothDetails>> findCloth(const ClothEntry& entry)
     return std::optional<ClothDetails>(details);
 }
 
-Result<ClothUpdate> updateCloth(const Cloth& cloth, qint32 readQty)
+Result<ClothUpdate> updateCloth(const data::Till& till, const Cloth& cloth, qint32 readQty)
 {
     SessionScope scope;
     // One statement compares and sets: no other till's change can fall between the two.
@@ -189,8 +195,13 @@ Result<ClothUpdate> updateCloth(const Cloth& cloth, qint32 readQty)
                     cloth.serialno,
                     readQty}))
         return Failure::told();
-    if (scope.rowsAffected() == 1)
+    if (scope.rowsAffected() == 1) {
+        till.record(QStringLiteral("changed cloth %1, stock %2 to %3")
+                        .arg(cloth.serialno)
+                        .arg(readQty)
+                        .arg(cloth.qty));
         return ClothUpdate{.written = true, .storedQty = {}};
+    }
     if (!scope.run(QStringLiteral("select qty from clothes where serialno = ?"), {cloth.serialno}))
         return Failure::told();
     ClothUpdate refused;
@@ -199,13 +210,19 @@ Result<ClothUpdate> updateCloth(const Cloth& cloth, qint32 readQty)
     return refused;
 }
 
-Result<bool> setListPrice(const QString& serialno, std::optional<data::Currency> listprice)
+Result<bool> setListPrice(const data::Till& till,
+                          const QString& serialno,
+                          std::optional<data::Currency> listprice)
 {
     SessionScope scope;
     if (!scope.run(QStringLiteral("update clothes set listprice = ? where serialno = ?"),
                    {storedListPrice(listprice), serialno}))
         return Failure::told();
-    return scope.rowsAffected() == 1;
+    if (scope.rowsAffected() != 1)
+        return false;
+    till.record(QStringLiteral("set the tag price of cloth %1 to %2")
+                    .arg(serialno, listprice ? listprice->toString() : QStringLiteral("none")));
+    return true;
 }
 
 Result<std::optional<ClothTag>> findTag(const QString& serialno)

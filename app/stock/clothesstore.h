@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/currency.h"
+#include "data/till.h"
 #include "result/result.h"
 
 #include <QDate>
@@ -27,7 +28,7 @@ struct Cloth
     bool isstiched = false;
     // The price on the cloth's tag; none while the shop has set none.
     std::optional<data::Currency> listprice = {};
-    // The day the cloth is added; null for today.
+    // The day the cloth is added; null for the till's today.
     QDate dated = {};
 };
 
@@ -65,7 +66,7 @@ struct ClothRange
     data::Currency costprice;
     std::optional<data::Currency> listprice = {};
     bool isstiched = false;
-    // The day the clothes are added; null for today.
+    // The day the clothes are added; null for the till's today.
     QDate dated = {};
 };
 
@@ -120,6 +121,9 @@ struct ClothUpdate
 // without a reason is the session's: the fatal report was shown and the program is ending.
 namespace clothesstore {
 
+// The clothes table keeps no account: the writes below that change it say in the program's log
+// who made them, at which till.
+
 // The serial number the next cloth gets, or the words that say why there is none.
 Result<QString> nextSerial();
 
@@ -127,7 +131,9 @@ Result<QString> nextSerial();
 // the number was worked out, under the next free one. The serial number the cloth got, or the
 // words that say why none is left (nothing written). `connection`: one of the caller's own,
 // kept open across many additions, instead of the program's session.
-Result<QString> addCloth(const Cloth& cloth, data::Connection* connection = nullptr);
+Result<QString> addCloth(const data::Till& till,
+                         const Cloth& cloth,
+                         data::Connection* connection = nullptr);
 
 // The description a cloth of a range gets: its colour and size, then the range's own
 // description, cut to the length the description box takes.
@@ -136,7 +142,9 @@ QString rangeDescription(const QString& colour, const QString& size, const QStri
 // Adds one cloth per cell of the range, in the order of its cells, under consecutive serial
 // numbers following the highest there is, in one transaction: no other till adds a cloth in
 // between, and a failure leaves none of them. The serial numbers the clothes got.
-Result<QStringList> addRange(const ClothRange& range, data::Connection* connection = nullptr);
+Result<QStringList> addRange(const data::Till& till,
+                             const ClothRange& range,
+                             data::Connection* connection = nullptr);
 
 // The clothes of the style named exactly so; none when no cloth has that style.
 Result<std::optional<StyleUse>> findStyle(const QString& style);
@@ -152,11 +160,13 @@ Result<std::optional<ClothDetails>> findCloth(const ClothEntry& entry);
 // serial number together, and only while its stock is still `readQty`, the stock the keeper
 // was shown: a sale at another till since then is never undone. A failure leaves none of
 // them changed.
-Result<ClothUpdate> updateCloth(const Cloth& cloth, qint32 readQty);
+Result<ClothUpdate> updateCloth(const data::Till& till, const Cloth& cloth, qint32 readQty);
 
 // Sets the price on the tag of the cloth with the serial number, or takes it away (none).
 // False when there is no such cloth.
-Result<bool> setListPrice(const QString& serialno, std::optional<data::Currency> listprice);
+Result<bool> setListPrice(const data::Till& till,
+                          const QString& serialno,
+                          std::optional<data::Currency> listprice);
 
 // The tag of the cloth with the serial number, its tag price among it; none when there is no
 // such cloth.

@@ -64,6 +64,7 @@ void tellSuccess(dialogs::MessageBoxes& messages, const QString& message)
 
 purchase::purchase(dialogs::MessageBoxes& messages,
                    const shell::TabExtensions<purchase>& tabs,
+                   const data::Till& till,
                    QWidget* parent)
     : WorkingScreen({.name = QStringLiteral("purchase"),
                      .width = 8745,
@@ -76,6 +77,7 @@ purchase::purchase(dialogs::MessageBoxes& messages,
                      .heading = true},
                     parent)
     , m_messages(messages)
+    , m_till(till)
 {
     m_XTab1 = new QTabWidget(this);
     m_XTab1->setObjectName(QStringLiteral("XTab1"));
@@ -255,7 +257,8 @@ void purchase::cmdsave1_Click()
         return shell::refuse(m_messages, m_serialRefusal, *m_txtname);
 
     const QString serial = m_txtserial->text();
-    const Result<QString> added = clothesstore::addCloth({serial,
+    const Result<QString> added = clothesstore::addCloth(m_till,
+                                                         {serial,
                                                           m_txtname->text(),
                                                           m_txtdescription->text(),
                                                           checked->quantity,
@@ -339,7 +342,8 @@ void purchase::cmdsave2_Click()
     const std::optional<ClothDetails>& fetched = m_clothes->details();
     if (!fetched)
         return m_messages.critical(QStringLiteral("NO Cloth Selected"));
-    const Result<ClothUpdate> update = clothesstore::updateCloth({m_clothes->choice().serialno,
+    const Result<ClothUpdate> update = clothesstore::updateCloth(m_till,
+                                                                 {m_clothes->choice().serialno,
                                                                   m_txtname2->text(),
                                                                   m_txtdescription2->text(),
                                                                   checked->quantity,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/currency.h"
+#include "data/till.h"
 #include "stock/clothesstore.h"
 
 #include "shell/screenbase.h"
@@ -33,14 +34,17 @@ class purchase final : public shell::WorkingScreen
     Q_DISABLE_COPY_MOVE(purchase)
 
 public:
+    // `till`: who adds and changes the clothes, and the clock their days come from.
     explicit purchase(dialogs::MessageBoxes& messages,
                       const shell::TabExtensions<purchase>& tabs = {},
+                      const data::Till& till = {},
                       QWidget* parent = nullptr);
     ~purchase() override;
 
     // What the tabs added to the screen work with: its messages and its strip.
     dialogs::MessageBoxes& messages() const { return m_messages; }
     QTabWidget& tabs() const { return *m_XTab1; }
+    const data::Till& till() const { return m_till; }
     // Clothes were added on another tab: the next serial number and the lists show them.
     void clothesAdded();
 
@@ -81,6 +85,7 @@ private:
     void showStock(qint32 qty);
 
     dialogs::MessageBoxes& m_messages;
+    const data::Till m_till;
     QString m_serialRefusal;
 
     QTabWidget* m_XTab1 = nullptr;

@@ -124,10 +124,12 @@ QString counted(qint64 count, const QString& one, const QString& many)
 } // namespace
 
 RangeTab::RangeTab(dialogs::MessageBoxes& messages,
+                   const data::Till& till,
                    const environment::Settings* settings,
                    QWidget* parent)
     : QWidget(parent)
     , m_messages(messages)
+    , m_till(till)
     , m_settings(settings)
 {
     m_txtstyle = shell::makeBox(QStringLiteral("txtstyle"), kLongestStyle);
@@ -461,7 +463,7 @@ void RangeTab::cmdsaverange_Click()
     const std::optional<ClothRange> range = checkedRange();
     if (!range || !mayUseStyle(range->style))
         return;
-    const Result<QStringList> added = clothesstore::addRange(*range);
+    const Result<QStringList> added = clothesstore::addRange(m_till, *range);
     if (!added)
         return shell::refuse(m_messages, added.failure(), *m_cmdsaverange);
 
@@ -516,7 +518,7 @@ void RangeTab::cmdrangelabels_Click()
 shell::TabExtension<purchase> rangeTab(const environment::Settings* settings)
 {
     return {QStringLiteral("Add Range"), [settings](purchase& screen) -> QWidget* {
-                auto* tab = new RangeTab(screen.messages(), settings);
+                auto* tab = new RangeTab(screen.messages(), screen.till(), settings);
                 tab->setObjectName(QStringLiteral("rangepage"));
                 QObject::connect(tab, &RangeTab::exitRequested, &screen, &QWidget::close);
                 QObject::connect(tab, &RangeTab::saved, &screen, &purchase::clothesAdded);

@@ -40,6 +40,7 @@ public:
     // `settings`: where the size sets are read each time the tab is loaded; none for the
     // shipped sets.
     RangeTab(dialogs::MessageBoxes& messages,
+             const data::Till& till,
              const environment::Settings* settings,
              QWidget* parent = nullptr);
     ~RangeTab() override;
@@ -81,6 +82,7 @@ private:
     void clearRange();
 
     dialogs::MessageBoxes& m_messages;
+    const data::Till m_till;
     const environment::Settings* m_settings = nullptr;
     QList<ClothCount> m_lastSaved;
     // Every quantity typed since the last save, by colour and size, those of colours and sizes

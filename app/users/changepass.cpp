@@ -6,8 +6,9 @@
 
 namespace kvt::users {
 
-changepass::changepass(dialogs::MessageBoxes& messages, QWidget* parent)
+changepass::changepass(dialogs::MessageBoxes& messages, const data::Till& till, QWidget* parent)
     : AccountScreen(messages, QStringLiteral("changepass"), kTitle, 70, parent)
+    , m_till(till)
 {
     const QList<QLineEdit*> boxes = addFields(
         {
@@ -60,7 +61,10 @@ void changepass::cmdlogin_Click()
                                      "Password"),
                       *m_txtpass);
     }
-    if (!userstore::setPassword(m_Text1->text(), m_txtpass2->text()))
+    // The account changes its own password: it has just proved its current one.
+    data::Till actor = m_till;
+    actor.user = m_Text1->text();
+    if (!userstore::setPassword(actor, m_Text1->text(), m_txtpass2->text()))
         return;
     tellSuccess(QStringLiteral("Password Changed Successfully!"));
     close();

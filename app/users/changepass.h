@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/till.h"
 #include "users/accountscreen.h"
 
 class QLineEdit;
@@ -13,7 +14,10 @@ class changepass final : public AccountScreen
     Q_DISABLE_COPY_MOVE(changepass)
 
 public:
-    explicit changepass(dialogs::MessageBoxes& messages, QWidget* parent = nullptr);
+    // `till`: the login screen's, whose clock and name the change is logged with.
+    explicit changepass(dialogs::MessageBoxes& messages,
+                        const data::Till& till = {},
+                        QWidget* parent = nullptr);
     ~changepass() override;
 
     void cmdlogin_Click() override;
@@ -25,6 +29,7 @@ private:
     QLineEdit* m_txtpass = nullptr;
     QLineEdit* m_txtpass2 = nullptr;
     QLineEdit* m_txtpass3 = nullptr;
+    const data::Till m_till;
 };
 
 } // namespace kvt::users

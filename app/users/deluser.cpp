@@ -6,8 +6,9 @@
 
 namespace kvt::users {
 
-deluser::deluser(dialogs::MessageBoxes& messages, QWidget* parent)
+deluser::deluser(dialogs::MessageBoxes& messages, const data::Till& till, QWidget* parent)
     : AccountScreen(messages, QStringLiteral("deluser"), kTitle, 80, parent)
+    , m_till(till)
 {
     const QList<QLineEdit*> boxes = addFields(
         {
@@ -52,7 +53,7 @@ void deluser::cmdlogin_Click()
     if (!*account)
         return refuseMissing();
     // The store decides the last administrator under a lock, so two tills cannot both pass.
-    const Result<Deletion> deletion = userstore::deleteAccount(m_txtlogin->text());
+    const Result<Deletion> deletion = userstore::deleteAccount(m_till, m_txtlogin->text());
     if (!deletion)
         return;
     if (*deletion == Deletion::LastAdministrator)

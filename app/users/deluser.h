@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/till.h"
 #include "users/accountscreen.h"
 
 class QLineEdit;
@@ -14,7 +15,10 @@ class deluser final : public AccountScreen
     Q_DISABLE_COPY_MOVE(deluser)
 
 public:
-    explicit deluser(dialogs::MessageBoxes& messages, QWidget* parent = nullptr);
+    // `till`: the login screen's, whose clock and name the change is logged with.
+    explicit deluser(dialogs::MessageBoxes& messages,
+                     const data::Till& till = {},
+                     QWidget* parent = nullptr);
     ~deluser() override;
 
     void cmdlogin_Click() override;
@@ -26,6 +30,7 @@ public:
 private:
     QLineEdit* m_txtlogin = nullptr;
     QLineEdit* m_txtadmin = nullptr;
+    const data::Till m_till;
 };
 
 } // namespace kvt::users

@@ -93,6 +93,14 @@ Frmlogin::Frmlogin(LoginEnvironment environment, QWidget* parent)
     Form_Load();
 }
 
+data::Till Frmlogin::acceptedTill() const
+{
+    data::Till till = m_environment.till;
+    till.user = m_acceptedUser.loginId;
+    till.rights = {.administrator = m_acceptedUser.isAdministrator};
+    return till;
+}
+
 Frmlogin::~Frmlogin() = default;
 
 void Frmlogin::createControls()
@@ -355,17 +363,17 @@ void Frmlogin::Image10_Click()
 
 void Frmlogin::Label6_Click()
 {
-    showModally(new newuser(m_environment.messages, this));
+    showModally(new newuser(m_environment.messages, m_environment.till, this));
 }
 
 void Frmlogin::Label7_Click()
 {
-    showModally(new changepass(m_environment.messages, this));
+    showModally(new changepass(m_environment.messages, m_environment.till, this));
 }
 
 void Frmlogin::Label9_Click()
 {
-    showModally(new deluser(m_environment.messages, this));
+    showModally(new deluser(m_environment.messages, m_environment.till, this));
 }
 
 void Frmlogin::showModally(QDialog* screen)

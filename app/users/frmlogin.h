@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/databaseconfig.h"
+#include "data/till.h"
 #include "shell/buttonsonlydialog.h"
 #include "shell/currentuser.h"
 #include "shell/helpdocument.h"
@@ -42,6 +43,9 @@ struct LoginEnvironment
     QString shopFolder = {};
     // The shop's database, which the data source names.
     data::DatabaseConfig database = {};
+    // The till before anyone logs in: its name and clock. The account screens opened from the
+    // login log their changes with it.
+    data::Till till = {};
 };
 
 // The login screen: shown after the splash screen and whenever the main menu is locked.
@@ -71,6 +75,8 @@ public:
 
     // The account of the last accepted login; nobody before one.
     const shell::CurrentUser& acceptedUser() const { return m_acceptedUser; }
+    // The till as the accepted login makes it: its account and rights on the till given.
+    data::Till acceptedTill() const;
 
     static inline const QString kTitle = QStringLiteral("Welcome To Velmora");
     static constexpr qint16 kTitleWidth = 70;

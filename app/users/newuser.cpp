@@ -10,8 +10,9 @@
 
 namespace kvt::users {
 
-newuser::newuser(dialogs::MessageBoxes& messages, QWidget* parent)
+newuser::newuser(dialogs::MessageBoxes& messages, const data::Till& till, QWidget* parent)
     : AccountScreen(messages, QStringLiteral("newuser"), kTitle, 70, parent)
+    , m_till(till)
 {
     const QList<QLineEdit*> boxes = addFields(
         {
@@ -91,11 +92,14 @@ void newuser::cmdlogin_Click()
         return;
 
     // The store decides by the shop's rules, under its lock.
-    const Result<NewAccountOutcome> outcome = userstore::addAccountByRules(
-        {.userId = m_txtlogin->text(),
-         .password = m_txtpass->text(),
-         .isAdministrator = m_chkadmin->isChecked(),
-         .administratorPassword = m_firstAccount ? QString() : m_txtadmin->text()});
+    const Result<NewAccountOutcome> outcome
+        = userstore::addAccountByRules(m_till,
+                                       {.userId = m_txtlogin->text(),
+                                        .password = m_txtpass->text(),
+                                        .isAdministrator = m_chkadmin->isChecked(),
+                                        .administratorPassword = m_firstAccount
+                                                                     ? QString()
+                                                                     : m_txtadmin->text()});
     if (!outcome)
         return;
     switch (*outcome) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/till.h"
 #include "users/accountscreen.h"
 
 class QCheckBox;
@@ -17,7 +18,10 @@ class newuser final : public AccountScreen
     Q_DISABLE_COPY_MOVE(newuser)
 
 public:
-    explicit newuser(dialogs::MessageBoxes& messages, QWidget* parent = nullptr);
+    // `till`: the login screen's, whose clock and name the change is logged with.
+    explicit newuser(dialogs::MessageBoxes& messages,
+                     const data::Till& till = {},
+                     QWidget* parent = nullptr);
     ~newuser() override;
 
     void cmdlogin_Click() override;
@@ -36,6 +40,7 @@ private:
     QCheckBox* m_chkadmin = nullptr;
     QLabel* m_lblhint = nullptr;
     bool m_firstAccount = false;
+    const data::Till m_till;
 };
 
 } // namespace kvt::users

@@ -105,7 +105,8 @@ Result<bool> isAdministratorPassword(const QString& password)
     return false;
 }
 
-Result<bool> addAccount(const QString& userId,
+Result<bool> addAccount(const data::Till& till,
+                        const QString& userId,
                         const QString& password,
                         bool isAdministrator,
                         data::Connection* connection)
@@ -122,10 +123,16 @@ Result<bool> addAccount(const QString& userId,
                    {loginId, *hash, isAdministrator, loginId})
         || !transaction.commit())
         return Failure::told();
-    return scope.rowsAffected() == 1;
+    if (scope.rowsAffected() != 1)
+        return false;
+    till.record(
+        QStringLiteral("added the account %1%2")
+            .arg(userId, isAdministrator ? QStringLiteral(", an administrator") : QString()));
+    return true;
 }
 
-Result<bool> addFirstAccount(const QString& userId,
+Result<bool> addFirstAccount(const data::Till& till,
+                             const QString& userId,
                              const QString& password,
                              data::Connection* connection)
 {
@@ -140,13 +147,21 @@ Result<bool> addFirstAccount(const QString& userId,
                    {EncodeCredential(userId), *hash, true})
         || !transaction.commit())
         return Failure::told();
-    return scope.rowsAffected() == 1;
+    if (scope.rowsAffected() != 1)
+        return false;
+    till.record(QStringLiteral("added the shop's first account %1, an administrator").arg(userId));
+    return true;
 }
 
-Result<NewAccountOutcome> addAccountByRules(const NewAccount& account, data::Connection* connection)
+Result<NewAccountOutcome> addAccountByRules(const data::Till& till,
+                                            const NewAccount& account,
+                                            data::Connection* connection)
 {
     if (account.administratorPassword.isEmpty()) {
-        const Result<bool> first = addFirstAccount(account.userId, account.password, connection);
+        const Result<bool> first = addFirstAccount(till,
+                                                   account.userId,
+                                                   account.password,
+                                                   connection);
         if (!first)
             return first.failure();
         return *first ? NewAccountOutcome::Added : NewAccountOutcome::NeedsAdministratorPassword;
@@ -156,7 +171,8 @@ Result<NewAccountOutcome> addAccountByRules(const NewAccount& account, data::Con
         return administrator.failure();
     if (!*administrator)
         return NewAccountOutcome::WrongAdministratorPassword;
-    const Result<bool> added = addAccount(account.userId,
+    const Result<bool> added = addAccount(till,
+                                          account.userId,
                                           account.password,
                                           account.isAdministrator,
                                           connection);
@@ -165,7 +181,7 @@ Result<NewAccountOutcome> addAccountByRules(const NewAccount& account, data::Con
     return *added ? NewAccountOutcome::Added : NewAccountOutcome::UserIdTaken;
 }
 
-Done setPassword(const QString& userId, const QString& newPassword)
+Done setPassword(const data::Till& till, const QString& userId, const QString& newPassword)
 {
     const Result<QString> hash = hashOf(newPassword);
     if (!hash)
@@ -174,10 +190,13 @@ Done setPassword(const QString& userId, const QString& newPassword)
     if (!scope.run(QStringLiteral("update users set pass = ? where loginid = ?"),
                    {*hash, EncodeCredential(userId)}))
         return Failure::told();
+    till.record(QStringLiteral("changed the password of the account %1").arg(userId));
     return {};
 }
 
-Result<Deletion> deleteAccount(const QString& userId, data::Connection* connection)
+Result<Deletion> deleteAccount(const data::Till& till,
+                               const QString& userId,
+                               data::Connection* connection)
 {
     SessionScope scope = connection ? SessionScope(*connection) : SessionScope();
     Transaction transaction(scope, {kUsers});
@@ -187,8 +206,12 @@ Result<Deletion> deleteAccount(const QString& userId, data::Connection* connecti
                                   "(select count(*) from users where isadmin = ?) > 1)"),
                    {loginId, false, true}))
         return Failure::told();
-    if (scope.rowsAffected() == 1)
-        return transaction.commit() ? Result(Deletion::Deleted) : Failure::told();
+    if (scope.rowsAffected() == 1) {
+        if (!transaction.commit())
+            return Failure::told();
+        till.record(QStringLiteral("deleted the account %1").arg(userId));
+        return Deletion::Deleted;
+    }
     if (!scope.run(QStringLiteral("select count(*) as n from users where loginid = ?"), {loginId}))
         return Failure::told();
     return scope.rows().field(QStringLiteral("n")).toInt() > 0 ? Deletion::LastAdministrator

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/till.h"
 #include "result/result.h"
 
 #include <QString>
@@ -45,7 +46,8 @@ enum class NewAccountOutcome {
 // and runs in a session scope of its own. A failure is the session's (or hashing a
 // password's) and has no reason: the fatal report was shown and the program is ending. The rules that must hold for every till at once (the first account, the last
 // administrator) run on the program's session or, for another till in tests, on the given
-// connection.
+// connection. The table keeps no account for its changes: each change is said in the program's
+// log, with who made it at which till (never a password).
 namespace userstore {
 
 Result<LoginCheck> checkLogin(const QString& userId, const QString& password);
@@ -68,23 +70,28 @@ bool passwordMatches(const StoredAccount& account, const QString& password);
 
 // Adds the account unless the user ID is taken: false when it is, also when another till took
 // it since the screen looked.
-Result<bool> addAccount(const QString& userId,
+Result<bool> addAccount(const data::Till& till,
+                        const QString& userId,
                         const QString& password,
                         bool isAdministrator,
                         data::Connection* connection = nullptr);
 // Makes the shop's first account, an administrator, only while the shop has no account at
 // all; false when some till has made one meanwhile.
-Result<bool> addFirstAccount(const QString& userId,
+Result<bool> addFirstAccount(const data::Till& till,
+                             const QString& userId,
                              const QString& password,
                              data::Connection* connection = nullptr);
 // Adds an account by the shop's rules: the first account of a shop needs no administrator's
 // password and is an administrator; every later one needs an administrator's password; a user
 // ID is never given twice. Each rule is decided under the lock, with the change it allows.
-Result<NewAccountOutcome> addAccountByRules(const NewAccount& account,
+Result<NewAccountOutcome> addAccountByRules(const data::Till& till,
+                                            const NewAccount& account,
                                             data::Connection* connection = nullptr);
-Done setPassword(const QString& userId, const QString& newPassword);
+Done setPassword(const data::Till& till, const QString& userId, const QString& newPassword);
 // Deletes the account unless it is the last administrator.
-Result<Deletion> deleteAccount(const QString& userId, data::Connection* connection = nullptr);
+Result<Deletion> deleteAccount(const data::Till& till,
+                               const QString& userId,
+                               data::Connection* connection = nullptr);
 
 } // namespace userstore
 

@@ -946,6 +946,11 @@ ReportDocument layOutReport(const ReportDefinition& definition,
     return document;
 }
 
+QDate systemDay()
+{
+    return QDate::currentDate();
+}
+
 namespace {
 
 Layout* makeLayout(const ReportDefinition& definition,
@@ -955,7 +960,7 @@ Layout* makeLayout(const ReportDefinition& definition,
     ReportTexts all = texts;
     all.insert(QStringLiteral("title"), definition.title);
     if (!all.contains(QStringLiteral("date")))
-        all.insert(QStringLiteral("date"), QDate::currentDate().toString(environment::dayFormat()));
+        all.insert(QStringLiteral("date"), systemDay().toString(environment::dayFormat()));
     // Columns for the exported rows alone take no room on the page.
     ReportDefinition printed = definition;
     printed.columns.removeIf(

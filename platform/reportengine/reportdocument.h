@@ -76,6 +76,10 @@ QList<PackedItem> packedItems(const ReportPage& page);
 // always, and whatever else the program hands in (the shop's name and address, say).
 using ReportTexts = QHash<QString, QString>;
 
+// The engine's own clock: the day a report prints as its "date" where its texts give none. A
+// program with a clock of its own passes its day in the texts instead.
+QDate systemDay();
+
 // A report laid out into pages; painting a page afterwards needs no further layout.
 struct ReportDocument
 {

@@ -1,6 +1,7 @@
 #include "settings/settings.h"
 #include "startup.h"
 #include "testshop.h"
+#include "testtill.h"
 #include "users/userstore.h"
 
 #include <QAction>
@@ -121,7 +122,10 @@ void TestStartup::newShopGetsItsFirstAccountAndReachesTheMenu()
 
 void TestStartup::lockAndLoginShowTheSameMenuWithoutASecondCopy()
 {
-    QVERIFY(users::userstore::addAccount(QStringLiteral("keeper"), QStringLiteral("Secret1"), true));
+    QVERIFY(users::userstore::addAccount(testTill(),
+                                         QStringLiteral("keeper"),
+                                         QStringLiteral("Secret1"),
+                                         true));
     logIn(QStringLiteral("keeper"), QStringLiteral("Secret1"));
     shell::MainForm2* menu = m_startup->menu();
     QVERIFY(menu && menu->isVisible());
@@ -150,7 +154,10 @@ void TestStartup::lockAndLoginShowTheSameMenuWithoutASecondCopy()
 
 void TestStartup::cancelWhileLockedUnloadsTheMenuAndEnds()
 {
-    QVERIFY(users::userstore::addAccount(QStringLiteral("keeper"), QStringLiteral("Secret1"), true));
+    QVERIFY(users::userstore::addAccount(testTill(),
+                                         QStringLiteral("keeper"),
+                                         QStringLiteral("Secret1"),
+                                         true));
     logIn(QStringLiteral("keeper"), QStringLiteral("Secret1"));
     QTest::mouseClick(m_startup->menu()->findChild<QLabel*>(QStringLiteral("Image11")),
                       Qt::LeftButton);
@@ -167,7 +174,10 @@ void TestStartup::cancelWhileLockedUnloadsTheMenuAndEnds()
 
 void TestStartup::aboutAndCreditsComeFromTheMenu()
 {
-    QVERIFY(users::userstore::addAccount(QStringLiteral("keeper"), QStringLiteral("Secret1"), true));
+    QVERIFY(users::userstore::addAccount(testTill(),
+                                         QStringLiteral("keeper"),
+                                         QStringLiteral("Secret1"),
+                                         true));
     logIn(QStringLiteral("keeper"), QStringLiteral("Secret1"));
     shell::MainForm2* menu = m_startup->menu();
 
@@ -260,7 +270,10 @@ void TestStartup::workingScreensComeFromTheMenuAndGoBackToIt()
     QFETCH(QString, entry);
     QFETCH(QString, screenName);
     QFETCH(QString, exit);
-    QVERIFY(users::userstore::addAccount(QStringLiteral("keeper"), QStringLiteral("Secret1"), true));
+    QVERIFY(users::userstore::addAccount(testTill(),
+                                         QStringLiteral("keeper"),
+                                         QStringLiteral("Secret1"),
+                                         true));
     logIn(QStringLiteral("keeper"), QStringLiteral("Secret1"));
     shell::MainForm2* menu = m_startup->menu();
 
@@ -331,7 +344,10 @@ void TestStartup::eachScreenCarriesTheTabsOfTheFeatures()
 
 void TestStartup::backupAndRestoreRunOverTheMenu()
 {
-    QVERIFY(users::userstore::addAccount(QStringLiteral("keeper"), QStringLiteral("Secret1"), true));
+    QVERIFY(users::userstore::addAccount(testTill(),
+                                         QStringLiteral("keeper"),
+                                         QStringLiteral("Secret1"),
+                                         true));
     logIn(QStringLiteral("keeper"), QStringLiteral("Secret1"));
     shell::MainForm2* menu = m_startup->menu();
     MessageRecorder& messages = m_shop->messages();
@@ -358,15 +374,24 @@ void TestStartup::backupAndRestoreRunOverTheMenu()
 
 void TestStartup::theCurrentUserIsTheLastLogin()
 {
-    QVERIFY(users::userstore::addAccount(QStringLiteral("boss"), QStringLiteral("Secret1"), true));
-    QVERIFY(
-        users::userstore::addAccount(QStringLiteral("seller"), QStringLiteral("Secret2"), false));
+    QVERIFY(users::userstore::addAccount(testTill(),
+                                         QStringLiteral("boss"),
+                                         QStringLiteral("Secret1"),
+                                         true));
+    QVERIFY(users::userstore::addAccount(testTill(),
+                                         QStringLiteral("seller"),
+                                         QStringLiteral("Secret2"),
+                                         false));
     QVERIFY(!m_startup->user().isLoggedIn());
     logIn(QStringLiteral("boss"), QStringLiteral("Secret1"));
     shell::MainForm2* menu = m_startup->menu();
     const shell::CurrentUser boss{QStringLiteral("boss"), true};
     QCOMPARE(m_startup->user(), boss);
     QCOMPARE(menu->currentUser(), boss);
+    // The till the screens write with is the login's, at this machine.
+    QCOMPARE(m_startup->till().user, QStringLiteral("boss"));
+    QVERIFY(m_startup->till().rights.administrator);
+    QCOMPARE(m_startup->till().name, kvt::data::Till::hostName());
     QCOMPARE(menu->findChild<QLabel*>(QStringLiteral("lblUser"))->text(),
              QStringLiteral("User: boss"));
 
@@ -377,6 +402,8 @@ void TestStartup::theCurrentUserIsTheLastLogin()
     const shell::CurrentUser seller{QStringLiteral("seller"), false};
     QCOMPARE(m_startup->user(), seller);
     QCOMPARE(menu->currentUser(), seller);
+    QCOMPARE(m_startup->till().user, QStringLiteral("seller"));
+    QVERIFY(!m_startup->till().rights.administrator);
     QCOMPARE(menu->findChild<QLabel*>(QStringLiteral("lblUser"))->text(),
              QStringLiteral("User: seller"));
     // A refused login after the lock leaves the menu's user until a login is accepted.
@@ -404,9 +431,14 @@ void TestStartup::theCurrentUserIsTheLastLogin()
 
 void TestStartup::onlyAnAdministratorOpensTheSettings()
 {
-    QVERIFY(users::userstore::addAccount(QStringLiteral("boss"), QStringLiteral("Secret1"), true));
-    QVERIFY(
-        users::userstore::addAccount(QStringLiteral("seller"), QStringLiteral("Secret2"), false));
+    QVERIFY(users::userstore::addAccount(testTill(),
+                                         QStringLiteral("boss"),
+                                         QStringLiteral("Secret1"),
+                                         true));
+    QVERIFY(users::userstore::addAccount(testTill(),
+                                         QStringLiteral("seller"),
+                                         QStringLiteral("Secret2"),
+                                         false));
     logIn(QStringLiteral("seller"), QStringLiteral("Secret2"));
     shell::MainForm2* menu = m_startup->menu();
     auto* gear = menu->findChild<QLabel*>(QStringLiteral("Image12"));

@@ -22,6 +22,7 @@
 #include "data/schema.h"
 #include "data/session.h"
 #include "data/tablecatalogue.h"
+#include "data/till.h"
 #include "dayclose/dayclosestore.h"
 #include "dialogs/messageboxes.h"
 #include "maintenance/backupdata.h"
@@ -210,7 +211,9 @@ int sell(const QString& folder, quint32 seed, int count)
             sale.price = data::Currency::fromUnits(150000);
             sale.costprice = data::Currency::fromUnits(100000);
             sale.dated = day;
-            const Result<QString> result = selling::sellingstore::saveLine(sale, line == 0);
+            const Result<QString> result = selling::sellingstore::saveLine(kvt::data::Till{},
+                                                                           sale,
+                                                                           line == 0);
             if (!result) {
                 std::fprintf(stderr,
                              "The line was not saved: %s\n",
@@ -233,7 +236,8 @@ int sell(const QString& folder, quint32 seed, int count)
             for (const QString colour : {"Red", "Blue"})
                 for (const QString size : {"S", "M", "L"})
                     range.cells.append({colour, size, random.bounded(1, 4)});
-            const Result<QStringList> added = stock::clothesstore::addRange(range);
+            const Result<QStringList> added = stock::clothesstore::addRange(kvt::data::Till{},
+                                                                            range);
             if (!added) {
                 std::fprintf(stderr,
                              "The range was not saved: %s\n",
@@ -252,7 +256,8 @@ int sell(const QString& folder, quint32 seed, int count)
             back.qty = random.bounded(1, firstQty + 1);
             back.reason = QStringLiteral("Too small");
             back.dated = day;
-            const Result<QString> creditnote = selling::returnsstore::saveReturn(back);
+            const Result<QString> creditnote = selling::returnsstore::saveReturn(kvt::data::Till{},
+                                                                                 back);
             if (!creditnote) {
                 std::fprintf(stderr,
                              "The return was not saved: %s\n",
@@ -268,7 +273,9 @@ int sell(const QString& folder, quint32 seed, int count)
         // sales go on on the next day.
         if (count == 0 && random.bounded(10) == 0) {
             const Result<dayclose::ClosedDay> closed
-                = dayclose::dayclosestore::closeDay(day, data::Currency::fromUnits(150000), {});
+                = dayclose::dayclosestore::closeDay(kvt::data::Till{},
+                                                    day,
+                                                    data::Currency::fromUnits(150000));
             if (!closed) {
                 std::fprintf(stderr,
                              "The day was not closed: %s\n",

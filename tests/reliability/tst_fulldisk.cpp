@@ -1,6 +1,7 @@
 #include "filesizelimit.h"
 #include "selling/sellingstore.h"
 #include "testshop.h"
+#include "testtill.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -119,9 +120,8 @@ int TestFullDisk::saveUntilFailure(int most, const std::function<void()>& before
         m_shop->messages().expectMatching(kFatalReport);
         if (before)
             before();
-        const kvt::Result<QString> result = sellingstore::saveLine(aLine(
-                                                                       QStringLiteral("00000001")),
-                                                                   saved == 0);
+        const kvt::Result<QString> result
+            = sellingstore::saveLine(testTill(), aLine(QStringLiteral("00000001")), saved == 0);
         if (result.told()) {
             for (const RecordedBox& box : m_shop->messages().shown())
                 qInfo("after %d lines: %s", saved, qPrintable(box.text.section(u'\r', 0, 0)));

@@ -16,6 +16,7 @@
 #include "stock/purchase.h"
 #include "stock/rangetab.h"
 #include "testshop.h"
+#include "testtill.h"
 #include "users/changepass.h"
 #include "users/deluser.h"
 #include "users/frmlogin.h"
@@ -499,10 +500,12 @@ void TestHostileInput::everyBoxStoresVerbatimOrRefuses()
     m_shop->column(customer, {}, {"000001", "Ana", "Street 1", "123", 150000});
     m_shop->column(customer, {}, {"000002", "Budi", "Street 2", "456", 0});
     if (actsOnAccounts(screen)) {
-        QVERIFY(kvt::users::userstore::addAccount(QStringLiteral("keeper"),
+        QVERIFY(kvt::users::userstore::addAccount(testTill(),
+                                                  QStringLiteral("keeper"),
                                                   QStringLiteral("Secret1"),
                                                   true));
-        QVERIFY(kvt::users::userstore::addAccount(QStringLiteral("clerk"),
+        QVERIFY(kvt::users::userstore::addAccount(testTill(),
+                                                  QStringLiteral("clerk"),
                                                   QStringLiteral("Clerk1"),
                                                   false));
     }

@@ -1,6 +1,7 @@
 #include "customers/customer.h"
 #include "screendriver.h"
 #include "testshop.h"
+#include "testtill.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -124,7 +125,7 @@ void TestCustomer::cleanup()
 
 void TestCustomer::open()
 {
-    m_screen = std::make_unique<customer>(m_shop->messages());
+    m_screen = std::make_unique<customer>(testTill(QStringLiteral("kasir1")), m_shop->messages());
     m_driver = std::make_unique<ScreenDriver>(*m_screen, m_shop->messages());
     m_driver->show();
 }
@@ -532,6 +533,8 @@ void TestCustomer::fetchedDuesAreReplacedNotAdded()
     QTest::keyClicks(m_driver->box("txtdues"), QStringLiteral("-1.00"));
     QCOMPARE(m_driver->box("txtdues")->text(), QStringLiteral("100"));
     m_shop->messages().expect(notice(QStringLiteral("Customer Dues Saved Successfully!")));
+    // The table keeps no account: the log says who set the dues.
+    QTest::ignoreMessage(QtInfoMsg, "kasir1 at till test-till: set the dues of customer 000001 to 100");
     m_driver->click("Command3");
     QCOMPARE(m_shop->messages().unanswered(), QString());
 

@@ -6,6 +6,7 @@
 #include "selling/sellingstore.h"
 #include "testserver.h"
 #include "testshop.h"
+#include "testtill.h"
 
 #include <QTest>
 #include <QThread>
@@ -211,7 +212,8 @@ void TestServerDrop::cleanup()
 
 kvt::Result<QString> TestServerDrop::sellOne(const QString& invoice)
 {
-    return kvt::selling::sellingstore::saveLine({invoice,
+    return kvt::selling::sellingstore::saveLine(testTill(),
+                                                {invoice,
                                                  QStringLiteral("0000000001"),
                                                  QStringLiteral("000001"),
                                                  3,

@@ -9,6 +9,7 @@
 #include "screendriver.h"
 #include "selling/sellingstore.h"
 #include "testshop.h"
+#include "testtill.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -49,6 +50,7 @@ private slots:
     void cleanup();
 
     void countedCloseAndPrint();
+    void aDayClosedJustAfterMidnight();
     void tabReachesEveryButton();
     void theCountedCashIsChecked_data();
     void theCountedCashIsChecked();
@@ -82,16 +84,17 @@ void TestDayCloseScreen::init()
                                   "10, 0, true)"),
                    {});
     // kasir1 sells two shirts at 55; 10 of other income: 120 should be in the drawer.
-    QVERIFY(kvt::selling::sellingstore::saveLine({QStringLiteral("00000001"),
+    QVERIFY(kvt::selling::sellingstore::saveLine(testTill(QStringLiteral("kasir1")),
+                                                 {QStringLiteral("00000001"),
                                                   QStringLiteral("0000000001"),
                                                   QStringLiteral("000001"),
                                                   2,
                                                   *Currency::fromWhole(55),
                                                   kDay,
-                                                  {},
-                                                  QStringLiteral("kasir1")},
+                                                  {}},
                                                  true));
-    QVERIFY(kvt::selling::sellingstore::addIncome(QStringLiteral("000001"),
+    QVERIFY(kvt::selling::sellingstore::addIncome(testTill(),
+                                                  QStringLiteral("000001"),
                                                   *Currency::fromWhole(10),
                                                   kDay));
 }
@@ -114,7 +117,7 @@ kvt::reports::ReportsEnvironment TestDayCloseScreen::environment()
                                                  [this] {
                                                      return std::make_unique<RecordingEngine>(m_log);
                                                  }};
-    environment.loginId = QStringLiteral("boss");
+    environment.till.user = QStringLiteral("boss");
     environment.printCloseOnReceipt = [this](const QDate& day) {
         m_receipts.append(day);
         return m_receiptPrinter;
@@ -270,6 +273,49 @@ void TestDayCloseScreen::theTabOpensTheScreenAndListsTheCloses()
 }
 
 // The sellers' list is read, never walked: Tab goes round the day, the count and the buttons.
+void TestDayCloseScreen::aDayClosedJustAfterMidnight()
+{
+    // A last sale a second before midnight, and the keeper counts the drawer just after it.
+    QVERIFY(kvt::selling::sellingstore::saveLine(testTill(QStringLiteral("kasir1")),
+                                                 {QStringLiteral("00000002"),
+                                                  QStringLiteral("0000000001"),
+                                                  QStringLiteral("000001"),
+                                                  1,
+                                                  *Currency::fromWhole(55),
+                                                  kDay,
+                                                  {}},
+                                                 true));
+    const QDateTime closing(kDay.addDays(1), QTime(0, 0, 30));
+    const kvt::data::FixedClock clock(closing);
+    kvt::reports::ReportsEnvironment shop = environment();
+    shop.till.clock = &clock;
+    m_screen = std::make_unique<DayCloseScreen>(m_shop->messages(), shop);
+    m_driver = std::make_unique<ScreenDriver>(*m_screen, m_shop->messages());
+    m_driver->show();
+    // The screen opens on the till's new day, empty; the day before is chosen to close it.
+    QCOMPARE(m_driver->picker(QStringLiteral("dtday"))->date(), closing.date());
+    QCOMPARE(m_driver->box(QStringLiteral("txtexpected"))->text(), box(0));
+    m_driver->picker(QStringLiteral("dtday"))->setDate(kDay);
+    QCOMPARE(row(0), (QStringList{"kasir1", "2", box(165), box(0), box(0)}));
+    m_driver->typeInto(QStringLiteral("txtcounted"), QStringLiteral("175"));
+
+    const QString day = kDay.toString(kvt::environment::dayFormat());
+    m_shop->messages().expect({QStringLiteral("Are You Sure You Want To Close The Day %1?\r\n"
+                                              "Nothing More Can Be Saved On It Afterwards.")
+                                   .arg(day),
+                               Icon::Question,
+                               Buttons::YesNo,
+                               QStringLiteral("Close Day")},
+                              Answer::Yes);
+    m_shop->messages().expect(
+        {QStringLiteral("The Day %1 Is Closed: Day Close No. 1.").arg(day), Icon::Information});
+    m_driver->click(QStringLiteral("cmdcloseday"));
+    const auto saved = dayclosestore::closedDay(kDay);
+    QVERIFY(saved && *saved);
+    QCOMPARE((*saved)->closedAt, closing);
+    QCOMPARE((*saved)->figures.expected, *Currency::fromWhole(175));
+}
+
 void TestDayCloseScreen::tabReachesEveryButton()
 {
     open();

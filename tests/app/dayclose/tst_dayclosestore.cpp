@@ -13,6 +13,7 @@
 #include "selling/sellingstore.h"
 #include "testserver.h"
 #include "testshop.h"
+#include "testtill.h"
 
 #include <QFile>
 #include <QProcess>
@@ -67,22 +68,14 @@ kvt::selling::SaleLine sale(const QString& invoice,
                             const QString& serial,
                             qint32 qty,
                             double price,
-                            const QString& seller,
                             const QDate& day = kDay)
 {
-    return {invoice, serial, QStringLiteral("000001"), qty, money(price), day, money(40), seller};
+    return {invoice, serial, QStringLiteral("000001"), qty, money(price), day, money(40)};
 }
 
 kvt::selling::ReturnLine giveBack(const QString& serial, Refund refund, const QDate& day = kDay)
 {
-    return {{},
-            QStringLiteral("00000001"),
-            serial,
-            1,
-            refund,
-            QStringLiteral("Too small"),
-            QStringLiteral("kasir2"),
-            day};
+    return {{}, QStringLiteral("00000001"), serial, 1, refund, QStringLiteral("Too small"), day};
 }
 
 } // namespace
@@ -135,17 +128,18 @@ void TestDayCloseStore::init()
                                   "values ('000001', 'Ana', 'Street', '123', 0)"),
                    {});
 
-    QVERIFY(sellingstore::saveLine(sale("00000001", kShirt, 2, 55, "kasir1"), true));
-    QVERIFY(sellingstore::saveLine(sale("00000001", kCoat, 1, 120, "kasir1"), false));
-    QVERIFY(sellingstore::saveLine(sale("00000002", kShirt, 1, 50, "kasir1"), true));
-    QVERIFY(sellingstore::saveLine(sale("00000003", kShirt, 3, 55, "kasir2"), true));
-    QVERIFY(sellingstore::saveLine(sale("00000004", kCoat, 1, 100, {}), true));
-    QVERIFY(sellingstore::saveLine(sale("00000005", kShirt, 1, 55, "kasir1", kNextDay), true));
-    QVERIFY(returnsstore::saveReturn(giveBack(kShirt, Refund::Cash)));
-    QVERIFY(returnsstore::saveReturn(giveBack(kCoat, Refund::Credit)));
-    QVERIFY(sellingstore::addIncome(QStringLiteral("000001"), money(30), kDay));
-    QVERIFY(sellingstore::addIncome(QStringLiteral("000001"), money(15.5), kDay));
-    QVERIFY(sellingstore::addIncome(QStringLiteral("000001"), money(99), kNextDay));
+    QVERIFY(sellingstore::saveLine(testTill("kasir1"), sale("00000001", kShirt, 2, 55), true));
+    QVERIFY(sellingstore::saveLine(testTill("kasir1"), sale("00000001", kCoat, 1, 120), false));
+    QVERIFY(sellingstore::saveLine(testTill("kasir1"), sale("00000002", kShirt, 1, 50), true));
+    QVERIFY(sellingstore::saveLine(testTill("kasir2"), sale("00000003", kShirt, 3, 55), true));
+    QVERIFY(sellingstore::saveLine(testTill({}), sale("00000004", kCoat, 1, 100), true));
+    QVERIFY(
+        sellingstore::saveLine(testTill("kasir1"), sale("00000005", kShirt, 1, 55, kNextDay), true));
+    QVERIFY(returnsstore::saveReturn(testTill("kasir2"), giveBack(kShirt, Refund::Cash)));
+    QVERIFY(returnsstore::saveReturn(testTill("kasir2"), giveBack(kCoat, Refund::Credit)));
+    QVERIFY(sellingstore::addIncome(testTill(), QStringLiteral("000001"), money(30), kDay));
+    QVERIFY(sellingstore::addIncome(testTill(), QStringLiteral("000001"), money(15.5), kDay));
+    QVERIFY(sellingstore::addIncome(testTill(), QStringLiteral("000001"), money(99), kNextDay));
 }
 
 void TestDayCloseStore::cleanup()
@@ -171,7 +165,9 @@ void TestDayCloseStore::theFiguresOfADayPerSellerAndInTotal()
 
     // The close keeps the same figures with the cash counted, 5.50 short.
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    const kvt::Result<ClosedDay> closed = dayclosestore::closeDay(kDay, money(530), "kasir1");
+    const kvt::Result<ClosedDay> closed = dayclosestore::closeDay(testTill("kasir1"),
+                                                                  kDay,
+                                                                  money(530));
     QVERIFY2(closed, qPrintable(closed.reason()));
     QCOMPARE(closed->closeno, 1);
     QCOMPARE(closed->difference, money(-5.5));
@@ -188,8 +184,10 @@ void TestDayCloseStore::theFiguresOfADayPerSellerAndInTotal()
     QCOMPARE(count("daycloseseller"), 3);
 
     // The next close takes the next number; a day without any sale closes with nothing.
-    QCOMPARE(dayclosestore::closeDay(kNextDay, money(154), "kasir2")->closeno, 2);
-    const kvt::Result<ClosedDay> empty = dayclosestore::closeDay(QDate(2026, 3, 9), {}, "kasir2");
+    QCOMPARE(dayclosestore::closeDay(testTill("kasir2"), kNextDay, money(154))->closeno, 2);
+    const kvt::Result<ClosedDay> empty = dayclosestore::closeDay(testTill("kasir2"),
+                                                                 QDate(2026, 3, 9),
+                                                                 {});
     QVERIFY(empty);
     QCOMPARE(empty->closeno, 3);
     QCOMPARE(empty->figures.sellers.size(), 0);
@@ -198,11 +196,11 @@ void TestDayCloseStore::theFiguresOfADayPerSellerAndInTotal()
 
 void TestDayCloseStore::aClosedDayTakesNothingMoreAndKeepsItsFigures()
 {
-    QVERIFY(dayclosestore::closeDay(kDay, money(535.5), "kasir1"));
+    QVERIFY(dayclosestore::closeDay(testTill("kasir1"), kDay, money(535.5)));
     const QString refusal = kvt::selling::closedDayMessage(kDay);
     QVERIFY(refusal.contains(kDay.toString(QStringLiteral("yyyy"))));
 
-    const kvt::Result<ClosedDay> again = dayclosestore::closeDay(kDay, money(1), "kasir2");
+    const kvt::Result<ClosedDay> again = dayclosestore::closeDay(testTill("kasir2"), kDay, money(1));
     QVERIFY(!again);
     QVERIFY2(again.reason().contains(QStringLiteral("Already Closed (Day Close No. 1)")),
              qPrintable(again.reason()));
@@ -211,18 +209,22 @@ void TestDayCloseStore::aClosedDayTakesNothingMoreAndKeepsItsFigures()
     const qint64 lines = count("selling");
     const qint64 returns = count("returns");
     const qint64 income = count("income");
-    QCOMPARE(sellingstore::saveLine(sale("00000009", kShirt, 1, 55, "kasir1"), true).reason(),
+    QCOMPARE(sellingstore::saveLine(testTill("kasir1"), sale("00000009", kShirt, 1, 55), true)
+                 .reason(),
              refusal);
-    QCOMPARE(returnsstore::saveReturn(giveBack(kShirt, Refund::Cash)).reason(), refusal);
-    QCOMPARE(sellingstore::addIncome(QStringLiteral("000001"), money(5), kDay).reason(), refusal);
+    QCOMPARE(returnsstore::saveReturn(testTill("kasir2"), giveBack(kShirt, Refund::Cash)).reason(),
+             refusal);
+    QCOMPARE(sellingstore::addIncome(testTill(), QStringLiteral("000001"), money(5), kDay).reason(),
+             refusal);
     QCOMPARE(count("selling"), lines);
     QCOMPARE(count("returns"), returns);
     QCOMPARE(count("income"), income);
     QCOMPARE(count("invoicenumber"), lines);
 
-    QVERIFY(sellingstore::saveLine(sale("00000009", kShirt, 1, 55, "kasir1", kNextDay), true));
-    QVERIFY(returnsstore::saveReturn(giveBack(kShirt, Refund::Cash, kNextDay)));
-    QVERIFY(sellingstore::addIncome(QStringLiteral("000001"), money(5), kNextDay));
+    QVERIFY(
+        sellingstore::saveLine(testTill("kasir1"), sale("00000009", kShirt, 1, 55, kNextDay), true));
+    QVERIFY(returnsstore::saveReturn(testTill("kasir2"), giveBack(kShirt, Refund::Cash, kNextDay)));
+    QVERIFY(sellingstore::addIncome(testTill(), QStringLiteral("000001"), money(5), kNextDay));
 
     // Rows of the closed day changed behind the program's back (a price, a seller, a line
     // gone) change what the day adds up to now, never its close.
@@ -270,11 +272,13 @@ void TestDayCloseStore::twoTillsClosingTheSameDayGetOneClose()
         if (met.exchange(true))
             return;
         till = std::make_unique<OtherTill>(m_shop->config(), [&](kvt::data::Connection& connection) {
-            theirs = dayclosestore::closeDay(kDay, money(500), "kasir2", &connection);
+            theirs = dayclosestore::closeDay(testTill("kasir2"), kDay, money(500), &connection);
         });
         till->waitUntilBlockedOrDone();
     });
-    const kvt::Result<ClosedDay> mine = dayclosestore::closeDay(kDay, money(535.5), "kasir1");
+    const kvt::Result<ClosedDay> mine = dayclosestore::closeDay(testTill("kasir1"),
+                                                                kDay,
+                                                                money(535.5));
     kvt::data::Transaction::setLockedObserver({});
     QVERIFY(till);
     till->finish();
@@ -336,7 +340,9 @@ void TestDayCloseStore::theReportPrintsTheFiguresThenTheSavedClose()
     QCOMPARE(reportLines(QStringLiteral("Day Close"), kDay, kDay), expected);
 
     // The Z report of the closed day, from the close, whatever the rows say afterwards.
-    const kvt::Result<ClosedDay> closed = dayclosestore::closeDay(kDay, money(530), "kasir1");
+    const kvt::Result<ClosedDay> closed = dayclosestore::closeDay(testTill("kasir1"),
+                                                                  kDay,
+                                                                  money(530));
     QVERIFY(closed);
     QVERIFY(testserver::run(m_shop->config(),
                             {QStringLiteral("update selling set price = price * 2")}));
@@ -373,7 +379,7 @@ void TestDayCloseStore::theReportPrintsTheFiguresThenTheSavedClose()
     QVERIFY(
         both.last().startsWith(QStringLiteral("X Report,2026-03-02,Cash In The Drawer,Expected")));
 
-    QVERIFY(dayclosestore::closeDay(kNextDay, money(154), "kasir2"));
+    QVERIFY(dayclosestore::closeDay(testTill("kasir2"), kNextDay, money(154)));
     const QStringList closes = reportLines(QStringLiteral("Day Closes"), kDay, kNextDay);
     QCOMPARE(closes.size(), 2);
     QVERIFY2(closes[0].startsWith(QStringLiteral("1,2026-03-01,kasir1,4,545.00,55.00,120.00,45.50,"
@@ -429,7 +435,9 @@ void TestDayCloseStore::onTheReceiptPrinterOnlyTheZOpensTheDrawer()
     };
     QCOMPARE(opensDrawer(true), std::optional<bool>(false));
 
-    const kvt::Result<ClosedDay> closed = dayclosestore::closeDay(kDay, money(530), "kasir1");
+    const kvt::Result<ClosedDay> closed = dayclosestore::closeDay(testTill("kasir1"),
+                                                                  kDay,
+                                                                  money(530));
     QVERIFY(closed);
     QCOMPARE(opensDrawer(true), std::optional<bool>(true));
     QCOMPARE(opensDrawer(false), std::optional<bool>(false));

@@ -7,6 +7,7 @@
 // A fatal report ends it with exit code 3 after printing the report.
 
 #include "data/session.h"
+#include "data/till.h"
 #include "dialogs/messageboxes.h"
 #include "process/programend.h"
 #include "selling/sellingstore.h"
@@ -48,7 +49,8 @@ int main(int argc, char* argv[])
 
     for (int number = 1; !toldToStop(); ++number) {
         const Result<QString> saved
-            = selling::sellingstore::saveLine({QStringLiteral("00000001"),
+            = selling::sellingstore::saveLine(kvt::data::Till{},
+                                              {QStringLiteral("00000001"),
                                                arguments[2],
                                                QStringLiteral("000001"),
                                                1,

@@ -5,6 +5,7 @@
 #include "screendriver.h"
 #include "testserver.h"
 #include "testshop.h"
+#include "testtill.h"
 
 #include <QApplication>
 #include <QDate>
@@ -167,14 +168,16 @@ void TestMaintenanceScreens::answeringNoCancelsWithTheMatchingMessage()
                      Icon::None,
                      Buttons::Ok,
                      QStringLiteral("Backup Cancel")});
-    QVERIFY(!driveWindow([&] { backupFlow(m_menu, messages, m_shop->config()); }).opened);
+    QVERIFY(
+        !driveWindow([&] { backupFlow(testTill(), m_menu, messages, m_shop->config()); }).opened);
     QVERIFY(!QFileInfo::exists(backupFolder(m_shop->config())));
 
     QCOMPARE(BackupDatabase(m_shop->config()).reason(), QString());
     m_shop->column(QStringLiteral("delete from clothes"), {});
     messages.expect(kRestoreQuestion, Answer::No);
     messages.expect({QStringLiteral("Database Restore Canceled"), Icon::None, Buttons::Ok, {}});
-    QVERIFY(!driveWindow([&] { restoreFlow(m_menu, messages, m_shop->config()); }).opened);
+    QVERIFY(
+        !driveWindow([&] { restoreFlow(testTill(), m_menu, messages, m_shop->config()); }).opened);
     QCOMPARE(count(*m_shop, QStringLiteral("clothes")), QVariant(0));
     QVERIFY(!QFileInfo::exists(beforeRestoreFile(m_shop->config())));
 }
@@ -185,14 +188,18 @@ void TestMaintenanceScreens::restoreWithoutABackupSaysSoAndOpensNoWindow()
                                Icon::None,
                                Buttons::Ok,
                                QStringLiteral("Empty Source")});
-    QVERIFY(!driveWindow([&] { restoreFlow(m_menu, m_shop->messages(), m_shop->config()); }).opened);
+    QVERIFY(!driveWindow([&] {
+                 restoreFlow(testTill(), m_menu, m_shop->messages(), m_shop->config());
+             }).opened);
 }
 
 void TestMaintenanceScreens::backupThenRestoreFromTheMenuFlows()
 {
     MessageRecorder& messages = m_shop->messages();
     messages.expect(kBackupQuestion, Answer::Yes);
-    const WindowSeen backup = driveWindow([&] { backupFlow(m_menu, messages, m_shop->config()); });
+    QTest::ignoreMessage(QtInfoMsg, "boss at till test-till: backed up the shop's database");
+    const WindowSeen backup = driveWindow(
+        [&] { backupFlow(testTill(QStringLiteral("boss")), m_menu, messages, m_shop->config()); });
     QVERIFY(backup.opened);
     QCOMPARE(backup.working, QStringLiteral("Backing Up Current Data ..."));
     QCOMPARE(backup.afterTicks,
@@ -204,7 +211,10 @@ void TestMaintenanceScreens::backupThenRestoreFromTheMenuFlows()
 
     m_shop->column(QStringLiteral("delete from clothes"), {});
     messages.expect(kRestoreQuestion, Answer::Yes);
-    const WindowSeen restore = driveWindow([&] { restoreFlow(m_menu, messages, m_shop->config()); });
+    QTest::ignoreMessage(QtInfoMsg,
+                         "boss at till test-till: restored the shop's database from its backup");
+    const WindowSeen restore = driveWindow(
+        [&] { restoreFlow(testTill(QStringLiteral("boss")), m_menu, messages, m_shop->config()); });
     QCOMPARE(restore.working, QStringLiteral("Restoring Master Data ..."));
     QCOMPARE(restore.afterTicks.value(2), QStringLiteral("Data Restore Complete ..."));
     QCOMPARE(count(*m_shop, QStringLiteral("clothes")), QVariant(1));
@@ -222,7 +232,8 @@ void TestMaintenanceScreens::aFailedBackupIsReportedAsFailure()
                      Icon::Critical,
                      Buttons::Ok,
                      QStringLiteral("Backup Failed")});
-    const WindowSeen seen = driveWindow([&] { backupFlow(m_menu, messages, m_shop->config()); });
+    const WindowSeen seen = driveWindow(
+        [&] { backupFlow(testTill(), m_menu, messages, m_shop->config()); });
     QVERIFY(seen.opened);
     QCOMPARE(seen.afterTicks.value(2), QStringLiteral("Data Backup Failed ..."));
     QVERIFY(seen.hiddenAfterThird);
@@ -326,7 +337,7 @@ void TestMaintenanceScreens::theWindowCannotBeClosedWhileItsJobRuns()
 void TestMaintenanceScreens::yearEndHeadingBlinksAndNoKeepsEverything()
 {
     addYear();
-    Yearend screen(m_shop->messages(), m_shop->config());
+    Yearend screen(testTill(), m_shop->messages(), m_shop->config());
     ScreenDriver driver(screen, m_shop->messages());
     QVERIFY(screen.adoCon().isOpen());
     const auto colour = [&] { return screen.heading()->palette().color(QPalette::WindowText); };
@@ -363,10 +374,18 @@ void TestMaintenanceScreens::yearEndHeadingBlinksAndNoKeepsEverything()
 void TestMaintenanceScreens::yearEndProcessClearsTheYearAndCloses()
 {
     addYear();
-    Yearend screen(m_shop->messages(), m_shop->config());
+    // The archive is named after the till's day; the clear-out is said in the log.
+    const QDate lastDay(2026, 12, 31);
+    const kvt::data::FixedClock clock(lastDay);
+    Yearend screen(testTill(QStringLiteral("boss"), clock), m_shop->messages(), m_shop->config());
     ScreenDriver driver(screen, m_shop->messages());
     screen.show();
-    const QString archive = yearEndArchive(m_shop->config(), QDate::currentDate());
+    const QString archive = yearEndArchive(m_shop->config(), lastDay);
+    QVERIFY(archive.endsWith(QStringLiteral("/Year end 2026-12-31.db")));
+    QTest::ignoreMessage(QtInfoMsg,
+                         qPrintable(QStringLiteral("boss at till test-till: ended the year, "
+                                                   "archived in ")
+                                    + archive));
     m_shop->messages().expect(kYearEndQuestion, Answer::Yes);
     m_shop->messages().expect(
         {QStringLiteral(" Year End Processing Completed Successfuly\r\nThe year's data is "
@@ -420,7 +439,7 @@ void TestMaintenanceScreens::yearEndEnterPressesTheFocusedButtonElseCancel()
     QFETCH(int, key);
     QFETCH(bool, closes);
     addYear();
-    Yearend screen(m_shop->messages(), m_shop->config());
+    Yearend screen(testTill(), m_shop->messages(), m_shop->config());
     ScreenDriver(screen, m_shop->messages()).show();
     // The keeper sees where the focus is from the start: on Cancel, the default.
     QCOMPARE(QApplication::focusWidget(), screen.findChild<QPushButton*>(QStringLiteral("CmdExit")));
@@ -449,7 +468,7 @@ void TestMaintenanceScreens::yearEndWithoutAnArchiveDeletesNothing()
     QFile blocker(backupFolder(m_shop->config()));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    Yearend screen(m_shop->messages(), m_shop->config());
+    Yearend screen(testTill(), m_shop->messages(), m_shop->config());
     ScreenDriver driver(screen, m_shop->messages());
     screen.show();
     m_shop->messages().expect(kYearEndQuestion, Answer::Yes);
@@ -477,7 +496,7 @@ void TestMaintenanceScreens::yearEndThatCannotConnectIsTheFatalReport()
     // The program's session, open meanwhile, is left to the program's end to close.
     QVERIFY(kvt::data::OpenConnection());
     {
-        Yearend screen(m_shop->messages(), unreachable);
+        Yearend screen(testTill(), m_shop->messages(), unreachable);
         QVERIFY(!screen.adoCon().isOpen());
     }
     QCOMPARE(m_shop->programEnd().exitCode(), std::optional(1));

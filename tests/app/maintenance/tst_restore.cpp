@@ -5,6 +5,7 @@
 #include "sqlitefile.h"
 #include "testserver.h"
 #include "testshop.h"
+#include "testtill.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -170,7 +171,8 @@ void TestRestore::aBackupOfAnEarlierVersionIsBroughtUpToDate()
         QCOMPARE(kvt::data::schemaVersion(config), std::optional<int>(kvt::data::kSchemaVersion));
     // The next sale is saved, beside the restored one, which has no cost of its own.
     const kvt::Result<QString> saved
-        = kvt::selling::sellingstore::saveLine({QStringLiteral("00000002"),
+        = kvt::selling::sellingstore::saveLine(testTill(),
+                                               {QStringLiteral("00000002"),
                                                 kCloth,
                                                 QStringLiteral("000001"),
                                                 1,

@@ -6,6 +6,7 @@
 #include "selling/returnsstore.h"
 #include "selling/sellingstore.h"
 #include "testshop.h"
+#include "testtill.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,19 +119,27 @@ void TestReportsWithReturns::init()
     for (const auto& [serial, qty, price, cost] :
          {std::tuple{"0000000001", 3, 55, 40}, std::tuple{"0000000002", 1, 120, 90}})
         QVERIFY(sellingstore::saveLine(
-            {"00000001", serial, "000001", qty, whole(price), first, whole(cost), {}}, qty == 3));
+            testTill(),
+            {"00000001", serial, "000001", qty, whole(price), first, whole(cost)},
+            qty == 3));
     // 2 March: a shirt back for cash (credit note 00000002), the coat back off Ana's dues
     // (00000003), and two scarves at 25 in exchange (00000004), all by kasir2.
     const kvt::Result<QString> cash = returnsstore::saveReturn(
-        {{}, "00000001", "0000000001", 1, Refund::Cash, "Too small", "kasir2", second});
+        testTill(QStringLiteral("kasir2")),
+        {{}, "00000001", "0000000001", 1, Refund::Cash, "Too small", second});
     QVERIFY2(cash && *cash == "00000002", qPrintable(cash ? *cash : cash.reason()));
     const kvt::Result<QString> credit = returnsstore::saveReturn(
-        {{}, "00000001", "0000000002", 1, Refund::Credit, "Torn seam", "kasir2", second});
+        testTill(QStringLiteral("kasir2")),
+        {{}, "00000001", "0000000002", 1, Refund::Credit, "Torn seam", second});
     QVERIFY2(credit && *credit == "00000003", qPrintable(credit ? *credit : credit.reason()));
-    QVERIFY(sellingstore::saveLine(
-        {"00000004", "0000000003", "000001", 2, whole(25), second, whole(10), "kasir2"}, true));
-    QVERIFY(sellingstore::addIncome("000002", whole(30), second));
-    QVERIFY(kvt::dayclose::dayclosestore::closeDay(first, whole(280), "kasir1"));
+    QVERIFY(
+        sellingstore::saveLine(testTill(QStringLiteral("kasir2")),
+                               {"00000004", "0000000003", "000001", 2, whole(25), second, whole(10)},
+                               true));
+    QVERIFY(sellingstore::addIncome(testTill(), "000002", whole(30), second));
+    QVERIFY(kvt::dayclose::dayclosestore::closeDay(testTill(QStringLiteral("kasir1")),
+                                                   first,
+                                                   whole(280)));
 }
 
 void TestReportsWithReturns::figures_data()

@@ -6,6 +6,7 @@
 #include "selling/returnsstore.h"
 #include "selling/sellingstore.h"
 #include "testshop.h"
+#include "testtill.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -170,18 +171,25 @@ void TestSizeReports::init()
                                                    std::tuple{"0000000006", 1, 50, 30},
                                                    std::tuple{"0000000008", 1, 5, 2}}) {
         QVERIFY(sellingstore::saveLine(
-            {"00000001", serial, "000001", qty, whole(price), first, whole(cost), {}}, firstLine));
+            testTill(),
+            {"00000001", serial, "000001", qty, whole(price), first, whole(cost)},
+            firstLine));
         firstLine = false;
     }
     // 2 March: a red M polo back (credit note 00000002), navy 36 jeans sold at 55.
     const kvt::Result<QString> back = returnsstore::saveReturn(
-        {{}, "00000001", "0000000002", 1, Refund::Cash, "Too small", "kasir2", first.addDays(1)});
+        testTill(QStringLiteral("kasir2")),
+        {{}, "00000001", "0000000002", 1, Refund::Cash, "Too small", first.addDays(1)});
     QVERIFY2(back && *back == "00000002", qPrintable(back ? *back : back.reason()));
     QVERIFY(sellingstore::saveLine(
-        {"00000003", "0000000007", "000001", 1, whole(55), first.addDays(1), whole(30), {}}, true));
+        testTill(),
+        {"00000003", "0000000007", "000001", 1, whole(55), first.addDays(1), whole(30)},
+        true));
     // 3 March, after the days the sales are asked for: a red S polo.
     QVERIFY(sellingstore::saveLine(
-        {"00000004", "0000000001", "000001", 1, whole(20), first.addDays(2), whole(10), {}}, true));
+        testTill(),
+        {"00000004", "0000000001", "000001", 1, whole(20), first.addDays(2), whole(10)},
+        true));
 }
 
 void TestSizeReports::figures_data()

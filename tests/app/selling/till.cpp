@@ -5,6 +5,7 @@
 // database on the server named by KVT_TEST_PG_HOST, _PORT, _USER, _PASSWORD).
 // A fatal report ends it with exit code 3 after printing the report.
 
+#include "data/till.h"
 #include "customers/customerstore.h"
 #include "data/identifiers.h"
 #include "data/session.h"
@@ -35,6 +36,7 @@ QString addCustomer(int till, int number)
 {
     const Result<QString> shown = data::NextIdentifier(data::IdentifierKind::CustomerCode);
     const Result<QString> added = customers::customerstore::addCustomer(
+        kvt::data::Till{},
         *shown,
         QStringLiteral("Till %1 customer %2").arg(till).arg(number),
         QStringLiteral("Street %1").arg(till),
@@ -68,13 +70,14 @@ int main(int argc, char* argv[])
         say(QStringLiteral("customer ") + customers.last());
     }
     const Result<QString> serial = stock::clothesstore::nextSerial();
-    const Result<QString> cloth = stock::clothesstore::addCloth(
-        {*serial,
-         QStringLiteral("Till %1 cloth").arg(till),
-         QStringLiteral("New"),
-         5,
-         *data::Currency::fromWhole(2),
-         false});
+    const Result<QString> cloth
+        = stock::clothesstore::addCloth(kvt::data::Till{},
+                                        {*serial,
+                                         QStringLiteral("Till %1 cloth").arg(till),
+                                         QStringLiteral("New"),
+                                         5,
+                                         *data::Currency::fromWhole(2),
+                                         false});
     if (!cloth)
         return 4;
     say(QStringLiteral("cloth ") + *cloth);
@@ -91,7 +94,8 @@ int main(int argc, char* argv[])
             const QString sold = serials[(saved + till) % serials.size()];
             const qint32 qty = 1 + (saved % 4);
             const Result<QString> result
-                = selling::sellingstore::saveLine({number,
+                = selling::sellingstore::saveLine(kvt::data::Till{},
+                                                  {number,
                                                    sold,
                                                    customer,
                                                    qty,

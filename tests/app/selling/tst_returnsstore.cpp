@@ -6,6 +6,7 @@
 #include "selling/sellingstore.h"
 #include "testserver.h"
 #include "testshop.h"
+#include "testtill.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -30,6 +31,12 @@ Currency whole(qint64 amount)
 qint64 units(qint64 whole)
 {
     return whole * Currency::kScale;
+}
+
+// The account every return of these tests is taken by.
+kvt::data::Till seller()
+{
+    return testTill(QStringLiteral("kasir2"));
 }
 
 } // namespace
@@ -81,14 +88,14 @@ void TestReturnsStore::init()
          {std::tuple{kCloth, 2, 55, 40},
           std::tuple{kCloth, 1, 55, 40},
           std::tuple{QStringLiteral("0000000002"), 1, 120, 90}})
-        QVERIFY(sellingstore::saveLine({QStringLiteral("00000001"),
+        QVERIFY(sellingstore::saveLine(testTill(QStringLiteral("kasir1")),
+                                       {QStringLiteral("00000001"),
                                         serial,
                                         QStringLiteral("000001"),
                                         qty,
                                         whole(price),
                                         QDate(2026, 3, 1),
-                                        whole(cost),
-                                        QStringLiteral("kasir1")},
+                                        whole(cost)},
                                        serial == kCloth && qty == 2));
 }
 
@@ -107,7 +114,6 @@ ReturnLine TestReturnsStore::line(qint32 qty, Refund refund, const QString& note
             qty,
             refund,
             QStringLiteral("Too small"),
-            QStringLiteral("kasir2"),
             QDate(2026, 3, 5)};
 }
 
@@ -143,7 +149,7 @@ void TestReturnsStore::anInvoiceShowsWhatIsLeftToReturnAndOtherNumbersAreTold()
     QCOMPARE(sold->lines[0].price, whole(55));
     QCOMPARE(sold->lines[0].returnable(), 3);
 
-    const kvt::Result<QString> note = returnsstore::saveReturn(line(1));
+    const kvt::Result<QString> note = returnsstore::saveReturn(seller(), line(1));
     QVERIFY(note);
     QCOMPARE(*note, QStringLiteral("00000002"));
     const kvt::Result<ReturnableInvoice> after = returnsstore::invoiceForReturn("00000001");
@@ -157,21 +163,23 @@ void TestReturnsStore::anInvoiceShowsWhatIsLeftToReturnAndOtherNumbersAreTold()
     // Neither takes a return.
     ReturnLine onNote = line(1);
     onNote.invoice = *note;
-    QVERIFY(returnsstore::saveReturn(onNote).reason().contains(QStringLiteral("credit note")));
+    QVERIFY(
+        returnsstore::saveReturn(seller(), onNote).reason().contains(QStringLiteral("credit note")));
     onNote.invoice = QStringLiteral("00000009");
-    QVERIFY(returnsstore::saveReturn(onNote).reason().contains(QStringLiteral("no invoice")));
+    QVERIFY(
+        returnsstore::saveReturn(seller(), onNote).reason().contains(QStringLiteral("no invoice")));
     QCOMPARE(count("returns"), 1);
 }
 
 void TestReturnsStore::aPartThenTheRestAndNothingBeyond()
 {
-    QCOMPARE(*returnsstore::saveReturn(line(2)), QStringLiteral("00000002"));
-    const kvt::Result<QString> beyond = returnsstore::saveReturn(line(2));
+    QCOMPARE(*returnsstore::saveReturn(seller(), line(2)), QStringLiteral("00000002"));
+    const kvt::Result<QString> beyond = returnsstore::saveReturn(seller(), line(2));
     QCOMPARE(beyond.reason(),
              QStringLiteral("Only 1 of the cloth 0000000001 on invoice 00000001 can still be "
                             "returned."));
-    QCOMPARE(*returnsstore::saveReturn(line(1)), QStringLiteral("00000003"));
-    QVERIFY(!returnsstore::saveReturn(line(1)));
+    QCOMPARE(*returnsstore::saveReturn(seller(), line(1)), QStringLiteral("00000003"));
+    QVERIFY(!returnsstore::saveReturn(seller(), line(1)));
     QCOMPARE(stock(), 10);
 
     // The credit notes' lines: negative, at the price and cost sold for, the original customer,
@@ -199,20 +207,20 @@ void TestReturnsStore::aPartThenTheRestAndNothingBeyond()
 
 void TestReturnsStore::cashLeavesTheDuesAndCreditLowersThemBelowZero()
 {
-    QVERIFY(returnsstore::saveReturn(line(1, Refund::Cash)));
+    QVERIFY(returnsstore::saveReturn(seller(), line(1, Refund::Cash)));
     QCOMPARE(dues(), units(20));
     // 2 × 55 off 20 owed: the shop owes the customer 90.
-    QVERIFY(returnsstore::saveReturn(line(2, Refund::Credit)));
+    QVERIFY(returnsstore::saveReturn(seller(), line(2, Refund::Credit)));
     QCOMPARE(dues(), units(-90));
 }
 
 void TestReturnsStore::twoLinesGoUnderOneCreditNote()
 {
-    const kvt::Result<QString> note = returnsstore::saveReturn(line(1));
+    const kvt::Result<QString> note = returnsstore::saveReturn(seller(), line(1));
     QVERIFY(note);
     ReturnLine coat = line(1, Refund::Credit, *note);
     coat.serialno = QStringLiteral("0000000002");
-    QCOMPARE(*returnsstore::saveReturn(coat), *note);
+    QCOMPARE(*returnsstore::saveReturn(seller(), coat), *note);
     QCOMPARE(m_shop->column(QStringLiteral("select lineno from returns where creditnote = ? "
                                            "order by lineno"),
                             "lineno",
@@ -236,7 +244,7 @@ void TestReturnsStore::twoLinesGoUnderOneCreditNote()
 
 void TestReturnsStore::twoTillsReturningTheLastUnitGetOneReturn()
 {
-    QVERIFY(returnsstore::saveReturn(line(2)));
+    QVERIFY(returnsstore::saveReturn(seller(), line(2)));
     // The other till returns the last shirt while this one holds its lock, wanting the same.
     std::unique_ptr<OtherTill> till;
     std::optional<kvt::Result<QString>> theirs;
@@ -245,11 +253,11 @@ void TestReturnsStore::twoTillsReturningTheLastUnitGetOneReturn()
         if (met.exchange(true))
             return;
         till = std::make_unique<OtherTill>(m_shop->config(), [&](kvt::data::Connection& connection) {
-            theirs = returnsstore::saveReturn(line(1), &connection);
+            theirs = returnsstore::saveReturn(seller(), line(1), &connection);
         });
         till->waitUntilBlockedOrDone();
     });
-    const kvt::Result<QString> mine = returnsstore::saveReturn(line(1));
+    const kvt::Result<QString> mine = returnsstore::saveReturn(seller(), line(1));
     kvt::data::Transaction::setLockedObserver({});
     QVERIFY(till);
     till->finish();
@@ -271,7 +279,7 @@ void TestReturnsStore::aFailureBetweenTheWritesLeavesNothingOfTheReturn()
     QVERIFY(testserver::run(m_shop->config(),
                             {QStringLiteral("alter table customer rename to customer_away")}));
     m_shop->messages().expectMatching(QRegularExpression(QStringLiteral("customer")));
-    QVERIFY(!returnsstore::saveReturn(line(1, Refund::Credit)));
+    QVERIFY(!returnsstore::saveReturn(seller(), line(1, Refund::Credit)));
     QVERIFY(m_shop->programEnd().ended());
 
     QVERIFY(testserver::run(m_shop->config(),

@@ -8,6 +8,7 @@
 #include "selling/sale.h"
 #include "selling/sellingstore.h"
 #include "testshop.h"
+#include "testtill.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -105,10 +106,14 @@ void TestReturnsTab::init()
                    {"000001", "Ana", "Street 1", "123", kvt::data::storedValue(whole(20))});
     m_shop->column(customer, {}, {"000002", "Budi", "Street 2", "456", 0});
     // Invoice 00000001 of Budi: 3 shirts at 55 and a coat at 120.
-    QVERIFY(sellingstore::saveLine(
-        {kSold, kShirt, "000002", 3, whole(55), QDate(2026, 3, 1), whole(40), "kasir1"}, true));
-    QVERIFY(sellingstore::saveLine(
-        {kSold, kCoat, "000002", 1, whole(120), QDate(2026, 3, 1), whole(90), "kasir1"}, false));
+    QVERIFY(
+        sellingstore::saveLine(testTill(QStringLiteral("kasir1")),
+                               {kSold, kShirt, "000002", 3, whole(55), QDate(2026, 3, 1), whole(40)},
+                               true));
+    QVERIFY(
+        sellingstore::saveLine(testTill(QStringLiteral("kasir1")),
+                               {kSold, kCoat, "000002", 1, whole(120), QDate(2026, 3, 1), whole(90)},
+                               false));
 }
 
 void TestReturnsTab::cleanup()
@@ -248,8 +253,8 @@ void TestReturnsTab::findAndSaveChecks()
     QFETCH(QString, focus);
 
     // 00000002 is a credit note: one coat back from the other tab's invoice.
-    QVERIFY(returnsstore::saveReturn(
-        {{}, kSold, kCoat, 1, Refund::Cash, {}, "kasir1", QDate::currentDate()}));
+    QVERIFY(returnsstore::saveReturn(testTill(QStringLiteral("kasir1")),
+                                     {{}, kSold, kCoat, 1, Refund::Cash, {}, QDate::currentDate()}));
     open();
     const qint64 shirts = stock(kShirt);
     if (step != Step::Nothing)
@@ -344,7 +349,8 @@ void TestReturnsTab::aPartThenTheRestUnderOneCreditNoteThenNewReturn()
     QCOMPARE(lines()->rowCount(), 0);
     QCOMPARE(m_driver->focus(), QStringLiteral("txtreturninvoice"));
     QVERIFY(sellingstore::saveLine(
-        {"00000003", kShirt, "000001", 2, whole(60), QDate::currentDate(), whole(40), "kasir1"},
+        testTill(QStringLiteral("kasir1")),
+        {"00000003", kShirt, "000001", 2, whole(60), QDate::currentDate(), whole(40)},
         true));
     find(QStringLiteral("00000003"));
     returnLine(0, "1", "Cash", QStringLiteral("Pay Back %1 In Cash.").arg(whole(60).toBoxText()));
@@ -356,8 +362,8 @@ void TestReturnsTab::whatAnotherTillReturnedMeanwhileIsRefusedAtSave()
     open();
     find(kSold);
     // Another till takes the coat back between the Find and the Save here.
-    QVERIFY(returnsstore::saveReturn(
-        {{}, kSold, kCoat, 1, Refund::Cash, {}, "kasir1", QDate::currentDate()}));
+    QVERIFY(returnsstore::saveReturn(testTill(QStringLiteral("kasir1")),
+                                     {{}, kSold, kCoat, 1, Refund::Cash, {}, QDate::currentDate()}));
     chooseLine(1);
     m_driver->typeInto(QStringLiteral("txtreturnqty"), QStringLiteral("1"));
     m_shop->messages().expect(

@@ -6,6 +6,7 @@
 #include "screendriver.h"
 #include "selling/sale.h"
 #include "testshop.h"
+#include "testtill.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -63,10 +64,7 @@ enum class Pasted { Nothing, Quantity, Price, Amount };
 
 Q_DECLARE_METATYPE(Pasted)
 
-namespace {
-
-
-} // namespace
+namespace {} // namespace
 
 class TestSale final : public QObject
 {
@@ -83,6 +81,7 @@ private slots:
     void quantityAgainstTheShownStock_data();
     void quantityAgainstTheShownStock();
     void threeLinesMakeOneInvoiceOfOneCustomerAndNewInvoiceStartsTheNext();
+    void linesSavedAroundMidnightTakeTheDayShownThenTheNewDay();
     void aNumberTakenByAnotherTillMovesTheInvoiceOn();
     void bringingATabForwardEmptiesTheOtherTabsBoxes();
     void aSaleFromTheKeyboardAlone();
@@ -98,7 +97,7 @@ private slots:
     void incomeIsStoredForTheChosenDayAndRefillsItsLists();
 
 private:
-    void open();
+    void open(const kvt::data::Clock& clock = kvt::data::Clock::system());
     QStringList sellingRows() const;
     QStringList invoiceRows() const;
     int stock(const QString& serial) const;
@@ -142,10 +141,10 @@ void TestSale::cleanup()
     m_shop.reset();
 }
 
-void TestSale::open()
+void TestSale::open(const kvt::data::Clock& clock)
 {
     m_screen = std::make_unique<sale>(
-        SaleEnvironment{m_shop->messages(), {QStringLiteral("kasir1"), false}});
+        SaleEnvironment{m_shop->messages(), testTill(QStringLiteral("kasir1"), clock)});
     m_printed.clear();
     m_screen->setInvoiceEngine(std::make_unique<RecordingEngine>(m_printed),
                                QStringLiteral("/opt/kvt/Reports/"),
@@ -535,6 +534,35 @@ void TestSale::threeLinesMakeOneInvoiceOfOneCustomerAndNewInvoiceStartsTheNext()
              QVariantList({QStringLiteral("kasir1")}));
 }
 
+void TestSale::linesSavedAroundMidnightTakeTheDayShownThenTheNewDay()
+{
+    const QDate day(2026, 3, 1);
+    kvt::data::FixedClock clock(QDateTime(day, QTime(23, 59, 58)));
+    open(clock);
+    QCOMPARE(m_driver->picker(QStringLiteral("dt1"))->date(), day);
+    QCOMPARE(m_driver->picker(QStringLiteral("dt2"))->date(), day);
+    fillLine(clothRow("0000000002"), 0, QStringLiteral("1"), QStringLiteral("100"));
+    m_shop->messages().expect({kSaved, Icon::Information, Buttons::Ok});
+    m_driver->click(QStringLiteral("cmdsave2"));
+
+    // Past midnight the next line still goes on the day the screen shows, as the keeper left
+    // it; after it the screen shows the new day, and the line after that is of that day.
+    clock.set(QDateTime(day.addDays(1), QTime(0, 0, 1)));
+    fillLine(clothRow("0000000002"), -1, QStringLiteral("1"), QStringLiteral("100"));
+    m_shop->messages().expect({kSaved, Icon::Information, Buttons::Ok});
+    m_driver->click(QStringLiteral("cmdsave2"));
+    QCOMPARE(m_driver->picker(QStringLiteral("dt2"))->date(), day.addDays(1));
+    fillLine(clothRow("0000000001"), -1, QStringLiteral("1"), QStringLiteral("45"));
+    m_shop->messages().expect({kSaved, Icon::Information, Buttons::Ok});
+    m_driver->click(QStringLiteral("cmdsave2"));
+
+    const QString row = QStringLiteral("00000001|%1|000001|1|%2|%3|%4");
+    QCOMPARE(sellingRows(),
+             QStringList({row.arg("0000000001", units(45), "2026-03-02", units(40)),
+                          row.arg("0000000002", units(100), "2026-03-01", units(100)),
+                          row.arg("0000000002", units(100), "2026-03-01", units(100))}));
+}
+
 void TestSale::aNumberTakenByAnotherTillMovesTheInvoiceOn()
 {
     open();
@@ -695,9 +723,11 @@ void TestSale::scanningASerialNumber_data()
     QTest::addColumn<QString>("focus");
 
     QTest::newRow("a new invoice goes on to its customer")
-        << "0000000002" << false << QString() << "Men's Coat" << "cmbaccount2";
+        << "0000000002" << false << QString() << "Men's Coat"
+        << "cmbaccount2";
     QTest::newRow("with the customer chosen, on to the quantity")
-        << "0000000002" << true << QString() << "Men's Coat" << "txtqty2";
+        << "0000000002" << true << QString() << "Men's Coat"
+        << "txtqty2";
     QTest::newRow("an unknown number changes nothing")
         << "0000000099" << true << "There Is No Cloth With Serial Number 0000000099!" << QString()
         << "cmbserial";
@@ -743,7 +773,8 @@ void TestSale::digitsTypedByHandStillSearchTheList()
     QTest::keyClick(QApplication::focusWidget(), '0');
     QCOMPARE(m_driver->box(QStringLiteral("txtname"))->text(), QString());
     QTRY_COMPARE(m_driver->box(QStringLiteral("txtname"))->text(), QStringLiteral("Shirt"));
-    QCOMPARE(m_driver->list(QStringLiteral("cmbserial"))->currentText(), QStringLiteral("0000000001"));
+    QCOMPARE(m_driver->list(QStringLiteral("cmbserial"))->currentText(),
+             QStringLiteral("0000000001"));
     QCOMPARE(m_driver->focus(), QStringLiteral("cmbaccount2"));
 }
 

@@ -5,6 +5,7 @@
 #include "selling/sellingstore.h"
 #include "testserver.h"
 #include "testshop.h"
+#include "testtill.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -161,12 +162,14 @@ void TestSellingStore::aLineWritesItsRowLowersTheStoredStockAndRegistersTheNumbe
 
     // Another till sold 4 since this one read the stock: both sales count.
     m_shop->column(QStringLiteral("update clothes set qty = 6"), {});
-    const kvt::Result<QString> saved = sellingstore::saveLine(line("00000001", "000001", 3), true);
+    const kvt::Result<QString> saved = sellingstore::saveLine(testTill(),
+                                                              line("00000001", "000001", 3),
+                                                              true);
     QVERIFY(saved);
     QCOMPARE(*saved, QStringLiteral("00000001"));
     QCOMPARE(stock(*m_shop, "0000000001").toInt(), 3);
     // More than the stock goes below 0.
-    QVERIFY(sellingstore::saveLine(line("00000001", "000001", 5), false));
+    QVERIFY(sellingstore::saveLine(testTill(), line("00000001", "000001", 5), false));
     QCOMPARE(stock(*m_shop, "0000000001").toInt(), -2);
 
     const QString row = QStringLiteral("00000001|0000000001|000001|%1|%2|2025-12-31|%3");
@@ -189,12 +192,14 @@ void TestSellingStore::aTakenNumberMovesTheFirstLineOnAndLaterLinesKeepTheirs()
 {
     // Two tills opened the screen together and both show 00000001.
     const QString shown = *sellingstore::currentInvoice();
-    QCOMPARE(*sellingstore::saveLine(line(shown, "000001", 1), true), QStringLiteral("00000001"));
-    QCOMPARE(*sellingstore::saveLine(line(shown, "000002", 1), true), QStringLiteral("00000002"));
-    // Each till's later lines stay on the number its invoice got.
-    QCOMPARE(*sellingstore::saveLine(line("00000001", "000001", 1), false),
+    QCOMPARE(*sellingstore::saveLine(testTill(), line(shown, "000001", 1), true),
              QStringLiteral("00000001"));
-    QCOMPARE(*sellingstore::saveLine(line("00000002", "000002", 1), false),
+    QCOMPARE(*sellingstore::saveLine(testTill(), line(shown, "000002", 1), true),
+             QStringLiteral("00000002"));
+    // Each till's later lines stay on the number its invoice got.
+    QCOMPARE(*sellingstore::saveLine(testTill(), line("00000001", "000001", 1), false),
+             QStringLiteral("00000001"));
+    QCOMPARE(*sellingstore::saveLine(testTill(), line("00000002", "000002", 1), false),
              QStringLiteral("00000002"));
 
     // Two invoices, each of one customer.
@@ -216,11 +221,16 @@ void TestSellingStore::twoTillsAtOnceMakeTwoInvoices()
         if (met.exchange(true))
             return;
         till = std::make_unique<OtherTill>(m_shop->config(), [&](kvt::data::Connection& connection) {
-            theirs = sellingstore::saveLine(line("00000001", "000002", 1), true, &connection);
+            theirs = sellingstore::saveLine(testTill(),
+                                            line("00000001", "000002", 1),
+                                            true,
+                                            &connection);
         });
         till->waitUntilBlockedOrDone();
     });
-    const kvt::Result<QString> mine = sellingstore::saveLine(line("00000001", "000001", 1), true);
+    const kvt::Result<QString> mine = sellingstore::saveLine(testTill(),
+                                                             line("00000001", "000001", 1),
+                                                             true);
     kvt::data::Transaction::setLockedObserver({});
     QVERIFY(till);
     till->finish();
@@ -269,7 +279,9 @@ void TestSellingStore::noNumberLeftWritesNothing()
     m_shop->column(QStringLiteral("insert into invoicenumber (faktur, Dated) values (?, ?)"),
                    {},
                    {QStringLiteral("99999999"), kvt::data::storedValue(QDate(2025, 1, 1))});
-    const kvt::Result<QString> saved = sellingstore::saveLine(line("99999999", "000001", 1), true);
+    const kvt::Result<QString> saved = sellingstore::saveLine(testTill(),
+                                                              line("99999999", "000001", 1),
+                                                              true);
     QVERIFY(!saved);
     QVERIFY(saved.reason().contains(QStringLiteral("99999999")));
     QCOMPARE(sellingRows(*m_shop), QStringList());
@@ -282,7 +294,7 @@ void TestSellingStore::aFailureBetweenTheWritesLeavesNothingOfTheLine()
     QVERIFY(testserver::run(m_shop->config(),
                             {QStringLiteral("alter table clothes rename to clothes_away")}));
     m_shop->messages().expectMatching(QRegularExpression(QStringLiteral("clothes")));
-    QVERIFY(!sellingstore::saveLine(line("00000001", "000001", 3), true));
+    QVERIFY(!sellingstore::saveLine(testTill(), line("00000001", "000001", 3), true));
     QVERIFY(m_shop->programEnd().ended());
 
     QVERIFY(testserver::run(m_shop->config(),
@@ -299,8 +311,12 @@ void TestSellingStore::anIncomeIsStoredWithItsDayAndLeavesTheDuesAlone()
                                   "values ('000001', 'Ana', 'Street', '123', ?)"),
                    {},
                    {kvt::data::storedValue(whole(70))});
-    QVERIFY(sellingstore::addIncome(QStringLiteral("000001"), whole(0), QDate(2024, 2, 29)));
-    QVERIFY(sellingstore::addIncome(QStringLiteral("000001"), whole(250), QDate(2025, 1, 3)));
+    QVERIFY(
+        sellingstore::addIncome(testTill(), QStringLiteral("000001"), whole(0), QDate(2024, 2, 29)));
+    QVERIFY(sellingstore::addIncome(testTill(),
+                                    QStringLiteral("000001"),
+                                    whole(250),
+                                    QDate(2025, 1, 3)));
     QCOMPARE(lines(*m_shop,
                    QStringLiteral("select customerid, amount, Dated from income order by Dated"),
                    {"customerid", "amount", "Dated"}),

@@ -5,6 +5,7 @@
 #include "data/transaction.h"
 #include "stock/clothesstore.h"
 #include "testshop.h"
+#include "testtill.h"
 
 #include <QMap>
 #include <QProcess>
@@ -206,13 +207,15 @@ void TestTills::aNumberTakenWhileWaitingGoesToTheNextFree_data()
            "isstiched) values (?, 'Coat', 'Wool', 1, 0, true)"
         << "0000000001"
         << "0000000002" << AddUnder([](const QString& serial) {
-               return kvt::stock::clothesstore::addCloth({serial, "Shirt", "Blue", 3, {}, false});
+               return kvt::stock::clothesstore::addCloth(testTill(),
+                                                         {serial, "Shirt", "Blue", 3, {}, false});
            });
     QTest::newRow("customer") << "insert into customer (customerid, name, Address, Phones, dues) "
                                  "values (?, 'Ann', 'Road', '1', 0)"
                               << "000001"
                               << "000002" << AddUnder([](const QString& code) {
-                                     return kvt::customers::customerstore::addCustomer(code,
+                                     return kvt::customers::customerstore::addCustomer(testTill(),
+                                                                                       code,
                                                                                        "Bo",
                                                                                        "Lane",
                                                                                        "2");

@@ -4,6 +4,7 @@
 #include "stock/clothesstore.h"
 #include "testserver.h"
 #include "testshop.h"
+#include "testtill.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -54,6 +55,7 @@ private slots:
     void aFailureHalfWayLeavesNoClothOfTheRange();
     void aStyleShowsItsSizesAndColours();
     void aRangeDescriptionIsCutAsTheBoxCuts();
+    void theTillGivesTheDayAndIsLoggedWithTheChange();
 
 private:
     qint64 count();
@@ -74,7 +76,8 @@ QString TestClothesStore::add(const QString& name, QDate dated, std::optional<Cu
     const kvt::Result<QString> serial = clothesstore::nextSerial();
     if (!serial)
         return {};
-    const kvt::Result<QString> added = clothesstore::addCloth({.serialno = *serial,
+    const kvt::Result<QString> added = clothesstore::addCloth(testTill(),
+                                                              {.serialno = *serial,
                                                                .name = name,
                                                                .description = name + " blue",
                                                                .qty = 3,
@@ -100,14 +103,15 @@ void TestClothesStore::aTagPriceIsSetReadAndTakenAway()
     QCOMPARE(clothesstore::findTag(coat)->value().listprice, std::optional(price));
     QCOMPARE(clothesstore::tagsAddedOn(QDate::currentDate())->size(), 2);
 
-    QCOMPARE(clothesstore::setListPrice(shirt, price).value(), true);
+    QCOMPARE(clothesstore::setListPrice(testTill(), shirt, price).value(), true);
     QCOMPARE(clothesstore::findTag(shirt)->value().listprice, std::optional(price));
-    QCOMPARE(clothesstore::setListPrice(coat, std::nullopt).value(), true);
+    QCOMPARE(clothesstore::setListPrice(testTill(), coat, std::nullopt).value(), true);
     QVERIFY(!clothesstore::findTag(coat)->value().listprice);
     // The cloth's other columns are left as they were.
     QCOMPARE(clothesstore::findTag(coat)->value().name, QStringLiteral("Coat"));
 
-    QCOMPARE(clothesstore::setListPrice(QStringLiteral("9999999999"), price).value(), false);
+    QCOMPARE(clothesstore::setListPrice(testTill(), QStringLiteral("9999999999"), price).value(),
+             false);
     QVERIFY(!clothesstore::findTag(QStringLiteral("9999999999")).value());
     QVERIFY(m_shop->messages().shown().isEmpty());
 }
@@ -138,7 +142,7 @@ void TestClothesStore::aRangeIsOneClothPerCellUnderConsecutiveNumbers()
 {
     const QString single = add(QStringLiteral("Belt"), {});
     QCOMPARE(single, QStringLiteral("0000000001"));
-    const kvt::Result<QStringList> serials = clothesstore::addRange(shirtRange());
+    const kvt::Result<QStringList> serials = clothesstore::addRange(testTill(), shirtRange());
     QVERIFY(serials);
     QCOMPARE(serials->size(), 13);
     for (int index = 0; index < 13; ++index)
@@ -182,7 +186,8 @@ void TestClothesStore::anotherTillsClothWaitsUntilTheRangeIsSaved()
         if (met.exchange(true))
             return;
         till = std::make_unique<OtherTill>(m_shop->config(), [&](kvt::data::Connection& connection) {
-            theirs = clothesstore::addCloth({.serialno = wanted,
+            theirs = clothesstore::addCloth(testTill(),
+                                            {.serialno = wanted,
                                              .name = QStringLiteral("Scarf"),
                                              .description = QStringLiteral("Wool"),
                                              .qty = 1,
@@ -191,7 +196,7 @@ void TestClothesStore::anotherTillsClothWaitsUntilTheRangeIsSaved()
         });
         till->waitUntilBlockedOrDone();
     });
-    const kvt::Result<QStringList> mine = clothesstore::addRange(shirtRange());
+    const kvt::Result<QStringList> mine = clothesstore::addRange(testTill(), shirtRange());
     kvt::data::Transaction::setLockedObserver({});
     QVERIFY(till);
     till->finish();
@@ -212,7 +217,7 @@ void TestClothesStore::aFailureHalfWayLeavesNoClothOfTheRange()
                              QStringLiteral("create unique index one_description on clothes "
                                             "(description)")}));
     m_shop->messages().expectMatching(QRegularExpression(QStringLiteral(".")));
-    QVERIFY(!clothesstore::addRange(shirtRange()));
+    QVERIFY(!clothesstore::addRange(testTill(), shirtRange()));
     QVERIFY(m_shop->programEnd().ended());
     QCOMPARE(count(), 1);
 }
@@ -220,11 +225,11 @@ void TestClothesStore::aFailureHalfWayLeavesNoClothOfTheRange()
 void TestClothesStore::aStyleShowsItsSizesAndColours()
 {
     QVERIFY(!clothesstore::findStyle(QStringLiteral("Oxford Shirt")).value());
-    QVERIFY(clothesstore::addRange(shirtRange()));
+    QVERIFY(clothesstore::addRange(testTill(), shirtRange()));
     ClothRange more = shirtRange();
     more.cells = {{QStringLiteral("Green"), QStringLiteral("M"), 2},
                   {QStringLiteral("Red"), QStringLiteral("XXL"), 1}};
-    QVERIFY(clothesstore::addRange(more));
+    QVERIFY(clothesstore::addRange(testTill(), more));
     add(QStringLiteral("Oxford Shirt"), {}); // a cloth entered alone, named as the style
 
     const kvt::Result<std::optional<StyleUse>> found = clothesstore::findStyle(
@@ -240,18 +245,65 @@ void TestClothesStore::aStyleShowsItsSizesAndColours()
 void TestClothesStore::aRangeDescriptionIsCutAsTheBoxCuts()
 {
     QCOMPARE(clothesstore::rangeDescription("Red", "M", {}), QStringLiteral("Red M"));
-    QCOMPARE(clothesstore::rangeDescription("Red", "M", "Slim fit"), QStringLiteral("Red M Slim fit"));
+    QCOMPARE(clothesstore::rangeDescription("Red", "M", "Slim fit"),
+             QStringLiteral("Red M Slim fit"));
     const QString cut = clothesstore::rangeDescription(QString(20, u'c'),
                                                        QString(10, u's'),
                                                        QStringLiteral("Long description"));
     QCOMPARE(cut.size(), kLongestClothText);
     // The cut falls inside a character of two UTF-16 units: the whole character goes.
     const QString emoji = clothesstore::rangeDescription(
-        "Red",
-        "M",
-        QString::fromUtf16(u"abcdefghijklmnopqrstuvwxyz1234567\U0001F455"));
+        "Red", "M", QString::fromUtf16(u"abcdefghijklmnopqrstuvwxyz1234567\U0001F455"));
     QCOMPARE(emoji, QStringLiteral("Red M abcdefghijklmnopqrstuvwxyz1234567"));
     QVERIFY(cut.startsWith(QString(20, u'c') + u' ' + QString(10, u's') + u' '));
+}
+
+void TestClothesStore::theTillGivesTheDayAndIsLoggedWithTheChange()
+{
+    // A second before midnight at the till, whatever the day of the machine running the test.
+    const QDate day(2026, 3, 1);
+    const kvt::data::FixedClock clock(QDateTime(day, QTime(23, 59, 59)));
+    const kvt::data::Till till = testTill(QStringLiteral("kasir1"), clock);
+    const QString serial = QStringLiteral("0000000001");
+
+    QTest::ignoreMessage(QtInfoMsg, "kasir1 at till test-till: added cloth 0000000001, 3 pieces");
+    QCOMPARE(clothesstore::addCloth(till,
+                                    {.serialno = serial,
+                                     .name = QStringLiteral("Shirt"),
+                                     .description = QStringLiteral("Blue"),
+                                     .qty = 3,
+                                     .costprice = {},
+                                     .isstiched = true})
+                 .value(),
+             serial);
+    QTest::ignoreMessage(QtInfoMsg,
+                         "kasir1 at till test-till: added the range Polo, clothes 0000000002 "
+                         "to 0000000003");
+    QVERIFY(clothesstore::addRange(till,
+                                   {.style = QStringLiteral("Polo"),
+                                    .description = {},
+                                    .cells = {{QStringLiteral("Red"), QStringLiteral("S"), 1},
+                                              {QStringLiteral("Red"), QStringLiteral("M"), 2}},
+                                    .costprice = {},
+                                    .listprice = {},
+                                    .isstiched = false}));
+    QCOMPARE(clothesstore::tagsAddedOn(day)->size(), 3);
+
+    // The table keeps no account: the log says who changed the cloth, and at which till.
+    QTest::ignoreMessage(QtInfoMsg,
+                         "kasir1 at till test-till: changed cloth 0000000001, stock 3 to 5");
+    QVERIFY(clothesstore::updateCloth(till,
+                                      {.serialno = serial,
+                                       .name = QStringLiteral("Shirt"),
+                                       .description = QStringLiteral("Blue"),
+                                       .qty = 5,
+                                       .costprice = {},
+                                       .isstiched = true},
+                                      3)
+                ->written);
+    QTest::ignoreMessage(QtInfoMsg,
+                         "kasir1 at till test-till: set the tag price of cloth 0000000001 to none");
+    QVERIFY(clothesstore::setListPrice(till, serial, std::nullopt).value());
 }
 
 QTEST_GUILESS_MAIN(TestClothesStore)

@@ -2,6 +2,7 @@
 #include "resultvalue.h"
 #include "screendriver.h"
 #include "testshop.h"
+#include "testtill.h"
 #include "users/changepass.h"
 #include "users/credential.h"
 #include "users/deluser.h"
@@ -488,7 +489,8 @@ void TestAccountScreens::deleteRemovesTheAccountButKeepsTheLastAdministrator()
     QVERIFY(!*userstore::findAccount(QStringLiteral("clerk")));
 
     // With a second administrator, either may go.
-    QVERIFY(userstore::addAccount(QStringLiteral("deputy"), QStringLiteral("Dep1"), true));
+    QVERIFY(
+        userstore::addAccount(testTill(), QStringLiteral("deputy"), QStringLiteral("Dep1"), true));
     open<deluser>();
     m_driver->fill({{"txtlogin", "keeper"}, {"txtadmin", "Dep1"}});
     m_shop->messages().expect(deleted);

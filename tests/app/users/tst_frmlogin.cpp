@@ -4,6 +4,7 @@
 #include "screendriver.h"
 #include "shell/hoverhighlight.h"
 #include "testshop.h"
+#include "testtill.h"
 #include "users/credential.h"
 #include "users/frmlogin.h"
 #include "users/userstore.h"
@@ -64,8 +65,10 @@ void TestFrmlogin::init()
     QFETCH_GLOBAL(Backend, backend);
     m_shop = TestShop::make(backend);
     QVERIFY(m_shop);
-    QCOMPARE(valueOf(
-                 userstore::addAccount(QStringLiteral("keeper"), QStringLiteral("Secret1"), true)),
+    QCOMPARE(valueOf(userstore::addAccount(testTill(),
+                                           QStringLiteral("keeper"),
+                                           QStringLiteral("Secret1"),
+                                           true)),
              std::optional(true));
     m_login = std::make_unique<Frmlogin>(LoginEnvironment{m_shop->messages(),
                                                           m_shop->programEnd(),

@@ -2,6 +2,7 @@
 #include "data/transaction.h"
 #include "resultvalue.h"
 #include "testshop.h"
+#include "testtill.h"
 #include "users/credential.h"
 #include "users/passwordhash.h"
 #include "users/userstore.h"
@@ -119,6 +120,7 @@ private slots:
     void twoTillsCannotBothMakeTheFirstAccount_data();
     void twoTillsCannotBothMakeTheFirstAccount();
     void twoTillsAddingTheSameUserIdGetOneAccount();
+    void accountChangesAreLoggedWithoutTheirPasswords();
     void hashingFailureIsReportedAndEndsTheProgram_data();
     void hashingFailureIsReportedAndEndsTheProgram();
 
@@ -168,12 +170,18 @@ void TestUserStore::deletionKeepsTheLastAdministrator()
     QFETCH(std::optional<Deletion>, outcome);
     QFETCH(int, accountsLeft);
     for (const QString& administrator : administrators)
-        QCOMPARE(valueOf(userstore::addAccount(administrator, QStringLiteral("Secret1"), true)),
+        QCOMPARE(valueOf(userstore::addAccount(testTill(),
+                                               administrator,
+                                               QStringLiteral("Secret1"),
+                                               true)),
                  std::optional(true));
-    QCOMPARE(valueOf(userstore::addAccount(QStringLiteral("clerk"), QStringLiteral("Pass2"), false)),
+    QCOMPARE(valueOf(userstore::addAccount(testTill(),
+                                           QStringLiteral("clerk"),
+                                           QStringLiteral("Pass2"),
+                                           false)),
              std::optional(true));
 
-    QCOMPARE(valueOf(userstore::deleteAccount(userId)), outcome);
+    QCOMPARE(valueOf(userstore::deleteAccount(testTill(), userId)), outcome);
     QCOMPARE(valueOf(userstore::countAccounts()), std::optional(accountsLeft));
     QVERIFY(valueOf(userstore::countAdministrators()) >= std::optional(1));
     QVERIFY(m_shop->messages().shown().isEmpty());
@@ -191,16 +199,21 @@ void TestUserStore::twoTillsCannotDeleteTheLastTwoAdministrators()
 {
     QFETCH(bool, byTheStore);
     QFETCH(int, administratorsLeft);
-    QCOMPARE(valueOf(
-                 userstore::addAccount(QStringLiteral("keeper"), QStringLiteral("Secret1"), true)),
+    QCOMPARE(valueOf(userstore::addAccount(testTill(),
+                                           QStringLiteral("keeper"),
+                                           QStringLiteral("Secret1"),
+                                           true)),
              std::optional(true));
-    QCOMPARE(valueOf(userstore::addAccount(QStringLiteral("deputy"), QStringLiteral("Dep1"), true)),
+    QCOMPARE(valueOf(userstore::addAccount(testTill(),
+                                           QStringLiteral("deputy"),
+                                           QStringLiteral("Dep1"),
+                                           true)),
              std::optional(true));
 
     TwoTills<Deletion> tills;
     tills.run(*m_shop,
               byTheStore ? TwoTills<Deletion>::Attempt([](const QString& id, Connection* c, auto&) {
-                  return valueOf(userstore::deleteAccount(id, c));
+                  return valueOf(userstore::deleteAccount(testTill(), id, c));
               })
                          : TwoTills<Deletion>::Attempt(deleteCheckingFirst),
               QStringLiteral("keeper"),
@@ -232,7 +245,8 @@ void TestUserStore::twoTillsCannotBothMakeTheFirstAccount()
     TwoTills<bool> tills;
     tills.run(*m_shop,
               byTheStore ? TwoTills<bool>::Attempt([](const QString& id, Connection* c, auto&) {
-                  return valueOf(userstore::addFirstAccount(id, QStringLiteral("Pw1"), c));
+                  return valueOf(
+                      userstore::addFirstAccount(testTill(), id, QStringLiteral("Pw1"), c));
               })
                          : TwoTills<bool>::Attempt(addFirstCheckingFirst),
               QStringLiteral("owner"),
@@ -252,8 +266,10 @@ void TestUserStore::twoTillsCannotBothMakeTheFirstAccount()
 
 void TestUserStore::twoTillsAddingTheSameUserIdGetOneAccount()
 {
-    QCOMPARE(valueOf(
-                 userstore::addAccount(QStringLiteral("keeper"), QStringLiteral("Secret1"), true)),
+    QCOMPARE(valueOf(userstore::addAccount(testTill(),
+                                           QStringLiteral("keeper"),
+                                           QStringLiteral("Secret1"),
+                                           true)),
              std::optional(true));
     // Both tills looked the ID up and found it free; the other one adds it while this one
     // holds its lock, and finds it taken when its turn comes, with no fatal report.
@@ -261,7 +277,8 @@ void TestUserStore::twoTillsAddingTheSameUserIdGetOneAccount()
     tills.run(
         *m_shop,
         [](const QString& password, Connection* c, auto&) {
-            return valueOf(userstore::addAccount(QStringLiteral("clerk"), password, false, c));
+            return valueOf(
+                userstore::addAccount(testTill(), QStringLiteral("clerk"), password, false, c));
         },
         QStringLiteral("Mine1"),
         QStringLiteral("Theirs1"));
@@ -275,18 +292,51 @@ void TestUserStore::twoTillsAddingTheSameUserIdGetOneAccount()
     QVERIFY(m_shop->messages().shown().isEmpty());
 }
 
+void TestUserStore::accountChangesAreLoggedWithoutTheirPasswords()
+{
+    // Whole lines: a password in any of them would not match.
+    const kvt::data::Till boss = testTill(QStringLiteral("boss"));
+    QTest::ignoreMessage(QtInfoMsg,
+                         "nobody at till test-till: added the shop's first account boss, an "
+                         "administrator");
+    QCOMPARE(valueOf(userstore::addFirstAccount(testTill(),
+                                                QStringLiteral("boss"),
+                                                QStringLiteral("Secret1"))),
+             std::optional(true));
+    QTest::ignoreMessage(QtInfoMsg, "boss at till test-till: added the account clerk");
+    QCOMPARE(valueOf(userstore::addAccount(boss,
+                                           QStringLiteral("clerk"),
+                                           QStringLiteral("Pass2"),
+                                           false)),
+             std::optional(true));
+    QTest::ignoreMessage(QtInfoMsg,
+                         "boss at till test-till: changed the password of the account clerk");
+    QVERIFY(userstore::setPassword(boss, QStringLiteral("clerk"), QStringLiteral("Pass3")));
+    QTest::ignoreMessage(QtInfoMsg, "boss at till test-till: deleted the account clerk");
+    QCOMPARE(valueOf(userstore::deleteAccount(boss, QStringLiteral("clerk"))),
+             std::optional(Deletion::Deleted));
+}
+
 void TestUserStore::hashingFailureIsReportedAndEndsTheProgram_data()
 {
     QTest::addColumn<std::function<bool()>>("operation");
     QTest::addColumn<Accounts>("accounts");
     QTest::newRow("a new account") << std::function<bool()>([] {
-        return userstore::addAccount(QStringLiteral("clerk"), QStringLiteral("Pass2"), false).ok();
+        return userstore::addAccount(testTill(),
+                                     QStringLiteral("clerk"),
+                                     QStringLiteral("Pass2"),
+                                     false)
+            .ok();
     }) << Accounts::Administrator;
     QTest::newRow("the first account") << std::function<bool()>([] {
-        return userstore::addFirstAccount(QStringLiteral("clerk"), QStringLiteral("Pass2")).ok();
+        return userstore::addFirstAccount(testTill(),
+                                          QStringLiteral("clerk"),
+                                          QStringLiteral("Pass2"))
+            .ok();
     }) << Accounts::None;
     QTest::newRow("a new password") << std::function<bool()>([] {
-        return userstore::setPassword(QStringLiteral("keeper"), QStringLiteral("Pass2")).ok();
+        return userstore::setPassword(testTill(), QStringLiteral("keeper"), QStringLiteral("Pass2"))
+            .ok();
     }) << Accounts::Administrator;
 }
 
@@ -296,7 +346,8 @@ void TestUserStore::hashingFailureIsReportedAndEndsTheProgram()
     QFETCH(Accounts, accounts);
     QFETCH_GLOBAL(Backend, backend);
     if (accounts == Accounts::Administrator)
-        QCOMPARE(valueOf(userstore::addAccount(QStringLiteral("keeper"),
+        QCOMPARE(valueOf(userstore::addAccount(testTill(),
+                                               QStringLiteral("keeper"),
                                                QStringLiteral("Secret1"),
                                                true)),
                  std::optional(true));
