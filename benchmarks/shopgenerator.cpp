@@ -394,7 +394,11 @@ Generated generateShop(const QString& folder,
         if (made.invoices % 10 == 0) {
             const data::Currency amount = data::Currency::fromUnits(qint64(made.invoices % 7 + 1)
                                                                     * 500 * data::Currency::kScale);
-            if (!selling::sellingstore::addIncome(customer, amount, day, &connection)) {
+            if (!selling::sellingstore::addIncome(kvt::data::Till{.user = kBenchSeller},
+                                                  customer,
+                                                  amount,
+                                                  day,
+                                                  &connection)) {
                 made.error = failed(
                     QStringLiteral("Other income on %1").arg(day.toString(Qt::ISODate)));
                 return made;

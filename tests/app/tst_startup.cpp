@@ -322,7 +322,10 @@ void TestStartup::eachScreenCarriesTheTabsOfTheFeatures()
     QFETCH(QString, entry);
     QFETCH(QString, screenName);
     QFETCH(QStringList, captions);
-    QVERIFY(users::userstore::addAccount(QStringLiteral("keeper"), QStringLiteral("Secret1"), true));
+    QVERIFY(users::userstore::addAccount(testTill(),
+                                         QStringLiteral("keeper"),
+                                         QStringLiteral("Secret1"),
+                                         true));
     logIn(QStringLiteral("keeper"), QStringLiteral("Secret1"));
     QTest::mouseClick(m_startup->menu()->findChild<QLabel*>(entry), Qt::LeftButton);
     QPointer<QWidget> screen;

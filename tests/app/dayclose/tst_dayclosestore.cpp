@@ -245,20 +245,16 @@ void TestDayCloseStore::figuresThatDoNotAddUpToAnAmountAreRefused()
     const Currency half = *Currency::fromWhole(500'000'000'000'000);
     for (const auto& [invoice, seller] :
          {std::pair("00000011", "kasir1"), std::pair("00000012", "kasir2")})
-        QVERIFY(sellingstore::saveLine({invoice,
-                                        kShirt,
-                                        QStringLiteral("000001"),
-                                        1,
-                                        half,
-                                        day,
-                                        money(40),
-                                        QString::fromLatin1(seller)},
-                                       true));
+        QVERIFY(sellingstore::saveLine(
+            testTill(QString::fromLatin1(seller)),
+            {invoice, kShirt, QStringLiteral("000001"), 1, half, day, money(40)},
+            true));
 
     const QString refusal = QStringLiteral(
         "The day's figures add up to more than an amount can hold.");
     QCOMPARE(dayclosestore::dayFigures(day).reason(), refusal);
-    QCOMPARE(dayclosestore::closeDay(day, money(10), "kasir1").reason(), refusal);
+    QCOMPARE(dayclosestore::closeDay(testTill(QStringLiteral("kasir1")), day, money(10)).reason(),
+             refusal);
     QCOMPARE(count("dayclose"), 0);
 }
 

@@ -299,19 +299,19 @@ QStringList TestReportsWithReturns::exported(const QString& report,
                                              const QString& invoice)
 {
     const QString csv = m_shop->folder() + QStringLiteral("/rows.csv");
-    QString message;
-    const int status = kvt::reports::writeReportFiles(m_shop->config(),
-                                                      QStringLiteral(KVT_SOURCE_RESOURCES_DIR),
-                                                      report,
-                                                      from,
-                                                      to,
-                                                      invoice,
-                                                      m_shop->folder() + QStringLiteral("/r.pdf"),
-                                                      csv,
-                                                      message,
-                                                      m_shop->folder());
-    if (status != kvt::reports::Written) {
-        qWarning() << report << message;
+    const kvt::Done written
+        = kvt::reports::writeReportFiles(m_shop->config(),
+                                         QStringLiteral(KVT_SOURCE_RESOURCES_DIR),
+                                         report,
+                                         from,
+                                         to,
+                                         invoice,
+                                         m_shop->folder() + QStringLiteral("/r.pdf"),
+                                         csv,
+                                         kvt::reports::shopTexts(kvt::environment::Settings(),
+                                                                 m_shop->folder()));
+    if (!written) {
+        qWarning() << report << written.reason();
         return {};
     }
     QFile file(csv);

@@ -251,7 +251,7 @@ void TestSellingStore::twoTillsAddingToOneInvoiceLoseNeitherLine()
 {
     // One invoice, served at two tills: the other till saves a line of it while this one
     // holds its lock with a line of its own.
-    QVERIFY(sellingstore::saveLine(line("00000001", "000001", 1), true));
+    QVERIFY(sellingstore::saveLine(testTill(), line("00000001", "000001", 1), true));
     std::unique_ptr<OtherTill> till;
     std::optional<kvt::Result<QString>> theirs;
     std::atomic<bool> met = false;
@@ -259,11 +259,14 @@ void TestSellingStore::twoTillsAddingToOneInvoiceLoseNeitherLine()
         if (met.exchange(true))
             return;
         till = std::make_unique<OtherTill>(m_shop->config(), [&](kvt::data::Connection& connection) {
-            theirs = sellingstore::saveLine(line("00000001", "000001", 2), false, &connection);
+            theirs = sellingstore::saveLine(testTill(),
+                                            line("00000001", "000001", 2),
+                                            false,
+                                            &connection);
         });
         till->waitUntilBlockedOrDone();
     });
-    QVERIFY(sellingstore::saveLine(line("00000001", "000001", 4), false));
+    QVERIFY(sellingstore::saveLine(testTill(), line("00000001", "000001", 4), false));
     kvt::data::Transaction::setLockedObserver({});
     QVERIFY(till);
     till->finish();
