@@ -1,6 +1,5 @@
 #include "commands/commands.h"
 
-#include "data/till.h"
 #include "maintenance/shopcopy.h"
 
 #include <QFileInfo>
@@ -21,9 +20,6 @@ Result<QString> moveShop(const CommandLine& commandLine)
                                                       : maintenance::moveToFile(server, file);
     if (outcome.status != 0)
         return Failure(outcome.message, outcome.status);
-    data::commandTill(*shop->clock)
-        .record(toServer ? QStringLiteral("moved the shop in %1 to the server").arg(file)
-                         : QStringLiteral("copied the shop on the server into %1").arg(file));
     return outcome.message;
 }
 

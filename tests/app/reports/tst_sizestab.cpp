@@ -1,3 +1,5 @@
+#include "dayclose/dayclosetab.h"
+#include "receipts/receiptstab.h"
 #include "reports/reports.h"
 
 #include "messagerecorder.h"
@@ -48,7 +50,10 @@ void TestSizesTab::init()
                                          [this, made]() mutable {
                                              return std::make_unique<RecordingEngine>(
                                                  m_log, QStringLiteral("Cr%1 ").arg(++made));
-                                         }});
+                                         }},
+        // The screen as the program opens it, with the tabs other features add.
+        kvt::shell::TabExtensions<reports>{kvt::dayclose::reportsTab(),
+                                           kvt::receipts::reportsTab()});
     m_driver = std::make_unique<ScreenDriver>(*m_screen, m_messages);
     m_screen->show();
 }
