@@ -421,15 +421,15 @@ ShopCheck checkShop(const QString& file, const Ledger* ledger)
             if (sold != numbered)
                 check.problem = QStringLiteral("the invoice numbers do not match the lines");
             // Each invoice's header holds what its lines add up to, and none is without lines.
-            const auto wrongHeaders = rows(QStringLiteral(
-                "select coalesce(h.invoice, l.invoice), 1 from invoice h full outer join (select "
-                "invoice, sum(qty) as qty, sum(qty * price) as amount from selling group by "
-                "invoice) l on l.invoice = h.invoice where h.invoice is null or l.invoice is null "
-                "or h.qty <> l.qty or h.amount <> l.amount"));
-            if (!wrongHeaders.isEmpty())
-                check.problem = QStringLiteral("the header of invoice %1 does not add up to its "
-                                               "lines")
-                                    .arg(wrongHeaders.firstKey());
+            const auto headerQty = rows(QStringLiteral("select invoice, qty from invoice"));
+            const auto headerAmount = rows(QStringLiteral("select invoice, amount from invoice"));
+            const auto linesQty = rows(
+                QStringLiteral("select invoice, sum(qty) from selling group by invoice"));
+            const auto linesAmount = rows(
+                QStringLiteral("select invoice, sum(qty * price) from selling group by invoice"));
+            if (headerQty != linesQty || headerAmount != linesAmount)
+                check.problem = QStringLiteral("the invoices' headers do not add up to their "
+                                               "lines");
             // Stock above counts the credit notes' lines, which give back what was returned.
             // Each has its returns row, and no sold line has more returned than was sold on it.
             const auto credited = rows(
